@@ -1,0 +1,58 @@
+# Shared build conventions of the project's own targets.
+
+function(tavik_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
+endfunction()
+
+# Collects the C++ sources of a folder (recursively); folders are owned by one
+# subsystem each, so globbing keeps parallel work from colliding in CMake files.
+function(tavik_glob_sources out dir)
+  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+  set(${out} ${_srcs} PARENT_SCOPE)
+endfunction()
+
+# tavik_add_test(NAME name SOURCES ... LIBS ... LABELS unit|ui|e2e [TIMEOUT s])
+function(tavik_add_test)
+  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(${T_NAME} PRIVATE tavik_test_support Qt6::Test ${T_LIBS})
+  tavik_warnings(${T_NAME})
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
+    ENVIRONMENT "TAVIK_BIN_DIR=${TAVIK_BIN_DIR};QT_QPA_PLATFORM_DEFAULT=offscreen")
+endfunction()
+
+# tavik_qml_module(target URI uri [IMPORTS sibling targets...] [LIBS ...])
+# One static library with its QML module per subsystem folder. The folder's
+# .cpp/.h and .qml files are taken whole; QML files that begin with
+# "pragma Singleton" are registered as singletons.
+function(tavik_qml_module target)
+  cmake_parse_arguments(M "" "URI" "IMPORTS;LIBS" ${ARGN})
+  file(GLOB _cpp CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  file(GLOB _qml CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*.qml)
+  foreach(_f IN LISTS _qml)
+    file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/${_f} _first LIMIT_COUNT 1)
+    if(_first MATCHES "^pragma Singleton")
+      set_source_files_properties(${_f} PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
+    endif()
+  endforeach()
+  qt_add_library(${target} STATIC)
+  qt_add_qml_module(${target}
+    URI ${M_URI}
+    VERSION 1.0
+    RESOURCE_PREFIX /qt/qml
+    IMPORT_PATH ${QT_QML_OUTPUT_DIRECTORY}
+    QML_FILES ${_qml}
+    SOURCES ${_cpp})
+  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC tavik_core Qt6::Quick Qt6::Qml Qt6::QuickControls2 ${M_LIBS})
+  foreach(_imp IN LISTS M_IMPORTS)
+    target_link_libraries(${target} PUBLIC ${_imp} ${_imp}plugin)
+    add_dependencies(${target} ${_imp}_qmltyperegistration)
+  endforeach()
+  tavik_warnings(${target})
+endfunction()

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace tavik {
+namespace platform {
+class TrayHost;
+}
+
+// The one way the program ends.
+class AppExit {
+public:
+    static AppExit &instance();
+
+    // A drain waits, at most the given time, for pending writes; returns
+    // whether it finished.
+    using Drain = std::function<bool(std::chrono::milliseconds)>;
+    void addDrain(Drain drain);
+
+    void setTray(std::shared_ptr<platform::TrayHost> tray);
+    void setProcessExit(std::function<void(int)> exitFn);
+
+    bool exitStarted() const { return m_exitStarted; }
+    void exitApplication();
+
+    // Tests start from a fresh process state.
+    void resetForTest();
+
+private:
+    bool m_exitStarted = false;
+    std::shared_ptr<platform::TrayHost> m_tray;
+    std::function<void(int)> m_exit;
+    std::vector<Drain> m_drains;
+};
+
+inline void exitApplication() { AppExit::instance().exitApplication(); }
+
+} // namespace tavik

@@ -1,0 +1,45 @@
+#include "RootView.h"
+#include "platform/linux/QtTrayHost.h"
+#include "platform/linux/QtWindowHost.h"
+#include "startup/AppExit.h"
+#include "startup/ErrorHooks.h"
+#include "startup/Startup.h"
+
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char **argv)
+{
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+
+    // Video is drawn with OpenGL inside the scene graph.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    tavik::GuardedApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Norrow"));
+    // The media engine parses numbers with the C locale.
+    std::setlocale(LC_NUMERIC, "C");
+
+    tavik::StartupEnvironment env;
+    env.args = args;
+    env.window = std::make_shared<tavik::platform::QtWindowHost>();
+    env.tray = std::make_shared<tavik::platform::QtTrayHost>();
+    env.runRootView = [](QQuickWindow *window) { tavik::RootView::run(window); };
+    env.failStartup = [](int code) {
+        std::fflush(nullptr);
+        std::_Exit(code);
+    };
+
+    try {
+        tavik::runStartup(env);
+    } catch (...) {
+        tavik::reportZoneError(std::current_exception());
+    }
+    const int code = app.exec();
+    std::fflush(nullptr);
+    std::_Exit(code);
+}

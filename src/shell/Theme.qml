@@ -1,0 +1,16 @@
+pragma Singleton
+import QtQuick
+import Tavik.Shell
+
+// The one dark theme of the program.
+QtObject {
+    readonly property color background: "#212426"
+    readonly property color surface: "#2A2E31"
+    readonly property color surfaceRaised: "#33383C"
+    readonly property color accent: "#FF585F"
+    readonly property color text: "#F1F1F1"
+    readonly property color textMuted: "#9AA0A6"
+    readonly property color vipGold: "#F4D398"
+    readonly property color divider: "#3A3F43"
+    readonly property string fontFamily: RootView.fontFamily
+}

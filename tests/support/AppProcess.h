@@ -1,0 +1,34 @@
+#pragma once
+
+#include "TempDataDir.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <functional>
+
+namespace tavik::test {
+
+// Starts the real build/bin/tavik on the test's display with a private data
+// folder, and reads its logs.
+class AppProcess {
+public:
+    explicit AppProcess(QProcessEnvironment extra = {});
+    ~AppProcess();
+
+    bool start();
+    // Waits (real time, polling the log) until `pred` holds for app.log's lines.
+    bool waitForAppLog(const std::function<bool(const QStringList &)> &pred, int timeoutMs = 20000);
+    QStringList appLog() const { return m_data.lines(QStringLiteral("app.log")); }
+    const TempDataDir &data() const { return m_data; }
+    QProcess &process() { return m_process; }
+    void stop();
+
+    static QString executable();
+
+private:
+    TempDataDir m_data;
+    QProcess m_process;
+    QProcessEnvironment m_extra;
+};
+
+} // namespace tavik::test
