@@ -56,3 +56,12 @@ function(tavik_qml_module target)
   endforeach()
   tavik_warnings(${target})
 endfunction()
+
+# tavik_core_area(target [LIBS ...]): a static library of one folder of src/core.
+function(tavik_core_area target)
+  cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+  tavik_glob_sources(_s ${CMAKE_CURRENT_SOURCE_DIR})
+  add_library(${target} STATIC ${_s})
+  target_link_libraries(${target} PUBLIC tavik_core ${A_LIBS})
+  tavik_warnings(${target})
+endfunction()
