@@ -67,3 +67,17 @@ function(tavik_core_area target)
   tavik_warnings(${target})
   set_property(GLOBAL APPEND PROPERTY TAVIK_AREA_LIBS ${target})
 endfunction()
+
+# tavik_area(target [LIBS ...]): the same for a folder of any subsystem.
+function(tavik_area target)
+  tavik_core_area(${target} ${ARGN})
+endfunction()
+
+# Adds every direct subfolder of the current folder that has a CMakeLists.txt.
+function(tavik_add_subfolders)
+  file(GLOB _lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(_list IN LISTS _lists)
+    get_filename_component(_dir ${_list} DIRECTORY)
+    add_subdirectory(${_dir})
+  endforeach()
+endfunction()
