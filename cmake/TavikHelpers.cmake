@@ -23,7 +23,7 @@ function(tavik_add_test)
     set(T_TIMEOUT 120)
   endif()
   set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "TAVIK_BIN_DIR=${TAVIK_BIN_DIR};QT_QPA_PLATFORM_DEFAULT=offscreen")
+    ENVIRONMENT "TAVIK_BIN_DIR=${TAVIK_BIN_DIR}")
 endfunction()
 
 # tavik_qml_module(target URI uri [IMPORTS sibling targets...] [LIBS ...])
