@@ -1,5 +1,6 @@
 #include "RootView.h"
 #include "platform/linux/QtTrayHost.h"
+#include "platform/Process.h"
 #include "platform/linux/QtWindowHost.h"
 #include "startup/AppExit.h"
 #include "startup/ErrorHooks.h"
@@ -8,8 +9,6 @@
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <clocale>
-#include <cstdio>
-#include <cstdlib>
 
 int main(int argc, char **argv)
 {
@@ -29,17 +28,12 @@ int main(int argc, char **argv)
     env.window = std::make_shared<tavik::platform::QtWindowHost>();
     env.tray = std::make_shared<tavik::platform::QtTrayHost>();
     env.runRootView = [](QQuickWindow *window) { tavik::RootView::run(window); };
-    env.failStartup = [](int code) {
-        std::fflush(nullptr);
-        std::_Exit(code);
-    };
+    env.failStartup = [](int code) { tavik::platform::exitProcess(code); };
 
     try {
         tavik::runStartup(env);
     } catch (...) {
         tavik::reportZoneError(std::current_exception());
     }
-    const int code = app.exec();
-    std::fflush(nullptr);
-    std::_Exit(code);
+    tavik::platform::exitProcess(app.exec());
 }

@@ -2,22 +2,14 @@
 
 #include "platform/TrayHost.h"
 
+#include "platform/Process.h"
+
 #include <QElapsedTimer>
-#include <cstdio>
-#include <cstdlib>
 
 namespace tavik {
 
 namespace {
 constexpr std::chrono::milliseconds kDrainBudget{1000};
-
-void endProcess(int code)
-{
-    // Log files are closed after every write; ending here skips tear-down
-    // that could block (a media core waiting on the network).
-    std::fflush(nullptr);
-    std::_Exit(code);
-}
 } // namespace
 
 AppExit &AppExit::instance()
@@ -57,7 +49,10 @@ void AppExit::exitApplication()
         } catch (...) {
         }
     }
-    (m_exit ? m_exit : endProcess)(0);
+    if (m_exit)
+        m_exit(0);
+    else
+        platform::exitProcess(0);
 }
 
 void AppExit::resetForTest()
