@@ -44,6 +44,42 @@ std::int64_t roundedInteger(double x)
     return static_cast<std::int64_t>(r);
 }
 
+// Digits of the given base, nothing else, within 64 bits.
+std::optional<std::int64_t> parseDigits(QStringView digits, int base, bool negative)
+{
+    if (digits.isEmpty())
+        return std::nullopt;
+    std::uint64_t magnitude = 0;
+    const std::uint64_t limit = negative ? std::uint64_t(1) << 63 : (std::uint64_t(1) << 63) - 1;
+    for (QChar c : digits) {
+        int d = -1;
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            d = c.unicode() - '0';
+        else if (base == 16 && c >= QLatin1Char('a') && c <= QLatin1Char('f'))
+            d = c.unicode() - 'a' + 10;
+        else if (base == 16 && c >= QLatin1Char('A') && c <= QLatin1Char('F'))
+            d = c.unicode() - 'A' + 10;
+        if (d < 0 || magnitude > (limit - std::uint64_t(d)) / std::uint64_t(base))
+            return std::nullopt;
+        magnitude = magnitude * std::uint64_t(base) + std::uint64_t(d);
+    }
+    return negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
+}
+
+// A trimmed text of an optional sign and decimal digits, or "0x" and hexadecimal digits.
+std::optional<std::int64_t> parseIntegerText(const QString &raw)
+{
+    QStringView text = QStringView(raw).trimmed();
+    bool negative = false;
+    if (text.startsWith(QLatin1Char('+')) || text.startsWith(QLatin1Char('-'))) {
+        negative = text.front() == QLatin1Char('-');
+        text = text.mid(1);
+    }
+    if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        return parseDigits(text.mid(2), 16, negative);
+    return parseDigits(text, 10, negative);
+}
+
 std::optional<std::int64_t> parseDanmakuColor(const Json &value)
 {
     if (value.is_number_integer())
@@ -56,21 +92,20 @@ std::optional<std::int64_t> parseDanmakuColor(const Json &value)
     }
     if (value.is_string()) {
         const QString text = QString::fromStdString(value.get<std::string>()).trimmed();
-        bool ok = false;
-        qlonglong parsed = 0;
-        if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
-            const QString digits = text.mid(2);
-            // A second prefix or a sign after "0x" is not a hexadecimal number.
-            if (!digits.isEmpty() && digits.at(0).isLetterOrNumber() &&
-                !digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-                parsed = digits.toLongLong(&ok, 16);
-        } else {
-            parsed = text.toLongLong(&ok, 10);
-        }
-        if (ok)
-            return parsed;
+        if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+            return parseDigits(QStringView(text).mid(2), 16, false);
+        return parseIntegerText(text);
     }
     return std::nullopt;
+}
+
+const Json &settingsMember(const Json &object, const char *key)
+{
+    static const Json null;
+    if (!object.is_object())
+        return null;
+    const auto it = object.find(key);
+    return it == object.end() ? null : *it;
 }
 
 template <typename T, std::size_t N>
@@ -148,15 +183,6 @@ QString enhanceModeLabel(EnhanceMode mode)
 }
 
 QString frameInterpolationModeName(FrameInterpolationMode) { return QStringLiteral("off"); }
-
-const Json &settingsMember(const Json &object, const char *key)
-{
-    static const Json null;
-    if (!object.is_object())
-        return null;
-    const auto it = object.find(key);
-    return it == object.end() ? null : *it;
-}
 
 VideoDecodeMode parseVideoDecodeMode(const Json &value)
 {
@@ -290,10 +316,7 @@ int parseIntroSkipSeconds(const Json &value)
         const double d = value.get<double>();
         seconds = std::isfinite(d) ? roundedInteger(d) : 90;
     } else if (value.is_string()) {
-        bool ok = false;
-        const qlonglong parsed =
-            QString::fromStdString(value.get<std::string>()).trimmed().toLongLong(&ok, 10);
-        seconds = ok ? parsed : 90;
+        seconds = parseIntegerText(QString::fromStdString(value.get<std::string>())).value_or(90);
     }
     return static_cast<int>(std::clamp<std::int64_t>(seconds, 0, 600));
 }
@@ -336,6 +359,17 @@ PlayerSettings readPlayerSettings(const SettingsObject &settings)
     out.volume = parseVolume(settingsMember(settings, "volume"));
     out.playbackSpeed = parsePlaybackSpeed(settingsMember(settings, "playbackSpeed"));
     return out;
+}
+
+QString normalizeQualityLabel(const QString &label)
+{
+    QString out;
+    out.reserve(label.size());
+    for (QChar c : label) {
+        if (!c.isSpace())
+            out.append(c);
+    }
+    return out.toLower();
 }
 
 } // namespace tavik

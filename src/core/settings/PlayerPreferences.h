@@ -109,9 +109,9 @@ int parseIntroSkipSeconds(const nlohmann::ordered_json &value);
 // The nearest preset to a finite x; a tie keeps the earlier preset.
 double nearestPresetValue(const double *presets, std::size_t count, double x);
 
-// A member of an object, or null when missing or when `object` is not one.
-const nlohmann::ordered_json &settingsMember(const nlohmann::ordered_json &object,
-                                             const char *key);
+// A quality label as it is compared and stored: trimmed, lower case, without
+// any white space.
+QString normalizeQualityLabel(const QString &label);
 
 } // namespace tavik
 

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "settings/PlayerPreferences.h"
+
+#include <QByteArray>
+#include <QString>
+#include <atomic>
+#include <mutex>
+
+namespace tavik {
+
+// "player_settings.json" in the data folder of the logs.
+QString settingsFilePath();
+// "player_settings.json" beside the running executable (the current folder
+// when the executable's path is unknown).
+QString legacySettingsPath();
+
+// The settings file itself: blocking access, safe from any thread. The store
+// calls it from its worker threads only.
+class SettingsFile {
+public:
+    static SettingsFile &instance();
+
+    // The file's path; the first call of the run copies the legacy file in
+    // when there is no settings file yet. Calls made meanwhile wait for it.
+    QString resolve();
+    // The file's object; missing, empty or non-object content reads as an
+    // empty object. Throws AppError when the file cannot be read or is not
+    // valid JSON (the latter written once to app.log).
+    SettingsObject read();
+    // Replaces the file's content atomically: a temporary file beside it is
+    // written, flushed to disk and renamed over it. Throws AppError.
+    void write(const SettingsObject &settings);
+
+    // Two-space indentation, no final line break, reals with a fraction.
+    static QByteArray serialize(const SettingsObject &settings);
+
+    // Tests: a fresh run, and a legacy file somewhere else than beside the
+    // test executable (empty restores the real one).
+    void resetForTest();
+    void setLegacyPathForTest(const QString &path);
+
+private:
+    void migrateLegacySettings(const QString &target);
+
+    std::mutex m_resolveMutex;
+    bool m_legacyChecked = false;
+    QString m_legacyOverride;
+    std::atomic<bool> m_malformedLogged{false};
+};
+
+} // namespace tavik

@@ -1,0 +1,299 @@
+#include "settings/SettingsStore.h"
+
+#include "error/AppError.h"
+#include "settings/SettingsFile.h"
+#include "startup/AppExit.h"
+
+#include <qcoro/qcorofuture.h>
+
+namespace tavik {
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+const Json &member(const SettingsObject &settings, const char *key)
+{
+    static const Json null;
+    const auto it = settings.find(key);
+    return it == settings.end() ? null : *it;
+}
+
+QString closeActionOf(const Json &value)
+{
+    if (value.is_string() && value.get<std::string>() == "minimize")
+        return QStringLiteral("minimize");
+    return QStringLiteral("exit");
+}
+
+// Reads and writes the file for one change; runs on the chain's thread.
+void applyChange(const SettingsStore::Change &change)
+{
+    SettingsFile &file = SettingsFile::instance();
+    SettingsObject settings = file.read();
+    try {
+        change(settings);
+    } catch (const AppError &) {
+        throw;
+    } catch (const std::exception &e) {
+        throw AppError(QStringLiteral("设置保存失败"), QString::fromUtf8(e.what()));
+    }
+    file.write(settings);
+}
+
+// A load keeps the first value it learns; a save made while the load was
+// reading is newer than what the load read.
+template <typename T>
+const T &cacheIfUnset(std::optional<T> &cache, T value)
+{
+    if (!cache)
+        cache = std::move(value);
+    return *cache;
+}
+
+} // namespace
+
+SettingsStore &SettingsStore::instance()
+{
+    // Its worker threads serve saves until the process ends; never destroyed.
+    static SettingsStore *store = new SettingsStore;
+    return *store;
+}
+
+SettingsStore::SettingsStore()
+{
+    AppExit::instance().addDrain([this](std::chrono::milliseconds budget) { return drain(budget); });
+}
+
+bool SettingsStore::drain(std::chrono::milliseconds budget) { return m_chain.waitForDone(budget); }
+
+void SettingsStore::resetForTest()
+{
+    m_chain.waitForDone(std::chrono::milliseconds(30000));
+    m_reads.waitForDone(std::chrono::milliseconds(30000));
+    m_cachedPreferredQuality.reset();
+    m_cachedHeaderOpacity.reset();
+    m_cachedCloseAction.reset();
+    m_cachedCloseActionConfirmed.reset();
+    m_cachedEnhanceMode.reset();
+    m_cachedFrameInterpolationMode.reset();
+    m_cachedVideoDecodeMode.reset();
+    m_cachedVideoCompatibilityMode.reset();
+    m_introSkipCache.clear();
+    SettingsFile::instance().resetForTest();
+}
+
+QCoro::Task<SettingsObject> SettingsStore::readSettings()
+{
+    // Named, not a temporary inside the co_await: g++ 12 can destroy such
+    // temporaries twice.
+    QFuture<SettingsObject> read = m_reads.run([] { return SettingsFile::instance().read(); });
+    co_return co_await read;
+}
+
+QCoro::Task<> SettingsStore::updateSettingsFile(Change change)
+{
+    // Queued now, at the call, so changes keep the order of their calls.
+    QFuture<void> step = m_chain.run([change = std::move(change)] { applyChange(change); });
+    co_await step;
+}
+
+// ---- loads ----
+
+template <typename T, typename Read>
+QCoro::Task<T> SettingsStore::loadCached(std::optional<T> &cache, Read read, T fallback)
+{
+    if (cache)
+        co_return *cache;
+    try {
+        const SettingsObject settings = co_await readSettings();
+        co_return cacheIfUnset(cache, read(settings));
+    } catch (...) {
+        co_return fallback;
+    }
+}
+
+QCoro::Task<QString> SettingsStore::loadPreferredQuality()
+{
+    return loadCached(m_cachedPreferredQuality, [](const SettingsObject &s) {
+        const Json &value = member(s, "preferredQuality");
+        if (value.is_null())
+            return QString();
+        return normalizeQualityLabel(QString::fromStdString(
+            value.is_string() ? value.get<std::string>() : value.dump()));
+    }, QString());
+}
+
+QCoro::Task<double> SettingsStore::loadHeaderOpacity()
+{
+    return loadCached(m_cachedHeaderOpacity, [](const SettingsObject &s) {
+        return readFraction(member(s, "headerOpacity"));
+    }, 0.0);
+}
+
+QCoro::Task<CloseActionChoice> SettingsStore::loadCloseAction()
+{
+    if (m_cachedCloseAction && m_cachedCloseActionConfirmed)
+        co_return CloseActionChoice{*m_cachedCloseAction, *m_cachedCloseActionConfirmed};
+    try {
+        const SettingsObject settings = co_await readSettings();
+        const Json &confirmed = member(settings, "closeActionConfirmed");
+        if (!m_cachedCloseAction || !m_cachedCloseActionConfirmed) {
+            m_cachedCloseAction = closeActionOf(member(settings, "closeAction"));
+            m_cachedCloseActionConfirmed = confirmed.is_boolean() && confirmed.get<bool>();
+        }
+        co_return CloseActionChoice{*m_cachedCloseAction, *m_cachedCloseActionConfirmed};
+    } catch (...) {
+        co_return CloseActionChoice{};
+    }
+}
+
+QCoro::Task<EnhanceMode> SettingsStore::loadEnhanceMode()
+{
+    return loadCached(m_cachedEnhanceMode, [](const SettingsObject &s) {
+        return parseEnhanceMode(member(s, "enhanceMode"));
+    }, EnhanceMode::Off);
+}
+
+QCoro::Task<FrameInterpolationMode> SettingsStore::loadFrameInterpolationMode()
+{
+    return loadCached(m_cachedFrameInterpolationMode, [](const SettingsObject &s) {
+        return parseFrameInterpolationMode(member(s, "frameInterpolationMode"));
+    }, FrameInterpolationMode::Off);
+}
+
+QCoro::Task<PlayerSettings> SettingsStore::loadPlayerSettings()
+{
+    try {
+        const SettingsObject settings = co_await readSettings();
+        const PlayerSettings out = readPlayerSettings(settings);
+        cacheIfUnset(m_cachedEnhanceMode, out.enhanceMode);
+        cacheIfUnset(m_cachedFrameInterpolationMode, out.frameInterpolationMode);
+        cacheIfUnset(m_cachedVideoDecodeMode, out.videoDecodeMode);
+        cacheIfUnset(m_cachedVideoCompatibilityMode, out.videoCompatibilityMode);
+        co_return out;
+    } catch (...) {
+        co_return PlayerSettings{};
+    }
+}
+
+QCoro::Task<IntroSkipSetting> SettingsStore::loadIntroSkip(QString seriesKey)
+{
+    if (const auto it = m_introSkipCache.constFind(seriesKey); it != m_introSkipCache.constEnd())
+        co_return *it;
+    try {
+        const SettingsObject settings = co_await readSettings();
+        const Json &all = member(settings, "introSkip");
+        if (!all.is_object())
+            co_return IntroSkipSetting{};
+        const auto found = all.find(seriesKey.toStdString());
+        if (found == all.end() || found->is_null())
+            co_return IntroSkipSetting{};
+        if (const auto it = m_introSkipCache.constFind(seriesKey); it != m_introSkipCache.constEnd())
+            co_return *it;
+        const IntroSkipSetting setting = parseIntroSkip(*found);
+        m_introSkipCache.insert(seriesKey, setting);
+        co_return setting;
+    } catch (...) {
+        co_return IntroSkipSetting{};
+    }
+}
+
+// ---- saves ----
+
+QCoro::Task<> SettingsStore::savePreferredQuality(QString label)
+{
+    const QString normalized = normalizeQualityLabel(label);
+    m_cachedPreferredQuality = normalized;
+    return updateSettingsFile([normalized](SettingsObject &s) {
+        if (normalized.isEmpty())
+            s.erase("preferredQuality");
+        else
+            s["preferredQuality"] = normalized.toStdString();
+    });
+}
+
+QCoro::Task<> SettingsStore::saveHeaderOpacity(double value)
+{
+    const double opacity = readFraction(Json(value));
+    m_cachedHeaderOpacity = opacity;
+    return updateSettingsFile([opacity](SettingsObject &s) { s["headerOpacity"] = opacity; });
+}
+
+QCoro::Task<> SettingsStore::saveCloseAction(QString action)
+{
+    const QString chosen = action == QLatin1String("minimize") ? action : QStringLiteral("exit");
+    m_cachedCloseAction = chosen;
+    m_cachedCloseActionConfirmed = true;
+    return updateSettingsFile([chosen](SettingsObject &s) {
+        s["closeAction"] = chosen.toStdString();
+        s["closeActionConfirmed"] = true;
+    });
+}
+
+QCoro::Task<> SettingsStore::saveVolume(double value)
+{
+    const double volume = parseVolume(Json(value));
+    return updateSettingsFile([volume](SettingsObject &s) { s["volume"] = volume; });
+}
+
+QCoro::Task<> SettingsStore::savePlaybackSpeed(double value)
+{
+    const double speed = parsePlaybackSpeed(Json(value));
+    return updateSettingsFile([speed](SettingsObject &s) { s["playbackSpeed"] = speed; });
+}
+
+QCoro::Task<> SettingsStore::saveEnhanceMode(EnhanceMode mode)
+{
+    m_cachedEnhanceMode = mode;
+    const std::string name = enhanceModeName(mode).toStdString();
+    return updateSettingsFile([name](SettingsObject &s) { s["enhanceMode"] = name; });
+}
+
+QCoro::Task<> SettingsStore::saveVideoDecodeMode(VideoDecodeMode mode)
+{
+    const bool compatibility = mode == VideoDecodeMode::Cpu;
+    m_cachedVideoDecodeMode = mode;
+    m_cachedVideoCompatibilityMode = compatibility;
+    const std::string name = videoDecodeModeName(mode).toStdString();
+    return updateSettingsFile([name, compatibility](SettingsObject &s) {
+        s["videoDecodeMode"] = name;
+        s["videoCompatibilityMode"] = compatibility;
+    });
+}
+
+QCoro::Task<> SettingsStore::saveHardwareDecodePromptDismissed(bool value)
+{
+    return updateSettingsFile([value](SettingsObject &s) { s["hardwareDecodePromptDismissed"] = value; });
+}
+
+QCoro::Task<> SettingsStore::saveDecodeGuideShownOnce(bool value)
+{
+    return updateSettingsFile([value](SettingsObject &s) { s["decodeGuideShownOnce"] = value; });
+}
+
+QCoro::Task<> SettingsStore::saveDanmakuEnabled(bool value)
+{
+    return updateSettingsFile([value](SettingsObject &s) { s["dmEnabled"] = value; });
+}
+
+QCoro::Task<> SettingsStore::saveDanmakuDisplay(DanmakuDisplaySettings settings)
+{
+    const Json normalized = danmakuDisplayToJson(parseDanmakuDisplay(danmakuDisplayToJson(settings)));
+    return updateSettingsFile([normalized](SettingsObject &s) { s["danmakuDisplay"] = normalized; });
+}
+
+QCoro::Task<> SettingsStore::saveIntroSkip(QString seriesKey, IntroSkipSetting setting)
+{
+    m_introSkipCache.insert(seriesKey, setting);
+    const std::string key = seriesKey.toStdString();
+    const Json value = introSkipToJson(setting);
+    return updateSettingsFile([key, value](SettingsObject &s) {
+        const Json &existing = member(s, "introSkip");
+        Json all = existing.is_object() ? existing : Json::object();
+        all[key] = value;
+        s["introSkip"] = std::move(all);
+    });
+}
+
+} // namespace tavik
