@@ -6,7 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QPromise>
 #include <algorithm>
 #include <cstdio>
 
@@ -75,7 +75,7 @@ PlayerLogWriter::PlayerLogWriter()
 
 QFuture<void> PlayerLogWriter::reset(const QString &path)
 {
-    return QtConcurrent::run(&m_pool, [path] {
+    return enqueue([path] {
         writeFile(path, QByteArray(), QIODevice::WriteOnly | QIODevice::Truncate,
                   "PLAYER_LOG_RESET_ERROR");
     });
@@ -83,9 +83,23 @@ QFuture<void> PlayerLogWriter::reset(const QString &path)
 
 QFuture<void> PlayerLogWriter::append(const QString &path, QByteArray bytes)
 {
-    return QtConcurrent::run(&m_pool, [path, bytes = std::move(bytes)] {
+    return enqueue([path, bytes = std::move(bytes)] {
         writeFile(path, bytes, QIODevice::WriteOnly | QIODevice::Append, "PLAYER_LOG_WRITE_ERROR");
     });
+}
+
+QFuture<void> PlayerLogWriter::enqueue(std::function<void()> write)
+{
+    // A promise rather than QtConcurrent::run: waiting on a QtConcurrent future
+    // may run its task at once on the waiting thread, ahead of earlier writes.
+    auto promise = std::make_shared<QPromise<void>>();
+    QFuture<void> future = promise->future();
+    promise->start();
+    m_pool.start([promise, write = std::move(write)] {
+        write();
+        promise->finish();
+    });
+    return future;
 }
 
 bool PlayerLogWriter::waitForWrites(std::chrono::milliseconds budget)

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QThreadPool>
 #include <chrono>
+#include <functional>
 #include <vector>
 
 namespace tavik {
@@ -35,6 +36,7 @@ public:
 
 private:
     PlayerLogWriter();
+    QFuture<void> enqueue(std::function<void()> write);
     bool drainAtExit(std::chrono::milliseconds budget);
 
     QThreadPool m_pool;

@@ -173,7 +173,7 @@ QString redactedErrorText(std::exception_ptr error)
     } catch (const std::exception &e) {
         return redactedErrorText(e);
     } catch (...) {
-        return QStringLiteral("unknown error");
+        return QStringLiteral("未知错误");
     }
 }
 

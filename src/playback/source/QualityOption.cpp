@@ -11,6 +11,27 @@ QString qualityOptionKey(const QualityOption &option)
     return option.label + QLatin1Char('|') + option.url;
 }
 
+const QualityOptionList &noQualityOptions()
+{
+    static const QualityOptionList none = std::make_shared<const QList<QualityOption>>();
+    return none;
+}
+
+QualityOptionList makeQualityOptionList(QList<QualityOption> options)
+{
+    return std::make_shared<const QList<QualityOption>>(std::move(options));
+}
+
+QVariantList toVariantList(const QualityOptionList &options)
+{
+    QVariantList list;
+    if (options) {
+        for (const QualityOption &option : *options)
+            list.append(QVariant::fromValue(option));
+    }
+    return list;
+}
+
 const HttpHeaders &defaultHttpHeaders()
 {
     static const HttpHeaders headers{

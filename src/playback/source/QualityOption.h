@@ -3,6 +3,7 @@
 #include <QList>
 #include <QMetaType>
 #include <QString>
+#include <QVariantList>
 #include <memory>
 #include <utility>
 
@@ -35,6 +36,12 @@ public:
 // The option list is shared between the resolved source and the player's UI
 // state and compared by identity, so it is held as one immutable list.
 using QualityOptionList = std::shared_ptr<const QList<QualityOption>>;
+
+// The one shared empty list (the start value wherever no options are known yet).
+const QualityOptionList &noQualityOptions();
+QualityOptionList makeQualityOptionList(QList<QualityOption> options);
+// The options as QML reads them (each a QualityOption gadget).
+QVariantList toVariantList(const QualityOptionList &options);
 
 QString qualityOptionKey(const QualityOption &option);
 

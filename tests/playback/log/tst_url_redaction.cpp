@@ -92,7 +92,7 @@ private slots:
         const std::runtime_error plain("GET http://u:p@h.example/x#f failed");
         QCOMPARE(redactedErrorText(plain), QStringLiteral("GET http://h.example/x#<redacted> failed"));
         QCOMPARE(redactedErrorText(std::make_exception_ptr(error)), redactedErrorText(error));
-        QCOMPARE(redactedErrorText(std::make_exception_ptr(42)), QStringLiteral("unknown error"));
+        QCOMPARE(redactedErrorText(std::make_exception_ptr(42)), QStringLiteral("未知错误"));
     }
 };
 
