@@ -3,6 +3,7 @@
 #include "error/AppError.h"
 #include "settings/SettingsFile.h"
 #include "startup/AppExit.h"
+#include "startup/ErrorHooks.h"
 
 #include <qcoro/qcorofuture.h>
 
@@ -51,7 +52,18 @@ const T &cacheIfUnset(std::optional<T> &cache, T value)
     return *cache;
 }
 
+QCoro::Task<> reportFailureOf(QCoro::Task<> save)
+{
+    try {
+        co_await save;
+    } catch (...) {
+        reportZoneError(std::current_exception());
+    }
+}
+
 } // namespace
+
+void saveInBackground(QCoro::Task<> save) { reportFailureOf(std::move(save)); }
 
 SettingsStore &SettingsStore::instance()
 {

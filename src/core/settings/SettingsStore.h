@@ -89,4 +89,8 @@ private:
     QHash<QString, IntroSkipSetting> m_introSkipCache;
 };
 
+// For a caller that does not wait for a save: a failure is not lost but
+// written to the crash log as the zone's error.
+void saveInBackground(QCoro::Task<> save);
+
 } // namespace tavik

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 using namespace tavik;
 using Json = nlohmann::ordered_json;
@@ -348,6 +349,47 @@ private slots:
         m_data->write(kFile, R"({"volume": 90.0})");
         QCOMPARE(await(store.loadPlayerSettings()).volume, 90.0);
         QCOMPARE(fileBytes(), QByteArray(R"({"volume": 90.0})"));
+    }
+
+    void readsDuringWritesSeeWholeFiles()
+    {
+        Json seed = Json::object();
+        seed["padding"] = std::string(512 * 1024, 'x');
+        m_data->write(kFile, QByteArray::fromStdString(seed.dump()));
+        std::atomic<bool> writing{true};
+        std::atomic<int> reads{0}, failures{0};
+        std::thread reader([&] {
+            while (writing) {
+                try {
+                    if (SettingsFile::instance().read().contains("padding"))
+                        ++reads;
+                    else
+                        ++failures;
+                } catch (...) {
+                    ++failures;
+                }
+            }
+        });
+        std::vector<QCoro::Task<>> saves;
+        for (int i = 0; i < 40; ++i)
+            saves.push_back(store.saveVolume(i));
+        for (auto &save : saves)
+            QCOMPARE(failureOf(std::move(save)), QString());
+        writing = false;
+        reader.join();
+        QCOMPARE(failures.load(), 0);
+        QVERIFY(reads.load() > 0);
+    }
+
+    void backgroundSaveFailureReachesTheCrashLog()
+    {
+        m_data->write(kFile, "not json");
+        saveInBackground(store.saveVolume(10));
+        saveInBackground(store.saveDanmakuEnabled(true));
+        QTRY_COMPARE(countLines(m_data->lines(QStringLiteral("crash.log")), "ZONE_ERROR"), 1);
+        QVERIFY(m_data->read(QStringLiteral("crash.log")).contains("设置文件格式错误"));
+        // The second failure is the same error within 2 s: counted, not written again.
+        QCOMPARE(fileBytes(), QByteArray("not json"));
     }
 
     void drainWaitsForQueuedSaves()
