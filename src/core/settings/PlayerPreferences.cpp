@@ -99,15 +99,6 @@ std::optional<std::int64_t> parseDanmakuColor(const Json &value)
     return std::nullopt;
 }
 
-const Json &settingsMember(const Json &object, const char *key)
-{
-    static const Json null;
-    if (!object.is_object())
-        return null;
-    const auto it = object.find(key);
-    return it == object.end() ? null : *it;
-}
-
 template <typename T, std::size_t N>
 T snapToPresets(const Json &value, const std::array<T, N> &presets, T defaultValue)
 {
@@ -183,6 +174,15 @@ QString enhanceModeLabel(EnhanceMode mode)
 }
 
 QString frameInterpolationModeName(FrameInterpolationMode) { return QStringLiteral("off"); }
+
+const Json &settingsMember(const Json &object, const char *key)
+{
+    static const Json null;
+    if (!object.is_object())
+        return null;
+    const auto it = object.find(key);
+    return it == object.end() ? null : *it;
+}
 
 VideoDecodeMode parseVideoDecodeMode(const Json &value)
 {

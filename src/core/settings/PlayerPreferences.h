@@ -90,6 +90,9 @@ struct PlayerSettings {
     bool operator==(const PlayerSettings &) const = default;
 };
 
+// A member's raw value; null when it is missing or `object` is not an object.
+const nlohmann::ordered_json &settingsMember(const nlohmann::ordered_json &object, const char *key);
+
 // Tolerant readers: none fails; unreadable values take their defaults.
 PlayerSettings readPlayerSettings(const SettingsObject &settings);
 VideoDecodeMode parseVideoDecodeMode(const nlohmann::ordered_json &value);

@@ -13,13 +13,6 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-const Json &member(const SettingsObject &settings, const char *key)
-{
-    static const Json null;
-    const auto it = settings.find(key);
-    return it == settings.end() ? null : *it;
-}
-
 QString closeActionOf(const Json &value)
 {
     if (value.is_string() && value.get<std::string>() == "minimize")
@@ -128,7 +121,7 @@ QCoro::Task<T> SettingsStore::loadCached(std::optional<T> &cache, Read read, T f
 QCoro::Task<QString> SettingsStore::loadPreferredQuality()
 {
     return loadCached(m_cachedPreferredQuality, [](const SettingsObject &s) {
-        const Json &value = member(s, "preferredQuality");
+        const Json &value = settingsMember(s, "preferredQuality");
         if (value.is_null())
             return QString();
         return normalizeQualityLabel(QString::fromStdString(
@@ -139,7 +132,7 @@ QCoro::Task<QString> SettingsStore::loadPreferredQuality()
 QCoro::Task<double> SettingsStore::loadHeaderOpacity()
 {
     return loadCached(m_cachedHeaderOpacity, [](const SettingsObject &s) {
-        return readFraction(member(s, "headerOpacity"));
+        return readFraction(settingsMember(s, "headerOpacity"));
     }, 0.0);
 }
 
@@ -149,9 +142,9 @@ QCoro::Task<CloseActionChoice> SettingsStore::loadCloseAction()
         co_return CloseActionChoice{*m_cachedCloseAction, *m_cachedCloseActionConfirmed};
     try {
         const SettingsObject settings = co_await readSettings();
-        const Json &confirmed = member(settings, "closeActionConfirmed");
+        const Json &confirmed = settingsMember(settings, "closeActionConfirmed");
         if (!m_cachedCloseAction || !m_cachedCloseActionConfirmed) {
-            m_cachedCloseAction = closeActionOf(member(settings, "closeAction"));
+            m_cachedCloseAction = closeActionOf(settingsMember(settings, "closeAction"));
             m_cachedCloseActionConfirmed = confirmed.is_boolean() && confirmed.get<bool>();
         }
         co_return CloseActionChoice{*m_cachedCloseAction, *m_cachedCloseActionConfirmed};
@@ -163,14 +156,14 @@ QCoro::Task<CloseActionChoice> SettingsStore::loadCloseAction()
 QCoro::Task<EnhanceMode> SettingsStore::loadEnhanceMode()
 {
     return loadCached(m_cachedEnhanceMode, [](const SettingsObject &s) {
-        return parseEnhanceMode(member(s, "enhanceMode"));
+        return parseEnhanceMode(settingsMember(s, "enhanceMode"));
     }, EnhanceMode::Off);
 }
 
 QCoro::Task<FrameInterpolationMode> SettingsStore::loadFrameInterpolationMode()
 {
     return loadCached(m_cachedFrameInterpolationMode, [](const SettingsObject &s) {
-        return parseFrameInterpolationMode(member(s, "frameInterpolationMode"));
+        return parseFrameInterpolationMode(settingsMember(s, "frameInterpolationMode"));
     }, FrameInterpolationMode::Off);
 }
 
@@ -195,7 +188,7 @@ QCoro::Task<IntroSkipSetting> SettingsStore::loadIntroSkip(QString seriesKey)
         co_return *it;
     try {
         const SettingsObject settings = co_await readSettings();
-        const Json &all = member(settings, "introSkip");
+        const Json &all = settingsMember(settings, "introSkip");
         if (!all.is_object())
             co_return IntroSkipSetting{};
         const auto found = all.find(seriesKey.toStdString());
@@ -301,7 +294,7 @@ QCoro::Task<> SettingsStore::saveIntroSkip(QString seriesKey, IntroSkipSetting s
     const std::string key = seriesKey.toStdString();
     const Json value = introSkipToJson(setting);
     return updateSettingsFile([key, value](SettingsObject &s) {
-        const Json &existing = member(s, "introSkip");
+        const Json &existing = settingsMember(s, "introSkip");
         Json all = existing.is_object() ? existing : Json::object();
         all[key] = value;
         s["introSkip"] = std::move(all);
