@@ -17,10 +17,10 @@ using HttpHeaders = QList<std::pair<QString, QString>>;
 // readable from QML.
 struct QualityOption {
     Q_GADGET
-    Q_PROPERTY(QString url MEMBER url)
-    Q_PROPERTY(QString label MEMBER label)
-    Q_PROPERTY(bool vipOnly MEMBER vipOnly)
-    Q_PROPERTY(QString key READ key)
+    Q_PROPERTY(QString url MEMBER url FINAL)
+    Q_PROPERTY(QString label MEMBER label FINAL)
+    Q_PROPERTY(bool vipOnly MEMBER vipOnly FINAL)
+    Q_PROPERTY(QString key READ key FINAL)
 public:
     QString url;
     HttpHeaders headers;

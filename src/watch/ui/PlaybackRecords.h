@@ -10,9 +10,9 @@ namespace tavik {
 // Where playback is: position, duration and buffered length.
 struct PlaybackPosition {
     Q_GADGET
-    Q_PROPERTY(double positionSeconds READ positionSeconds)
-    Q_PROPERTY(double durationSeconds READ durationSeconds)
-    Q_PROPERTY(double bufferedSeconds READ bufferedSeconds)
+    Q_PROPERTY(double positionSeconds READ positionSeconds FINAL)
+    Q_PROPERTY(double durationSeconds READ durationSeconds FINAL)
+    Q_PROPERTY(double bufferedSeconds READ bufferedSeconds FINAL)
 public:
     std::chrono::microseconds position{0};
     std::chrono::microseconds duration{0};
@@ -28,9 +28,9 @@ public:
 // The player's playing, buffering and completed flags.
 struct PlaybackFlags {
     Q_GADGET
-    Q_PROPERTY(bool playing MEMBER playing)
-    Q_PROPERTY(bool buffering MEMBER buffering)
-    Q_PROPERTY(bool completed MEMBER completed)
+    Q_PROPERTY(bool playing MEMBER playing FINAL)
+    Q_PROPERTY(bool buffering MEMBER buffering FINAL)
+    Q_PROPERTY(bool completed MEMBER completed FINAL)
 public:
     bool playing = false;
     bool buffering = true;

@@ -12,12 +12,12 @@ namespace tavik {
 
 struct DanmakuLayerSlice {
     Q_GADGET
-    Q_PROPERTY(double playbackSpeed MEMBER playbackSpeed)
-    Q_PROPERTY(int areaPercent MEMBER areaPercent)
-    Q_PROPERTY(double fontSize MEMBER fontSize)
-    Q_PROPERTY(int danmakuSpeed MEMBER danmakuSpeed)
-    Q_PROPERTY(int opacityPercent MEMBER opacityPercent)
-    Q_PROPERTY(int fpsLimit MEMBER fpsLimit)
+    Q_PROPERTY(double playbackSpeed MEMBER playbackSpeed FINAL)
+    Q_PROPERTY(int areaPercent MEMBER areaPercent FINAL)
+    Q_PROPERTY(double fontSize MEMBER fontSize FINAL)
+    Q_PROPERTY(int danmakuSpeed MEMBER danmakuSpeed FINAL)
+    Q_PROPERTY(int opacityPercent MEMBER opacityPercent FINAL)
+    Q_PROPERTY(int fpsLimit MEMBER fpsLimit FINAL)
 public:
     double playbackSpeed = 1.0;
     int areaPercent = 100;
@@ -32,7 +32,7 @@ public:
 
 struct DecodeGuideSlice {
     Q_GADGET
-    Q_PROPERTY(bool decodeGuideVisible MEMBER decodeGuideVisible)
+    Q_PROPERTY(bool decodeGuideVisible MEMBER decodeGuideVisible FINAL)
 public:
     bool decodeGuideVisible = false;
 
@@ -42,17 +42,17 @@ public:
 
 struct DanmakuBarSlice {
     Q_GADGET
-    Q_PROPERTY(bool danmakuEnabled MEMBER danmakuEnabled)
-    Q_PROPERTY(int danmakuColor MEMBER danmakuColor)
-    Q_PROPERTY(int danmakuAreaPercent MEMBER danmakuAreaPercent)
-    Q_PROPERTY(double danmakuFontSize MEMBER danmakuFontSize)
-    Q_PROPERTY(int danmakuSpeed MEMBER danmakuSpeed)
-    Q_PROPERTY(int danmakuOpacityPercent MEMBER danmakuOpacityPercent)
-    Q_PROPERTY(int danmakuFpsLimit MEMBER danmakuFpsLimit)
-    Q_PROPERTY(bool externalDanmakuEnabled MEMBER externalDanmakuEnabled)
-    Q_PROPERTY(bool externalDanmakuBusy MEMBER externalDanmakuBusy)
-    Q_PROPERTY(QString externalDanmakuLabel MEMBER externalDanmakuLabel)
-    Q_PROPERTY(QString externalDanmakuDetail MEMBER externalDanmakuDetail)
+    Q_PROPERTY(bool danmakuEnabled MEMBER danmakuEnabled FINAL)
+    Q_PROPERTY(int danmakuColor MEMBER danmakuColor FINAL)
+    Q_PROPERTY(int danmakuAreaPercent MEMBER danmakuAreaPercent FINAL)
+    Q_PROPERTY(double danmakuFontSize MEMBER danmakuFontSize FINAL)
+    Q_PROPERTY(int danmakuSpeed MEMBER danmakuSpeed FINAL)
+    Q_PROPERTY(int danmakuOpacityPercent MEMBER danmakuOpacityPercent FINAL)
+    Q_PROPERTY(int danmakuFpsLimit MEMBER danmakuFpsLimit FINAL)
+    Q_PROPERTY(bool externalDanmakuEnabled MEMBER externalDanmakuEnabled FINAL)
+    Q_PROPERTY(bool externalDanmakuBusy MEMBER externalDanmakuBusy FINAL)
+    Q_PROPERTY(QString externalDanmakuLabel MEMBER externalDanmakuLabel FINAL)
+    Q_PROPERTY(QString externalDanmakuDetail MEMBER externalDanmakuDetail FINAL)
 public:
     bool danmakuEnabled = true;
     int danmakuColor = 0xFFFFFF;
@@ -72,9 +72,9 @@ public:
 
 struct QualityMenuSlice {
     Q_GADGET
-    Q_PROPERTY(QString qualityLabel MEMBER qualityLabel)
-    Q_PROPERTY(QVariantList qualityOptions READ qualityOptionList)
-    Q_PROPERTY(QString note MEMBER note)
+    Q_PROPERTY(QString qualityLabel MEMBER qualityLabel FINAL)
+    Q_PROPERTY(QVariantList qualityOptions READ qualityOptionList FINAL)
+    Q_PROPERTY(QString note MEMBER note FINAL)
 public:
     QString qualityLabel;
     QualityOptionList qualityOptions = noQualityOptions();
@@ -88,7 +88,7 @@ public:
 
 struct SpeedMenuSlice {
     Q_GADGET
-    Q_PROPERTY(double playbackSpeed MEMBER playbackSpeed)
+    Q_PROPERTY(double playbackSpeed MEMBER playbackSpeed FINAL)
 public:
     double playbackSpeed = 1.0;
 
@@ -98,7 +98,7 @@ public:
 
 struct EnhanceMenuSlice {
     Q_GADGET
-    Q_PROPERTY(QString enhanceMode READ enhanceModeName)
+    Q_PROPERTY(QString enhanceMode READ enhanceModeName FINAL)
 public:
     EnhanceMode enhanceMode = EnhanceMode::Off;
 
@@ -109,10 +109,10 @@ public:
 
 struct SettingsMenuSlice {
     Q_GADGET
-    Q_PROPERTY(tavik::IntroSkipSetting introSkip MEMBER introSkip)
-    Q_PROPERTY(QString decodeMode READ decodeModeName)
-    Q_PROPERTY(bool decodeGuideAvailable MEMBER decodeGuideAvailable)
-    Q_PROPERTY(bool decodeGuideDismissed MEMBER decodeGuideDismissed)
+    Q_PROPERTY(tavik::IntroSkipSetting introSkip MEMBER introSkip FINAL)
+    Q_PROPERTY(QString decodeMode READ decodeModeName FINAL)
+    Q_PROPERTY(bool decodeGuideAvailable MEMBER decodeGuideAvailable FINAL)
+    Q_PROPERTY(bool decodeGuideDismissed MEMBER decodeGuideDismissed FINAL)
 public:
     IntroSkipSetting introSkip;
     VideoDecodeMode decodeMode = VideoDecodeMode::Auto;
@@ -126,7 +126,7 @@ public:
 
 struct VolumeSlice {
     Q_GADGET
-    Q_PROPERTY(double volume MEMBER volume)
+    Q_PROPERTY(double volume MEMBER volume FINAL)
 public:
     double volume = 75.0;
 
@@ -136,7 +136,7 @@ public:
 
 struct FullscreenSlice {
     Q_GADGET
-    Q_PROPERTY(bool fullscreen MEMBER fullscreen)
+    Q_PROPERTY(bool fullscreen MEMBER fullscreen FINAL)
 public:
     bool fullscreen = false;
 

@@ -12,11 +12,11 @@ namespace tavik {
 // The player's status message, its error and the resume offer.
 struct ToastState {
     Q_GADGET
-    Q_PROPERTY(QString message MEMBER message)
-    Q_PROPERTY(bool hasError READ hasError)
-    Q_PROPERTY(QString error READ errorText)
-    Q_PROPERTY(bool resumePromptVisible MEMBER resumePromptVisible)
-    Q_PROPERTY(int resumeSeconds MEMBER resumeSeconds)
+    Q_PROPERTY(QString message MEMBER message FINAL)
+    Q_PROPERTY(bool hasError READ hasError FINAL)
+    Q_PROPERTY(QString error READ errorText FINAL)
+    Q_PROPERTY(bool resumePromptVisible MEMBER resumePromptVisible FINAL)
+    Q_PROPERTY(int resumeSeconds MEMBER resumeSeconds FINAL)
 public:
     QString message = QStringLiteral("正在获取播放源...");
     std::optional<QString> error;
