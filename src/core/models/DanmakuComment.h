@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -55,7 +56,24 @@ bool isDanmakuListCommand(const QString &command, const nlohmann::ordered_json &
 DanmakuCommentList parseDanmakuList(const nlohmann::ordered_json &data, const QString &source);
 
 // One comment object; its text may come out empty (callers drop those).
+// Throws AppError when the comment has no finite time (the list parser drops
+// such a comment alone instead).
 DanmakuComment parseDanmakuComment(const nlohmann::ordered_json &object, const QString &source);
+// The same without throwing: none when the comment has no finite time.
+std::optional<DanmakuComment> tryParseDanmakuComment(const nlohmann::ordered_json &object,
+                                                     const QString &source);
+
+// The comment's "content" member as an object: a text that is not a JSON
+// object becomes {"content": text}; anything but an object becomes {}.
+nlohmann::ordered_json normalizeDanmakuContent(const nlohmann::ordered_json &content);
+
+// The pieces of one comment; `pTime` in seconds, `pColor` and `pMode` from "p".
+// None when no finite time can be formed.
+std::optional<std::int64_t> danmakuTimeOf(const nlohmann::ordered_json &comment, double pTime);
+int danmakuColorOf(const nlohmann::ordered_json &content, const nlohmann::ordered_json &comment,
+                   std::int64_t pColor);
+int danmakuModeOf(const nlohmann::ordered_json &content, const nlohmann::ordered_json &comment,
+                  std::int64_t pMode);
 
 // A list the worker already parsed is passed through; raw data is parsed.
 DanmakuCommentList toDanmakuCommentList(const DanmakuReplyData &value, const QString &source);
