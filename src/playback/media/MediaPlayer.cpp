@@ -1,0 +1,105 @@
+#include "MediaPlayer.h"
+
+#include "MediaLog.h"
+#include "PlayerStreams.h"
+#include "error/AppError.h"
+
+#include <QLocale>
+
+namespace tavik::media {
+
+void throwPlayerDisposed(const char *operation)
+{
+    throw AppError(QString::fromUtf8("播放器已释放"),
+                   QString::fromLatin1(operation) + QString::fromUtf8(" after dispose"));
+}
+
+MediaPlayer::MediaPlayer(QObject *parent)
+    : QObject(parent), m_streams(std::make_unique<PlayerStreams>(this))
+{
+    connect(this, &MediaPlayer::hookRun, this, &MediaPlayer::onHook);
+}
+
+MediaPlayer::~MediaPlayer() = default;
+
+void MediaPlayer::ensureAlive(const char *operation) const
+{
+    if (isDisposed())
+        throwPlayerDisposed(operation);
+}
+
+void MediaPlayer::onHook(const QString &name, quint64 id)
+{
+    // The core waits until the hook is continued: it must be, whatever fails.
+    try {
+        if (name == QLatin1String("on_load")) {
+            if (!m_item.headerFields.isEmpty())
+                setPropertyListNow(QString::fromUtf8("http-header-fields"), m_item.headerFields);
+            if (m_item.startSeconds)
+                setPropertyNow(QString::fromUtf8("start"), formatReal(*m_item.startSeconds, 3));
+        } else if (name == QLatin1String("on_unload")) {
+            setPropertyListNow(QString::fromUtf8("http-header-fields"), {});
+            setPropertyNow(QString::fromUtf8("start"), QString::fromUtf8("none"));
+        }
+    } catch (const std::exception &e) {
+        qCWarning(lcMedia) << "hook" << name << "failed:" << e.what();
+    }
+    try {
+        continueHook(id);
+    } catch (const std::exception &e) {
+        qCWarning(lcMedia) << "hook" << name << "could not continue:" << e.what();
+    }
+}
+
+QCoro::Task<void> MediaPlayer::open(QString url, HttpHeaders headers, bool play,
+                                    std::optional<double> startSeconds)
+{
+    ensureAlive("open");
+    m_item = {headerFieldEntries(headers), startSeconds};
+    m_streams->setPlayRequested(play);
+    QStringList args;
+    args << QString::fromUtf8("loadfile") << url << QString::fromUtf8("replace");
+    co_await command(args);
+    if (play)
+        co_await setProperty(QString::fromUtf8("pause"), QString::fromUtf8("no"));
+}
+
+QCoro::Task<void> MediaPlayer::play()
+{
+    ensureAlive("play");
+    m_streams->setPlayRequested(true);
+    co_await setProperty(QString::fromUtf8("pause"), QString::fromUtf8("no"));
+}
+
+QCoro::Task<void> MediaPlayer::pause()
+{
+    ensureAlive("pause");
+    co_await setProperty(QString::fromUtf8("pause"), QString::fromUtf8("yes"));
+}
+
+QCoro::Task<void> MediaPlayer::seek(double seconds)
+{
+    ensureAlive("seek");
+    QStringList args;
+    args << QString::fromUtf8("seek") << formatReal(seconds, 3) << QString::fromUtf8("absolute");
+    co_await command(args);
+}
+
+QCoro::Task<void> MediaPlayer::setVolume(double volume)
+{
+    ensureAlive("setVolume");
+    co_await setProperty(QString::fromUtf8("volume"),
+                         QString::number(volume, 'g', QLocale::FloatingPointShortest));
+}
+
+QCoro::Task<void> MediaPlayer::setSpeed(double speed)
+{
+    ensureAlive("setSpeed");
+    if (!(speed > 0))
+        throw AppError(QString::fromUtf8("播放速度无效"), QString::number(speed));
+    m_streams->publishRate(speed);
+    co_await setProperty(QString::fromUtf8("speed"),
+                         QString::number(speed, 'g', QLocale::FloatingPointShortest));
+}
+
+} // namespace tavik::media

@@ -1,0 +1,46 @@
+#include "MediaPlayerFactory.h"
+
+#include "MpvApi.h"
+#include "MpvPlayer.h"
+#include "log/AppLog.h"
+
+#include <mutex>
+
+namespace tavik::media {
+
+namespace {
+std::shared_ptr<MediaPlayerFactory> &slot()
+{
+    static std::shared_ptr<MediaPlayerFactory> factory = std::make_shared<MpvPlayerFactory>();
+    return factory;
+}
+} // namespace
+
+MediaPlayerFactory &MediaPlayerFactory::instance() { return *slot(); }
+
+void MediaPlayerFactory::setInstance(std::shared_ptr<MediaPlayerFactory> factory)
+{
+    slot() = factory ? std::move(factory) : std::make_shared<MpvPlayerFactory>();
+}
+
+std::shared_ptr<MediaPlayer> MpvPlayerFactory::create(const MediaPlayerOptions &options)
+{
+    ensureMediaEngineInitialized();
+    return MpvPlayer::create(MpvApi::shared(), options);
+}
+
+void ensureMediaEngineInitialized()
+{
+    static std::mutex lock;
+    static bool ready = false;
+    std::lock_guard guard(lock);
+    if (ready)
+        return;
+    writeAppLog(QStringLiteral("media engine: loading ") + MpvApi::libraryPath());
+    const auto api = MpvApi::shared();
+    const unsigned long version = api->client_api_version();
+    ready = true;
+    writeAppLog(QStringLiteral("media engine: ready, client API %1.%2").arg(version >> 16).arg(version & 0xffff));
+}
+
+} // namespace tavik::media

@@ -1,0 +1,74 @@
+#include "MpvCore.h"
+
+#include "startup/AppExit.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace tavik::media {
+
+namespace {
+struct DestroyTracker {
+    std::mutex lock;
+    std::condition_variable done;
+    int pending = 0;
+};
+
+DestroyTracker &tracker()
+{
+    // Never destroyed: destroy threads may still finish during process exit.
+    static DestroyTracker *t = new DestroyTracker;
+    return *t;
+}
+
+void registerExitDrainOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        AppExit::instance().addDrain([](std::chrono::milliseconds limit) {
+            return MpvCore::waitForPendingDestroys(limit);
+        });
+    });
+}
+} // namespace
+
+MpvCore::MpvCore(std::shared_ptr<const MpvApi> api, mpv_handle *handle)
+    : m_api(std::move(api)), m_handle(handle)
+{
+    registerExitDrainOnce();
+}
+
+MpvCore::~MpvCore()
+{
+    if (!m_handle)
+        return;
+    auto &t = tracker();
+    {
+        std::lock_guard guard(t.lock);
+        ++t.pending;
+    }
+    std::thread([api = m_api, handle = m_handle] {
+        api->terminate_destroy(handle);
+        auto &tr = tracker();
+        std::lock_guard guard(tr.lock);
+        --tr.pending;
+        tr.done.notify_all();
+    }).detach();
+}
+
+bool MpvCore::waitForPendingDestroys(std::chrono::milliseconds limit)
+{
+    auto &t = tracker();
+    std::unique_lock guard(t.lock);
+    return t.done.wait_for(guard, limit, [&] { return t.pending == 0; });
+}
+
+int MpvCore::pendingDestroys()
+{
+    auto &t = tracker();
+    std::lock_guard guard(t.lock);
+    return t.pending;
+}
+
+} // namespace tavik::media

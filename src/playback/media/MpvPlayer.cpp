@@ -1,0 +1,414 @@
+#include "MpvPlayer.h"
+
+#include "MediaLog.h"
+#include "MpvCore.h"
+#include "MpvNode.h"
+#include "log/AppLog.h"
+
+#include <QMetaObject>
+#include <QPointer>
+#include <mutex>
+
+namespace tavik::media {
+
+struct MpvPlayer::Reply {
+    bool done = false;
+    int error = 0;
+    QVariant value;
+    std::coroutine_handle<> waiter;
+};
+
+class MpvPlayer::ReplyAwaiter {
+public:
+    explicit ReplyAwaiter(std::shared_ptr<Reply> r) : m_reply(std::move(r)) {}
+    bool await_ready() const noexcept { return m_reply->done; }
+    void await_suspend(std::coroutine_handle<> h) noexcept { m_reply->waiter = h; }
+    Reply await_resume() const { return *m_reply; }
+
+private:
+    std::shared_ptr<Reply> m_reply;
+};
+
+namespace {
+constexpr int kDisposedError = MPV_ERROR_UNINITIALIZED;
+
+mpv_format formatOf(PropertyFormat f)
+{
+    switch (f) {
+    case PropertyFormat::String: return MPV_FORMAT_STRING;
+    case PropertyFormat::Flag: return MPV_FORMAT_FLAG;
+    case PropertyFormat::Int64: return MPV_FORMAT_INT64;
+    case PropertyFormat::Double: return MPV_FORMAT_DOUBLE;
+    case PropertyFormat::Node: return MPV_FORMAT_NODE;
+    }
+    return MPV_FORMAT_NODE;
+}
+
+QString endReasonText(mpv_end_file_reason r)
+{
+    switch (r) {
+    case MPV_END_FILE_REASON_EOF: return QString::fromUtf8("eof");
+    case MPV_END_FILE_REASON_STOP: return QString::fromUtf8("stop");
+    case MPV_END_FILE_REASON_QUIT: return QString::fromUtf8("quit");
+    case MPV_END_FILE_REASON_ERROR: return QString::fromUtf8("error");
+    case MPV_END_FILE_REASON_REDIRECT: return QString::fromUtf8("redirect");
+    }
+    return QString::fromUtf8("unknown");
+}
+
+QString trimmed(const char *text) { return QString::fromUtf8(text ? text : "").trimmed(); }
+} // namespace
+
+const QList<MpvPlayer::NameCandidates> &MpvPlayer::versionedNames()
+{
+    static const QList<NameCandidates> names = {
+        {QString::fromUtf8("display-fps-override"),
+         {QString::fromUtf8("display-fps-override"), QString::fromUtf8("override-display-fps")}},
+    };
+    return names;
+}
+
+MpvPlayer::MpvPlayer(std::shared_ptr<const MpvApi> api, mpv_handle *handle)
+    : m_api(api), m_core(std::make_shared<MpvCore>(std::move(api), handle))
+{
+}
+
+MpvPlayer::~MpvPlayer()
+{
+    if (m_core)
+        dispose();
+}
+
+std::shared_ptr<MpvPlayer> MpvPlayer::create(std::shared_ptr<const MpvApi> api, const MediaPlayerOptions &options)
+{
+    mpv_handle *handle = api->create();
+    if (!handle) {
+        throw AppError(QString::fromUtf8("无法创建播放器"),
+                       QString::fromUtf8("mpv_create failed (LC_NUMERIC must be \"C\")"));
+    }
+    std::shared_ptr<MpvPlayer> player(new MpvPlayer(std::move(api), handle));
+    player->initialize(options);
+    return player;
+}
+
+AppError MpvPlayer::errorFor(const QString &what, int code) const
+{
+    if (code == kDisposedError && !m_core)
+        return AppError(QString::fromUtf8("播放器已释放"), what);
+    return AppError(QString::fromUtf8("播放器操作失败"), what + QString::fromUtf8(": ") + api().errorText(code));
+}
+
+mpv_handle *MpvPlayer::handle() const { return m_core ? m_core->handle() : nullptr; }
+
+void MpvPlayer::initialize(const MediaPlayerOptions &options)
+{
+    mpv_handle *h = handle();
+    for (const auto &[name, value] : options.handleOptions) {
+        const int rc = api().set_option_string(h, name.toUtf8().constData(), value.toUtf8().constData());
+        if (rc < 0)
+            throw errorFor(QString::fromUtf8("option ") + name, rc);
+    }
+    if (const int rc = api().initialize(h); rc < 0)
+        throw errorFor(QString::fromUtf8("initialize"), rc);
+    resolveVersionedNames();
+    for (const auto &[name, value] : options.properties) {
+        const int rc = api().set_property_string(h, libmpvName(name).toUtf8().constData(), value.toUtf8().constData());
+        if (rc < 0)
+            qCWarning(lcMedia) << "creation value rejected:" << name << api().errorText(rc);
+    }
+    if (!options.logLevel.isEmpty())
+        api().request_log_messages(h, options.logLevel.toUtf8().constData());
+    for (const auto &[name, format] : options.observed)
+        observeProperty(name, format);
+    for (const QString &hook : options.hooks)
+        addHook(hook);
+    api().set_wakeup_callback(h, &MpvPlayer::onWakeup, this);
+    // Events may already be waiting (the first value of every observed property).
+    onWakeup(this);
+}
+
+void MpvPlayer::resolveVersionedNames()
+{
+    static std::once_flag logged;
+    QStringList resolvedText;
+    for (const auto &entry : versionedNames()) {
+        QString chosen;
+        for (const QString &candidate : entry.candidates) {
+            const QByteArray probe = QString::fromUtf8("option-info/%1/name").arg(candidate).toUtf8();
+            if (char *found = api().get_property_string(handle(), probe.constData())) {
+                api().free(found);
+                chosen = candidate;
+                break;
+            }
+        }
+        if (chosen.isEmpty())
+            chosen = entry.name; // neither exists: sets fail with libmpv's own error
+        m_libmpvNames.insert(entry.name, chosen);
+        resolvedText << entry.name + QString::fromUtf8("=") + chosen;
+    }
+    std::call_once(logged, [&] {
+        writeAppLog(QString::fromUtf8("media engine: libmpv property names ") + resolvedText.join(QLatin1Char(' ')));
+    });
+}
+
+QString MpvPlayer::libmpvName(const QString &name) const { return m_libmpvNames.value(name, name); }
+
+void MpvPlayer::onWakeup(void *self)
+{
+    auto *player = static_cast<MpvPlayer *>(self);
+    if (player->m_drainQueued.exchange(true))
+        return;
+    QMetaObject::invokeMethod(player, &MpvPlayer::drainEvents, Qt::QueuedConnection);
+}
+
+std::shared_ptr<MpvPlayer::Reply> MpvPlayer::track(quint64 id)
+{
+    auto reply = std::make_shared<Reply>();
+    m_pending.emplace(id, reply);
+    return reply;
+}
+
+void MpvPlayer::finishReply(quint64 id, int error, QVariant value)
+{
+    const auto it = m_pending.find(id);
+    if (it == m_pending.end())
+        return;
+    auto reply = it->second;
+    m_pending.erase(it);
+    reply->done = true;
+    reply->error = error;
+    reply->value = std::move(value);
+    if (reply->waiter)
+        std::exchange(reply->waiter, {}).resume();
+}
+
+void MpvPlayer::drainEvents()
+{
+    m_drainQueued = false;
+    // Handlers may dispose the player or drop the last reference to it.
+    const auto self = shared_from_this();
+    while (m_core) {
+        mpv_event *ev = api().wait_event(handle(), 0);
+        if (!ev || ev->event_id == MPV_EVENT_NONE)
+            break;
+        // Copy what is needed first: a handler may run a nested event loop
+        // that drains again and invalidates `ev`.
+        switch (ev->event_id) {
+        case MPV_EVENT_PROPERTY_CHANGE: {
+            const auto *p = static_cast<mpv_event_property *>(ev->data);
+            const QString name = m_observedNames.value(ev->reply_userdata, QString::fromUtf8(p->name));
+            const QVariant value = variantFromData(p->format, p->data);
+            Q_EMIT propertyChanged(name, value);
+            break;
+        }
+        case MPV_EVENT_LOG_MESSAGE: {
+            const auto *m = static_cast<mpv_event_log_message *>(ev->data);
+            const LogMessage msg{trimmed(m->prefix), trimmed(m->level), trimmed(m->text)};
+            Q_EMIT logMessage(msg);
+            break;
+        }
+        case MPV_EVENT_HOOK: {
+            const auto *hook = static_cast<mpv_event_hook *>(ev->data);
+            const QString name = QString::fromUtf8(hook->name);
+            const quint64 id = hook->id;
+            Q_EMIT hookRun(name, id);
+            break;
+        }
+        case MPV_EVENT_COMMAND_REPLY:
+        case MPV_EVENT_SET_PROPERTY_REPLY:
+            finishReply(ev->reply_userdata, ev->error, {});
+            break;
+        case MPV_EVENT_GET_PROPERTY_REPLY: {
+            const auto *p = static_cast<mpv_event_property *>(ev->data);
+            QVariant value = ev->error >= 0 && p ? variantFromData(p->format, p->data) : QVariant();
+            finishReply(ev->reply_userdata, ev->error, std::move(value));
+            break;
+        }
+        case MPV_EVENT_START_FILE:
+            Q_EMIT playerEvent({PlayerEventKind::StartFile});
+            break;
+        case MPV_EVENT_FILE_LOADED:
+            Q_EMIT playerEvent({PlayerEventKind::FileLoaded});
+            break;
+        case MPV_EVENT_END_FILE: {
+            const auto *e = static_cast<mpv_event_end_file *>(ev->data);
+            PlayerEvent out{PlayerEventKind::EndFile, endReasonText(e->reason)};
+            if (e->reason == MPV_END_FILE_REASON_ERROR) {
+                out.errorCode = e->error;
+                out.errorText = api().errorText(e->error);
+            }
+            Q_EMIT playerEvent(out);
+            break;
+        }
+        case MPV_EVENT_PLAYBACK_RESTART:
+            Q_EMIT playerEvent({PlayerEventKind::PlaybackRestart});
+            break;
+        case MPV_EVENT_IDLE:
+            Q_EMIT playerEvent({PlayerEventKind::Idle});
+            break;
+        case MPV_EVENT_VIDEO_RECONFIG:
+            Q_EMIT playerEvent({PlayerEventKind::VideoReconfig});
+            break;
+        case MPV_EVENT_AUDIO_RECONFIG:
+            Q_EMIT playerEvent({PlayerEventKind::AudioReconfig});
+            break;
+        case MPV_EVENT_SEEK:
+            Q_EMIT playerEvent({PlayerEventKind::Seek});
+            break;
+        case MPV_EVENT_SHUTDOWN:
+            Q_EMIT playerEvent({PlayerEventKind::Shutdown});
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+QCoro::Task<void> MpvPlayer::waitInitialized()
+{
+    ensureAlive("waitInitialized");
+    co_return; // creation initialises before the player is handed out
+}
+
+QCoro::Task<void> MpvPlayer::setProperty(QString name, QString value)
+{
+    ensureAlive("setProperty");
+    const quint64 id = nextId();
+    auto reply = track(id);
+    const QByteArray n = libmpvName(name).toUtf8();
+    const QByteArray v = value.toUtf8();
+    const char *data = v.constData();
+    if (const int rc = api().set_property_async(handle(), id, n.constData(), MPV_FORMAT_STRING, &data); rc < 0) {
+        m_pending.erase(id);
+        throw errorFor(QString::fromUtf8("set ") + name, rc);
+    }
+    ReplyAwaiter awaiter(reply);
+    const Reply r = co_await awaiter;
+    if (r.error < 0)
+        throw errorFor(QString::fromUtf8("set ") + name, r.error);
+}
+
+QCoro::Task<void> MpvPlayer::setPropertyList(QString name, QStringList values)
+{
+    ensureAlive("setPropertyList");
+    const quint64 id = nextId();
+    auto reply = track(id);
+    const QByteArray n = libmpvName(name).toUtf8();
+    NodeStringList list(values);
+    if (const int rc = api().set_property_async(handle(), id, n.constData(), MPV_FORMAT_NODE, list.node()); rc < 0) {
+        m_pending.erase(id);
+        throw errorFor(QString::fromUtf8("set ") + name, rc);
+    }
+    ReplyAwaiter awaiter(reply);
+    const Reply r = co_await awaiter;
+    if (r.error < 0)
+        throw errorFor(QString::fromUtf8("set ") + name, r.error);
+}
+
+QCoro::Task<QString> MpvPlayer::getProperty(QString name)
+{
+    ensureAlive("getProperty");
+    const quint64 id = nextId();
+    auto reply = track(id);
+    const QByteArray n = libmpvName(name).toUtf8();
+    if (const int rc = api().get_property_async(handle(), id, n.constData(), MPV_FORMAT_STRING); rc < 0) {
+        m_pending.erase(id);
+        throw errorFor(QString::fromUtf8("get ") + name, rc);
+    }
+    ReplyAwaiter awaiter(reply);
+    const Reply r = co_await awaiter;
+    if (r.error < 0)
+        throw errorFor(QString::fromUtf8("get ") + name, r.error);
+    co_return r.value.toString();
+}
+
+QCoro::Task<void> MpvPlayer::command(QStringList args)
+{
+    ensureAlive("command");
+    // Only the command's name goes into errors: its arguments can hold addresses.
+    const QString what = QString::fromUtf8("command ") + (args.isEmpty() ? QString() : args.first());
+    const quint64 id = nextId();
+    auto reply = track(id);
+    std::vector<QByteArray> bytes;
+    bytes.reserve(args.size());
+    std::vector<const char *> argv;
+    for (const QString &a : args) {
+        bytes.push_back(a.toUtf8());
+        argv.push_back(bytes.back().constData());
+    }
+    argv.push_back(nullptr);
+    if (const int rc = api().command_async(handle(), id, argv.data()); rc < 0) {
+        m_pending.erase(id);
+        throw errorFor(what, rc);
+    }
+    ReplyAwaiter awaiter(reply);
+    const Reply r = co_await awaiter;
+    if (r.error < 0)
+        throw errorFor(what, r.error);
+}
+
+void MpvPlayer::observeProperty(const QString &name, PropertyFormat format)
+{
+    ensureAlive("observeProperty");
+    const quint64 id = nextId();
+    m_observedNames.insert(id, name);
+    const int rc = api().observe_property(handle(), id, libmpvName(name).toUtf8().constData(), formatOf(format));
+    if (rc < 0) {
+        m_observedNames.remove(id);
+        throw errorFor(QString::fromUtf8("observe ") + name, rc);
+    }
+}
+
+void MpvPlayer::addHook(const QString &name)
+{
+    ensureAlive("addHook");
+    if (const int rc = api().hook_add(handle(), nextId(), name.toUtf8().constData(), 0); rc < 0)
+        throw errorFor(QString::fromUtf8("hook ") + name, rc);
+}
+
+void MpvPlayer::continueHook(quint64 id)
+{
+    ensureAlive("continueHook");
+    if (const int rc = api().hook_continue(handle(), id); rc < 0)
+        throw errorFor(QString::fromUtf8("continue hook"), rc);
+}
+
+void MpvPlayer::setPropertyNow(const QString &name, const QString &value)
+{
+    ensureAlive("setPropertyNow");
+    const int rc = api().set_property_string(handle(), libmpvName(name).toUtf8().constData(), value.toUtf8().constData());
+    if (rc < 0)
+        throw errorFor(QString::fromUtf8("set ") + name, rc);
+}
+
+void MpvPlayer::setPropertyListNow(const QString &name, const QStringList &values)
+{
+    ensureAlive("setPropertyListNow");
+    NodeStringList list(values);
+    const int rc = api().set_property(handle(), libmpvName(name).toUtf8().constData(), MPV_FORMAT_NODE, list.node());
+    if (rc < 0)
+        throw errorFor(QString::fromUtf8("set ") + name, rc);
+}
+
+void MpvPlayer::dispose()
+{
+    if (!m_core)
+        return;
+    // After this returns no wake-up runs; queued drains die with the object
+    // or find no core.
+    api().set_wakeup_callback(handle(), nullptr, nullptr);
+    auto core = std::move(m_core);
+    auto pending = std::move(m_pending);
+    m_pending.clear();
+    for (auto &[id, reply] : pending) {
+        reply->done = true;
+        reply->error = kDisposedError;
+        if (reply->waiter)
+            std::exchange(reply->waiter, {}).resume();
+    }
+    Q_EMIT disposed();
+    // The core itself goes when its renderers have freed their contexts.
+    core.reset();
+}
+
+} // namespace tavik::media

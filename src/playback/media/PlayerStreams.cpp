@@ -1,0 +1,172 @@
+#include "PlayerStreams.h"
+
+#include "MediaPlayer.h"
+
+#include <cmath>
+
+namespace tavik::media {
+
+namespace {
+std::optional<std::chrono::microseconds> secondsToMicros(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return std::nullopt;
+    bool ok = false;
+    const double s = value.toDouble(&ok);
+    if (!ok || !std::isfinite(s))
+        return std::nullopt;
+    return std::chrono::microseconds(std::llround(s * 1e6));
+}
+
+bool flagOf(const QVariant &value) { return value.isValid() && value.toBool(); }
+} // namespace
+
+PlayerStreams::PlayerStreams(MediaPlayer *player) : QObject(nullptr)
+{
+    connect(player, &MediaPlayer::propertyChanged, this, &PlayerStreams::onProperty);
+    connect(player, &MediaPlayer::playerEvent, this, &PlayerStreams::onEvent);
+    connect(player, &MediaPlayer::logMessage, this, &PlayerStreams::onLog);
+}
+
+bool PlayerStreams::isErrorMessage(const LogMessage &m)
+{
+    if (m.level != QLatin1String("error"))
+        return false;
+    static const QStringList prefixes = {QStringLiteral("file"), QStringLiteral("vd"), QStringLiteral("ad"),
+                                         QStringLiteral("cplayer"), QStringLiteral("stream")};
+    if (prefixes.contains(m.prefix))
+        return true;
+    return m.prefix == QLatin1String("ffmpeg") && m.text.startsWith(QLatin1String("tcp:"));
+}
+
+void PlayerStreams::publishRate(double rate)
+{
+    m_rate = rate;
+    Q_EMIT rateChanged(rate);
+}
+
+void PlayerStreams::setPlaying(bool v)
+{
+    if (v == m_playing)
+        return;
+    m_playing = v;
+    Q_EMIT playingChanged(v);
+}
+
+void PlayerStreams::setBuffering(bool v)
+{
+    if (v == m_buffering)
+        return;
+    m_buffering = v;
+    Q_EMIT bufferingChanged(v);
+}
+
+void PlayerStreams::setCompleted(bool v)
+{
+    if (v == m_completed)
+        return;
+    m_completed = v;
+    Q_EMIT completedChanged(v);
+}
+
+void PlayerStreams::updateBuffering()
+{
+    // An idle core is a waiting one only while it is meant to run: a paused or
+    // finished player is idle too, and must not look stalled.
+    setBuffering(m_pausedForCache || (m_coreIdle && !m_paused && !m_eofReached));
+}
+
+void PlayerStreams::onProperty(const QString &name, const QVariant &value)
+{
+    if (name == QLatin1String("pause")) {
+        m_paused = flagOf(value);
+        if (m_playRequested)
+            setPlaying(!m_paused);
+        updateBuffering();
+    } else if (name == QLatin1String("paused-for-cache")) {
+        m_pausedForCache = flagOf(value);
+        updateBuffering();
+    } else if (name == QLatin1String("core-idle")) {
+        m_coreIdle = flagOf(value);
+        updateBuffering();
+    } else if (name == QLatin1String("eof-reached")) {
+        m_eofReached = flagOf(value);
+        if (m_eofReached)
+            setPlaying(false);
+        setCompleted(m_eofReached);
+        updateBuffering();
+    } else if (name == QLatin1String("time-pos")) {
+        if (auto us = secondsToMicros(value))
+            Q_EMIT positionChanged(*us);
+    } else if (name == QLatin1String("duration")) {
+        if (auto us = secondsToMicros(value))
+            Q_EMIT durationChanged(*us);
+    } else if (name == QLatin1String("demuxer-cache-time")) {
+        if (auto us = secondsToMicros(value))
+            Q_EMIT bufferedChanged(*us);
+    } else if (name == QLatin1String("volume")) {
+        bool ok = false;
+        const double v = value.toDouble(&ok);
+        if (value.isValid() && ok)
+            Q_EMIT volumeChanged(v);
+    } else if (name == QLatin1String("track-list")) {
+        if (value.isValid())
+            Q_EMIT tracksChanged(trackListFromNode(value));
+    } else if (name == QLatin1String("video-params")) {
+        if (value.isValid() && !value.toMap().isEmpty())
+            Q_EMIT videoParamsChanged(videoParamsFromNode(value));
+    }
+}
+
+void PlayerStreams::onEvent(const PlayerEvent &event)
+{
+    switch (event.kind) {
+    case PlayerEventKind::StartFile:
+        m_eofReached = false;
+        if (m_playRequested)
+            setPlaying(true);
+        setBuffering(true);
+        setCompleted(false);
+        break;
+    case PlayerEventKind::EndFile:
+        setPlaying(false);
+        setBuffering(false);
+        break;
+    case PlayerEventKind::PlaybackRestart:
+        updateBuffering();
+        break;
+    default:
+        break;
+    }
+}
+
+void PlayerStreams::onLog(const LogMessage &message)
+{
+    if (isErrorMessage(message))
+        Q_EMIT errorOccurred(message.text);
+    Q_EMIT logReceived(message);
+}
+
+std::vector<StreamSubscription> PlayerStreams::subscribe(QObject *context, const PlayerStreamHandlers &h)
+{
+    std::vector<StreamSubscription> subs;
+    auto add = [&](auto signal, const auto &handler) {
+        if (handler)
+            subs.emplace_back(connect(this, signal, context, handler));
+    };
+    add(&PlayerStreams::playingChanged, h.playing);
+    add(&PlayerStreams::bufferingChanged, h.buffering);
+    add(&PlayerStreams::completedChanged, h.completed);
+    add(&PlayerStreams::positionChanged, h.position);
+    add(&PlayerStreams::durationChanged, h.duration);
+    add(&PlayerStreams::bufferedChanged, h.buffered);
+    add(&PlayerStreams::volumeChanged, h.volume);
+    add(&PlayerStreams::rateChanged, h.rate);
+    add(&PlayerStreams::tracksChanged, h.tracks);
+    add(&PlayerStreams::videoParamsChanged, h.videoParams);
+    add(&PlayerStreams::errorOccurred, h.error);
+    add(&PlayerStreams::logReceived, h.log);
+    return subs;
+}
+
+} // namespace tavik::media

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "MediaTypes.h"
+
+#include <QObject>
+#include <chrono>
+#include <functional>
+#include <vector>
+
+namespace tavik::media {
+
+class MediaPlayer;
+
+// A subscription to one stream; cancelling it stops the deliveries.
+class StreamSubscription {
+public:
+    StreamSubscription() = default;
+    explicit StreamSubscription(QMetaObject::Connection c) : m_connection(std::move(c)) {}
+    void cancel() { QObject::disconnect(m_connection); }
+    bool isActive() const { return static_cast<bool>(m_connection); }
+
+private:
+    QMetaObject::Connection m_connection;
+};
+
+// The handlers of the twelve streams; a missing one is not subscribed.
+struct PlayerStreamHandlers {
+    std::function<void(bool)> playing;
+    std::function<void(bool)> buffering;
+    std::function<void(bool)> completed;
+    std::function<void(std::chrono::microseconds)> position;
+    std::function<void(std::chrono::microseconds)> duration;
+    std::function<void(std::chrono::microseconds)> buffered;
+    std::function<void(double)> volume;
+    std::function<void(double)> rate;
+    std::function<void(const TrackList &)> tracks;
+    std::function<void(const VideoParams &)> videoParams;
+    std::function<void(const QString &)> error;
+    std::function<void(const LogMessage &)> log;
+};
+
+// The twelve event streams of a player, derived from its libmpv events:
+//  1 playing     "pause" inverted, once a play was requested; true at the start
+//                of a file, false at its end and when "eof-reached" turns true
+//  2 buffering   true at the start of a file; "paused-for-cache"; "core-idle",
+//                but only while not paused and not at the end of the file
+//                ("core-idle" is also true on every pause and at the end);
+//                false at the end of a file
+//  3 completed   "eof-reached"; false at the start of a file
+//  4 position    "time-pos"           5 duration  "duration"
+//  6 buffered    "demuxer-cache-time" 7 volume    "volume"
+//  8 rate        the speed last set through MediaPlayer::setSpeed
+//  9 tracks      "track-list"        10 video parameters "video-params"
+// 11 error       log messages of level "error" from "file", "vd", "ad",
+//                "cplayer" or "stream", or from "ffmpeg" starting with "tcp:"
+// 12 log         every log message
+// The three flags are delivered only when they change.
+class PlayerStreams : public QObject {
+    Q_OBJECT
+public:
+    explicit PlayerStreams(MediaPlayer *player);
+
+    // Subscribes the given handlers in the order above, delivered on
+    // `context`'s thread while `context` lives.
+    std::vector<StreamSubscription> subscribe(QObject *context, const PlayerStreamHandlers &handlers);
+
+    bool playing() const { return m_playing; }
+    bool buffering() const { return m_buffering; }
+    bool completed() const { return m_completed; }
+    double rate() const { return m_rate; }
+
+    // Called by the player's own operations.
+    void setPlayRequested(bool requested) { m_playRequested = requested; }
+    void publishRate(double rate);
+
+    // The error test of stream 11.
+    static bool isErrorMessage(const LogMessage &message);
+
+Q_SIGNALS:
+    void playingChanged(bool playing);
+    void bufferingChanged(bool buffering);
+    void completedChanged(bool completed);
+    void positionChanged(std::chrono::microseconds position);
+    void durationChanged(std::chrono::microseconds duration);
+    void bufferedChanged(std::chrono::microseconds buffered);
+    void volumeChanged(double volume);
+    void rateChanged(double rate);
+    void tracksChanged(const tavik::media::TrackList &tracks);
+    void videoParamsChanged(const tavik::media::VideoParams &params);
+    void errorOccurred(const QString &text);
+    void logReceived(const tavik::media::LogMessage &message);
+
+private:
+    void onProperty(const QString &name, const QVariant &value);
+    void onEvent(const PlayerEvent &event);
+    void onLog(const LogMessage &message);
+    void setPlaying(bool v);
+    void setBuffering(bool v);
+    void setCompleted(bool v);
+    void updateBuffering();
+
+    bool m_playRequested = false;
+    bool m_paused = true;
+    bool m_pausedForCache = false;
+    bool m_coreIdle = true;
+    bool m_eofReached = false;
+    bool m_playing = false;
+    bool m_buffering = true;
+    bool m_completed = false;
+    double m_rate = 1.0;
+};
+
+} // namespace tavik::media

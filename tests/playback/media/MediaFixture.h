@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <memory>
+
+namespace tavik::test {
+
+// A generated clip served over loopback HTTP, like the stand-in service's media
+// server: "/clip.mp4" answers only requests that carry the header
+// "Referer: http://tavik.test/" (403 otherwise), "/forbidden.mp4" always 403.
+// Every request is recorded with its headers.
+class MediaFixture {
+public:
+    struct Request {
+        QString path;
+        QMap<QString, QString> headers; // names in lower case
+        int status = 0;
+    };
+
+    // Generates the clip (ffmpeg testsrc, 320x180, 4 s, with sound) and starts
+    // the server once per process; empty errorText() when ready.
+    static MediaFixture &instance();
+
+    QString errorText() const { return m_error; }
+    QString url(const QString &path) const;
+    QString clipFile() const { return m_clip; }
+    QList<Request> requests() const;
+    void clearRequests();
+    // A loopback port nothing listens on.
+    static int refusedPort();
+
+    static QByteArray requiredReferer() { return "http://tavik.test/"; }
+
+    ~MediaFixture();
+
+private:
+    MediaFixture();
+    struct Server;
+    std::unique_ptr<Server> m_server;
+    QString m_dir;
+    QString m_clip;
+    QString m_error;
+    int m_port = 0;
+};
+
+} // namespace tavik::test

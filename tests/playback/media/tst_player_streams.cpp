@@ -1,0 +1,217 @@
+// The twelve event streams as the session sees them, driven by a fake player.
+#include "AwaitTask.h"
+#include "FakeMediaPlayer.h"
+#include "PlayerStreams.h"
+
+#include <QtTest>
+
+using namespace tavik;
+using namespace tavik::media;
+using tavik::test::FakeMediaPlayer;
+
+namespace {
+struct Recorder {
+    QStringList events;
+    std::vector<StreamSubscription> subs;
+
+    void attach(FakeMediaPlayer &player, QObject *context)
+    {
+        PlayerStreamHandlers h;
+        h.playing = [this](bool v) { events << QString("playing=%1").arg(v); };
+        h.buffering = [this](bool v) { events << QString("buffering=%1").arg(v); };
+        h.completed = [this](bool v) { events << QString("completed=%1").arg(v); };
+        h.position = [this](std::chrono::microseconds v) { events << QString("position=%1").arg(v.count()); };
+        h.duration = [this](std::chrono::microseconds v) { events << QString("duration=%1").arg(v.count()); };
+        h.buffered = [this](std::chrono::microseconds v) { events << QString("buffered=%1").arg(v.count()); };
+        h.volume = [this](double v) { events << QString("volume=%1").arg(v); };
+        h.rate = [this](double v) { events << QString("rate=%1").arg(v); };
+        h.tracks = [this](const TrackList &t) { events << QString("tracks video=%1").arg(t.video.size()); };
+        h.videoParams = [this](const VideoParams &p) { events << QString("videoParams %1x%2").arg(p.width.value_or(0)).arg(p.height.value_or(0)); };
+        h.error = [this](const QString &t) { events << "error " + t; };
+        h.log = [this](const LogMessage &m) { events << QString("log %1/%2 %3").arg(m.prefix, m.level, m.text); };
+        subs = player.streams().subscribe(context, h);
+    }
+};
+} // namespace
+
+class TestPlayerStreams : public QObject {
+    Q_OBJECT
+private slots:
+    void subscribesTwelveStreamsAndCancels()
+    {
+        FakeMediaPlayer player;
+        QObject context;
+        Recorder r;
+        r.attach(player, &context);
+        QCOMPARE(r.subs.size(), size_t(12));
+        for (auto &s : r.subs)
+            s.cancel();
+        player.emitProperty("time-pos", 1.5);
+        player.emitLog("cplayer", "error", "boom");
+        QVERIFY(r.events.isEmpty());
+    }
+
+    void errorStream_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("isError");
+        QTest::newRow("ffmpeg tcp error") << "ffmpeg" << "error" << "tcp: Connection to tcp://127.0.0.1:9 failed: Connection refused" << true;
+        QTest::newRow("ffmpeg tcp warning") << "ffmpeg" << "warn" << "tcp: slow" << false;
+        QTest::newRow("ffmpeg other error") << "ffmpeg" << "error" << "http: HTTP error 403 Forbidden" << false;
+        QTest::newRow("ffmpeg tcp after blanks") << "ffmpeg" << "error" << "   tcp: reset  " << true;
+        QTest::newRow("file") << "file" << "error" << "Cannot open file" << true;
+        QTest::newRow("vd") << "vd" << "error" << "decoder failed" << true;
+        QTest::newRow("ad") << "ad" << "error" << "audio decoder failed" << true;
+        QTest::newRow("cplayer") << "cplayer" << "error" << "Could not open/initialize audio device -> no sound." << true;
+        QTest::newRow("stream") << "stream" << "error" << "Failed to open http://h/x" << true;
+        QTest::newRow("stream warning") << "stream" << "warn" << "Failed to open" << false;
+        QTest::newRow("vo error") << "vo/gpu" << "error" << "render failed" << false;
+        QTest::newRow("fatal cplayer") << "cplayer" << "fatal" << "gone" << false;
+        QTest::newRow("ffmpeg/demuxer tcp") << "ffmpeg/demuxer" << "error" << "tcp: x" << false;
+    }
+    void errorStream()
+    {
+        QFETCH(QString, prefix);
+        QFETCH(QString, level);
+        QFETCH(QString, text);
+        QFETCH(bool, isError);
+        FakeMediaPlayer player;
+        QObject context;
+        Recorder r;
+        r.attach(player, &context);
+        player.emitLog(prefix, level, text);
+        const QString logLine = QString("log %1/%2 %3").arg(prefix, level, text.trimmed());
+        QStringList expected;
+        if (isError)
+            expected << "error " + text.trimmed();
+        expected << logLine;
+        QCOMPARE(r.events, expected);
+    }
+
+    void fileLifecycleFlags()
+    {
+        FakeMediaPlayer player;
+        QObject context;
+        Recorder r;
+        r.attach(player, &context);
+        // Creation reports a paused idle core: nothing looks playing or buffering.
+        player.emitProperty("pause", true);
+        player.emitProperty("core-idle", true);
+        QCOMPARE(r.events, QStringList{"buffering=0"});
+        r.events.clear();
+
+        auto open = player.open("http://127.0.0.1/a.mp4", {}, true);
+        player.emitEvent(PlayerEventKind::StartFile);
+        player.emitProperty("pause", false);
+        QCOMPARE(r.events, (QStringList{"playing=1", "buffering=1"}));
+        r.events.clear();
+
+        player.emitProperty("core-idle", false);
+        QCOMPARE(r.events, QStringList{"buffering=0"});
+        r.events.clear();
+
+        // The cache runs dry.
+        player.emitProperty("paused-for-cache", true);
+        player.emitProperty("core-idle", true);
+        player.emitProperty("paused-for-cache", false);
+        player.emitProperty("core-idle", false);
+        QCOMPARE(r.events, (QStringList{"buffering=1", "buffering=0"}));
+        r.events.clear();
+
+        // A pause makes the core idle, which is not buffering.
+        player.emitProperty("pause", true);
+        player.emitProperty("core-idle", true);
+        QCOMPARE(r.events, QStringList{"playing=0"});
+        r.events.clear();
+
+        // Playing again, then the end of the file with keep-open.
+        player.emitProperty("pause", false);
+        player.emitProperty("core-idle", false);
+        r.events.clear();
+        player.emitProperty("pause", true);
+        player.emitProperty("core-idle", true);
+        player.emitProperty("eof-reached", true);
+        QCOMPARE(r.events, (QStringList{"playing=0", "completed=1"}));
+        r.events.clear();
+
+        // A seek back from the end clears completion.
+        player.emitProperty("eof-reached", false);
+        QCOMPARE(r.events, QStringList{"completed=0"});
+        r.events.clear();
+
+        // Another file: the old one ends, the new one starts.
+        player.emitEvent(PlayerEventKind::EndFile, "stop");
+        player.emitEvent(PlayerEventKind::StartFile);
+        QCOMPARE(r.events, (QStringList{"playing=1", "buffering=1"}));
+    }
+
+    void playingWaitsForAPlayRequest()
+    {
+        FakeMediaPlayer player;
+        QObject context;
+        Recorder r;
+        r.attach(player, &context);
+        player.emitProperty("pause", true);
+        player.emitProperty("core-idle", true);
+        r.events.clear();
+        auto open = player.open("http://127.0.0.1/a.mp4", {}, false);
+        player.emitEvent(PlayerEventKind::StartFile);
+        QCOMPARE(r.events, QStringList{"buffering=1"});
+        r.events.clear();
+        // A paused open that finished loading is not buffering.
+        player.emitEvent(PlayerEventKind::PlaybackRestart);
+        QCOMPARE(r.events, QStringList{"buffering=0"});
+        r.events.clear();
+        player.emitProperty("pause", false); // not asked for: playing is not published
+        player.emitProperty("pause", true);
+        QVERIFY(!r.events.join(',').contains("playing"));
+        r.events.clear();
+        auto play = player.play();
+        player.emitProperty("pause", false);
+        QCOMPARE(r.events.first(), QStringLiteral("playing=1"));
+    }
+
+    void valueStreams()
+    {
+        FakeMediaPlayer player;
+        QObject context;
+        Recorder r;
+        r.attach(player, &context);
+        player.emitProperty("time-pos", 12.25);
+        player.emitProperty("time-pos", QVariant()); // unavailable: nothing
+        player.emitProperty("duration", 1440.0);
+        player.emitProperty("demuxer-cache-time", 30.5);
+        player.emitProperty("volume", 80.0);
+        player.emitProperty("video-params", QVariantMap{{"w", 1920}, {"h", 1080}, {"dw", 1920}, {"dh", 1080}, {"pixelformat", "yuv420p"}});
+        player.emitProperty("track-list", QVariantList{QVariantMap{{"type", "video"}, {"id", 1}, {"codec", "h264"}, {"demux-w", 320}},
+                                                      QVariantMap{{"type", "audio"}, {"id", 1}}});
+        QCOMPARE(r.events, (QStringList{"position=12250000", "duration=1440000000", "buffered=30500000", "volume=80",
+                                        "videoParams 1920x1080", "tracks video=1"}));
+    }
+
+    void rateIsTheLastSpeedSet()
+    {
+        FakeMediaPlayer player;
+        QObject context;
+        Recorder r;
+        r.attach(player, &context);
+        player.holdReplies(true);
+        auto set = player.setSpeed(1.5);
+        // Published before libmpv has it.
+        QCOMPARE(r.events, QStringList{"rate=1.5"});
+        QCOMPARE(player.calls(), QStringList{"set speed=1.5"});
+        player.releaseReplies();
+        test::awaitTask(std::move(set));
+        player.emitProperty("speed", 2.0); // libmpv's own value is not the stream
+        QCOMPARE(r.events, QStringList{"rate=1.5"});
+        QVERIFY_THROWS_EXCEPTION(AppError, test::awaitTask(player.setSpeed(0)));
+        QVERIFY_THROWS_EXCEPTION(AppError, test::awaitTask(player.setSpeed(-1)));
+        QCOMPARE(r.events, QStringList{"rate=1.5"});
+        QCOMPARE(player.streams().rate(), 1.5);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPlayerStreams)
+#include "tst_player_streams.moc"
