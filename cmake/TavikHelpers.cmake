@@ -46,6 +46,8 @@ function(tavik_qml_module target)
     VERSION 1.0
     RESOURCE_PREFIX /qt/qml
     IMPORT_PATH ${QT_QML_OUTPUT_DIRECTORY}
+    # C++ items derive from Qt Quick's; lint resolves their base types here.
+    DEPENDENCIES QtQuick
     QML_FILES ${_qml}
     SOURCES ${_cpp})
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})

@@ -1,11 +1,17 @@
 import QtQuick
+import Tavik.Shell
 
 // A 30 px square icon button whose icon brightens under the pointer. The
-// label is carried for accessibility but not shown.
+// label is carried for accessibility but not shown. Without `tappable` the
+// tap goes to whatever encloses the button (a pop-up anchor, for example).
 Item {
     id: button
-    property url icon
+    // A glyph of the icon font, or a picture.
+    property string icon
+    property url iconSource
     property string label
+    property bool tappable: true
+    readonly property alias hovered: hover.hovered
     signal tapped()
 
     implicitWidth: 30
@@ -13,13 +19,21 @@ Item {
     Accessible.name: label
     Accessible.role: Accessible.Button
 
+    IconGlyph {
+        anchors.centerIn: parent
+        visible: button.icon.length > 0
+        glyph: button.icon
+        size: 22
+        color: hover.hovered ? Theme.text : Theme.iconIdle
+    }
     Image {
         anchors.centerIn: parent
+        visible: button.icon.length === 0
         width: 22
         height: 22
         sourceSize.width: 44
         sourceSize.height: 44
-        source: button.icon
+        source: button.iconSource
         fillMode: Image.PreserveAspectFit
         opacity: hover.hovered ? 1.0 : 0.75
     }
@@ -28,6 +42,7 @@ Item {
         cursorShape: Qt.PointingHandCursor
     }
     TapHandler {
+        enabled: button.tappable
         onTapped: button.tapped()
     }
 }

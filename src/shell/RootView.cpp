@@ -1,9 +1,13 @@
 #include "RootView.h"
 
+#include "ShellServices.h"
 #include "error/AppError.h"
 #include "platform/Paths.h"
+#include "platform/WindowHost.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -14,7 +18,6 @@ namespace tavik {
 
 QString RootView::fontFamily()
 {
-    // The theme's families, then the CJK family Linux desktops ship.
     static const QString family = [] {
         const QStringList wanted{QStringLiteral("HarmonyOS Sans SC"), QStringLiteral("Microsoft YaHei"),
                                  QStringLiteral("Microsoft YaHei UI"), QStringLiteral("SimHei"),
@@ -27,6 +30,8 @@ QString RootView::fontFamily()
     }();
     return family;
 }
+
+QString RootView::iconFontFamily() { return QStringLiteral("Material Icons"); }
 
 QString RootView::assetsUrl()
 {
@@ -44,10 +49,40 @@ QQmlEngine &RootView::engine()
     return *engine;
 }
 
-void RootView::run(QQuickWindow *window)
+void RootView::applyTheme()
+{
+    QFont font(fontFamily());
+    font.setFamilies({fontFamily(), QStringLiteral("Noto Sans CJK SC")});
+    QGuiApplication::setFont(font);
+
+    // The controls' palette: dark, with the accent as the highlight.
+    const QColor background(0x21, 0x24, 0x26);
+    const QColor surface(0x2A, 0x2E, 0x31);
+    const QColor text(0xF1, 0xF1, 0xF1);
+    const QColor accent(0xFF, 0x58, 0x5F);
+    QPalette palette;
+    palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Base, surface);
+    palette.setColor(QPalette::AlternateBase, background);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Button, surface);
+    palette.setColor(QPalette::ButtonText, text);
+    palette.setColor(QPalette::Highlight, accent);
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::PlaceholderText, QColor(0xF1, 0xF1, 0xF1, 0x80));
+    palette.setColor(QPalette::ToolTipBase, surface);
+    palette.setColor(QPalette::ToolTipText, text);
+    QGuiApplication::setPalette(palette);
+}
+
+void RootView::run(QQuickWindow *window, platform::WindowHost *host)
 {
     if (!window)
         throw AppError(QStringLiteral("没有可用的窗口"));
+    applyTheme();
+    if (host)
+        ShellServices::current().window = host;
     QQmlComponent component(&engine(), QUrl(QStringLiteral("qrc:/qt/qml/Tavik/Shell/AppRoot.qml")));
     QObject *object = component.create();
     auto *item = qobject_cast<QQuickItem *>(object);

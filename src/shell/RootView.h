@@ -8,6 +8,9 @@ class QQmlEngine;
 class QQuickWindow;
 
 namespace tavik {
+namespace platform {
+class WindowHost;
+}
 
 // Loads the root view into the program's window and gives QML the values it
 // needs from the platform (fonts, asset folder).
@@ -16,17 +19,23 @@ class RootView : public QObject {
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT FINAL)
+    Q_PROPERTY(QString iconFontFamily READ iconFontFamily CONSTANT FINAL)
     Q_PROPERTY(QString assetsUrl READ assetsUrl CONSTANT FINAL)
 public:
     explicit RootView(QObject *parent = nullptr) : QObject(parent) {}
 
+    // The theme's family, else the CJK family Linux desktops ship.
     static QString fontFamily();
+    static QString iconFontFamily();
     static QString assetsUrl();
 
     // The engine shared by every view of the run.
     static QQmlEngine &engine();
-    // Puts AppRoot into the window; throws AppError when it does not load.
-    static void run(QQuickWindow *window);
+    // Applies the theme to the application (font, palette of the controls).
+    static void applyTheme();
+    // Puts AppRoot into the window; the shell answers `host`'s close
+    // requests. Throws AppError when the view does not load.
+    static void run(QQuickWindow *window, platform::WindowHost *host = nullptr);
 };
 
 } // namespace tavik

@@ -12,5 +12,15 @@ QtObject {
     readonly property color textMuted: "#9AA0A6"
     readonly property color vipGold: "#F4D398"
     readonly property color divider: "#3A3F43"
+    readonly property color errorRed: "#FF7A7A"
+
+    // The text colour at the alphas the views use.
+    readonly property color textDim: "#80F1F1F1"      // alpha 0x80
+    readonly property color iconIdle: "#BFF1F1F1"     // alpha 0xBF
+    readonly property color hairline: "#1AF1F1F1"     // alpha 0x1A
+    readonly property color disabledFill: "#40F1F1F1" // alpha 0x40
+
     readonly property string fontFamily: RootView.fontFamily
+    readonly property string iconFontFamily: RootView.iconFontFamily
+    readonly property int defaultTextSize: 14
 }

@@ -1,0 +1,16 @@
+pragma Singleton
+import QtQuick
+
+// Glyphs of the Material Icons font, named by role.
+QtObject {
+    readonly property string close: "\ue5cd"
+    readonly property string errorOutline: "\ue001"
+    readonly property string refresh: "\ue5d5"
+    readonly property string search: "\ue8b6"
+    readonly property string settings: "\ue8b8"
+    readonly property string history: "\ue889"
+    readonly property string person: "\ue7fd"
+    readonly property string playArrow: "\ue037"
+    readonly property string login: "\uea77"
+    readonly property string warning: "\ue002"
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+namespace tavik {
+
+struct UserSession;
+
+// Sessions are shared and compared by identity: a new login, logout or
+// refresh is a new object even when its fields happen to be equal.
+using SessionPtr = std::shared_ptr<const UserSession>;
+
+// The one empty session of the run (a viewer who is not signed in).
+SessionPtr emptySession();
+
+// Where the shell takes the signed-in viewer from: the account facade's
+// observable current session. Anything that publishes sessions can stand in.
+class SessionSource : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    virtual SessionPtr current() const = 0;
+
+signals:
+    // The current session was replaced.
+    void sessionChanged();
+};
+
+// A session source that holds its value itself; the default until the
+// account facade is wired in, and the one tests drive.
+class ValueSessionSource final : public SessionSource {
+    Q_OBJECT
+public:
+    explicit ValueSessionSource(QObject *parent = nullptr);
+    SessionPtr current() const override { return m_session; }
+    // Publishes `session` (null stands for the empty session) and notifies.
+    void publish(SessionPtr session);
+
+private:
+    SessionPtr m_session;
+};
+
+} // namespace tavik
