@@ -1,4 +1,5 @@
 #include "RootView.h"
+#include "bridge/BridgeClient.h"
 #include "platform/linux/QtTrayHost.h"
 #include "platform/Process.h"
 #include "platform/linux/QtWindowHost.h"
@@ -27,6 +28,7 @@ int main(int argc, char **argv)
     env.args = args;
     env.window = std::make_shared<tavik::platform::QtWindowHost>();
     env.tray = std::make_shared<tavik::platform::QtTrayHost>();
+    env.warmUpBridge = tavik::warmUpBridge;
     env.runRootView = [host = env.window](QQuickWindow *window) { tavik::RootView::run(window, host.get()); };
     env.failStartup = [](int code) { tavik::platform::exitProcess(code); };
 

@@ -1,0 +1,163 @@
+#include "bridge/BridgeClient.h"
+
+#include "bridge/BridgeWorker.h"
+#include "models/JsonReaders.h"
+#include "platform/Paths.h"
+
+#include <QCoreApplication>
+
+namespace tavik {
+
+using namespace bridge;
+
+namespace {
+
+const QString kRequestFailed = QStringLiteral("Rust bridge 请求失败");
+
+} // namespace
+
+int pickWorker(const QString &command, int workerCount)
+{
+    if (workerCount <= 0)
+        return 0;
+    if (command == QLatin1String("video.play"))
+        return 1 % workerCount;
+    if (command.startsWith(QLatin1String("danmaku.")))
+        return 2 % workerCount;
+    return 0;
+}
+
+AppError replyToError(const WorkerFailure &failure, const QString &command)
+{
+    const QString message = trimText(failure.message);
+    const QString detail = failure.detail ? trimText(*failure.detail) : QString();
+    return AppError(message.isEmpty() ? kRequestFailed : message,
+                    detail.isEmpty() ? command : command + QStringLiteral(": ") + detail);
+}
+
+QString serviceClientVersion()
+{
+    QString version = platform::applicationVersion().section(u'+', 0, 0);
+    version = trimText(std::move(version));
+    return version.isEmpty() ? QStringLiteral("0.0.0") : version;
+}
+
+BridgeClient::BridgeClient(BridgeOptions options, QObject *parent)
+    : QObject(parent), m_options(std::move(options))
+{
+    portContext();
+}
+
+BridgeClient::~BridgeClient()
+{
+    const std::shared_ptr<PoolStart> start = m_poolStart;
+    shutdownPool();
+    failAllPending(AppError(QStringLiteral("Rust bridge worker 已退出")));
+    if (start)
+        start->reject(std::make_exception_ptr(AppError(QStringLiteral("Rust bridge worker 池已重建"))));
+}
+
+BridgeClient &BridgeClient::instance()
+{
+    static BridgeClient *client = new BridgeClient();
+    return *client;
+}
+
+QObject *BridgeClient::portContext()
+{
+    static QObject *context = new QObject();
+    return context;
+}
+
+std::chrono::milliseconds BridgeClient::timeoutFor(const QString &command) const
+{
+    return command == QLatin1String("video.play") ? m_options.playTimeout : m_options.commandTimeout;
+}
+
+QCoro::Task<BridgeReply> BridgeClient::requestOverBridge(QString command, nlohmann::ordered_json payload)
+{
+    const std::shared_ptr<PoolStart> start = poolStartShared();
+    const std::vector<RequestPort> &ports = co_await start->wait();
+
+    const int index = pickWorker(command, int(ports.size()));
+    const std::int64_t id = ++m_lastRequestId;
+    auto reply = std::make_shared<ReplyCompletion>();
+
+    PendingRequest pending;
+    pending.id = id;
+    pending.command = command;
+    pending.workerIndex = index;
+    pending.reply = reply;
+    // Timer callbacks only queue their work, so that nothing is torn down
+    // while the timer that fired is still on the stack.
+    pending.timer = Scheduler::instance().schedule(timeoutFor(command), [self = QPointer(this), id] {
+        if (self)
+            QMetaObject::invokeMethod(
+                self, [self, id] { self->timeoutRequest(id); }, Qt::QueuedConnection);
+    });
+    m_pending.emplace(id, std::move(pending));
+
+    // A worker that has already ended drops it; the request then ends by its
+    // timeout or with the other open requests.
+    ports[std::size_t(index)].send(WorkerRequestMessage{id, std::move(command), std::move(payload)});
+    co_return co_await reply->wait();
+}
+
+QCoro::Task<std::vector<RequestPort>> BridgeClient::ensureWorkerPool()
+{
+    const std::shared_ptr<PoolStart> start = poolStartShared();
+    co_return co_await start->wait();
+}
+
+void BridgeClient::dispatchReply(WorkerReplyMessage message)
+{
+    const auto it = m_pending.find(message.id);
+    if (it == m_pending.end())
+        return; // timed out or failed before
+    PendingRequest pending = std::move(it->second);
+    m_pending.erase(it);
+    pending.timer.reset();
+    if (message.ok)
+        pending.reply->resolve(std::move(message.result));
+    else
+        pending.reply->reject(std::make_exception_ptr(replyToError(message.failure, pending.command)));
+}
+
+void BridgeClient::timeoutRequest(std::int64_t id)
+{
+    const auto it = m_pending.find(id);
+    if (it == m_pending.end())
+        return;
+    PendingRequest pending = std::move(it->second);
+    m_pending.erase(it);
+    pending.timer.reset();
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeoutFor(pending.command)).count();
+    pending.reply->reject(std::make_exception_ptr(
+        AppError(QStringLiteral("Rust bridge 请求超时"),
+                 pending.command + QStringLiteral(" 超过 ") + QString::number(seconds) + QStringLiteral("s 未响应"))));
+}
+
+void BridgeClient::failAllPending(const AppError &error)
+{
+    std::map<std::int64_t, PendingRequest> taken = std::exchange(m_pending, {});
+    for (auto &[id, pending] : taken) {
+        pending.timer.reset();
+        pending.reply->reject(std::make_exception_ptr(error));
+    }
+}
+
+QCoro::Task<BridgeReply> sendCommand(QString command, nlohmann::ordered_json payload)
+{
+    co_return co_await BridgeClient::instance().requestOverBridge(std::move(command), std::move(payload));
+}
+
+QCoro::Task<> warmUpBridge()
+{
+    try {
+        co_await BridgeClient::instance().ensureWorkerPool();
+    } catch (...) {
+        // The next command starts a new pool.
+    }
+}
+
+} // namespace tavik

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "bridge/BridgeClient.h"
+#include "bridge/BridgeWorker.h"
+
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+namespace tavik::test {
+
+// The outcome of one request, filled in when it completes.
+struct RequestOutcome {
+    bool done = false;
+    std::optional<BridgeReply> reply;
+    std::optional<AppError> error;
+
+    nlohmann::ordered_json json() const
+    {
+        if (!reply || reply->index() != 0)
+            return nlohmann::ordered_json();
+        return std::get<0>(*reply);
+    }
+};
+
+inline QCoro::Task<> runRequest(std::shared_ptr<RequestOutcome> outcome, BridgeClient *client,
+                                QString command, nlohmann::ordered_json payload)
+{
+    try {
+        outcome->reply = co_await client->requestOverBridge(std::move(command), std::move(payload));
+    } catch (const AppError &error) {
+        outcome->error = error;
+    }
+    outcome->done = true;
+}
+
+// Starts a request without waiting for it.
+inline std::shared_ptr<RequestOutcome> launch(BridgeClient &client, const QString &command,
+                                              nlohmann::ordered_json payload = nlohmann::ordered_json::object())
+{
+    auto outcome = std::make_shared<RequestOutcome>();
+    runRequest(outcome, &client, command, std::move(payload));
+    return outcome;
+}
+
+// Runs the event loop until the request has completed (a few seconds at most).
+inline bool settle(const std::shared_ptr<RequestOutcome> &outcome, int timeoutMs = 10000)
+{
+    return QTest::qWaitFor([&] { return outcome->done; }, timeoutMs);
+}
+
+inline bool noWorkerThreadsLeft(int timeoutMs = 10000)
+{
+    return QTest::qWaitFor([] { return bridge::BridgeWorker::liveCount() == 0; }, timeoutMs);
+}
+
+} // namespace tavik::test
