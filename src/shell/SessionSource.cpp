@@ -4,17 +4,17 @@
 
 namespace tavik {
 
-SessionPtr emptySession()
+SessionPtr signedOutSession()
 {
     static const SessionPtr empty = std::make_shared<const UserSession>();
     return empty;
 }
 
-ValueSessionSource::ValueSessionSource(QObject *parent) : SessionSource(parent), m_session(emptySession()) {}
+ValueSessionSource::ValueSessionSource(QObject *parent) : SessionSource(parent), m_session(signedOutSession()) {}
 
 void ValueSessionSource::publish(SessionPtr session)
 {
-    m_session = session ? std::move(session) : emptySession();
+    m_session = session ? std::move(session) : signedOutSession();
     emit sessionChanged();
 }
 

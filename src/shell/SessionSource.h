@@ -12,7 +12,8 @@ struct UserSession;
 using SessionPtr = std::shared_ptr<const UserSession>;
 
 // The one empty session of the run (a viewer who is not signed in).
-SessionPtr emptySession();
+// Named apart from the account facade's own until the shell follows it.
+SessionPtr signedOutSession();
 
 // Where the shell takes the signed-in viewer from: the account facade's
 // observable current session. Anything that publishes sessions can stand in.

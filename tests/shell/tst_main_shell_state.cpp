@@ -211,10 +211,10 @@ private slots:
         QCOMPARE(shell.controller()->content().session, viewer);
         QCOMPARE(shell.controller()->header().session, viewer);
         rec.sessions->publish(nullptr);
-        QCOMPARE(shell.controller()->state().session(), emptySession());
+        QCOMPARE(shell.controller()->state().session(), signedOutSession());
         shell.tearDown();
         rec.sessions->publish(signedIn(QStringLiteral("迟到")));
-        QCOMPARE(shell.controller()->state().session(), emptySession());
+        QCOMPARE(shell.controller()->state().session(), signedOutSession());
     }
 
     void announcementsStartTwoSecondsAfterSetUp()
