@@ -1,22 +1,14 @@
 #include "models/JsonReaders.h"
 
+#include "JsonFixture.h"
+
 #include <QtTest>
 
 #include <cmath>
 #include <limits>
 
 using namespace tavik;
-
-namespace {
-
-Json j(const char *text)
-{
-    return Json::parse(text);
-}
-
-} // namespace
-
-Q_DECLARE_METATYPE(Json)
+using tavik::test::j;
 
 class TestJsonReaders : public QObject {
     Q_OBJECT
@@ -50,13 +42,13 @@ private slots:
     {
         QTest::addColumn<Json>("object");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("empty title, integer name") << j(R"({"title":"","name":12})") << "12";
-        QTest::newRow("boolean") << j(R"({"title":true})") << "true";
-        QTest::newRow("trimmed") << j(R"({"title":"  a b  "})") << "a b";
-        QTest::newRow("blank then name") << j(R"({"title":"   ","name":"n"})") << "n";
-        QTest::newRow("null skipped") << j(R"({"title":null,"name":"n"})") << "n";
+        QTest::newRow("empty title, integer name") << j("{'title':'','name':12}") << "12";
+        QTest::newRow("boolean") << j("{'title':true}") << "true";
+        QTest::newRow("trimmed") << j("{'title':'  a b  '}") << "a b";
+        QTest::newRow("blank then name") << j("{'title':'   ','name':'n'}") << "n";
+        QTest::newRow("null skipped") << j("{'title':null,'name':'n'}") << "n";
         QTest::newRow("ideographic space trimmed") << Json::object({{"title", "\u3000好\u00a0"}}) << u"好"_qs;
-        QTest::newRow("none gives default") << j(R"({"other":1})") << "fallback";
+        QTest::newRow("none gives default") << j("{'other':1}") << "fallback";
         QTest::newRow("not an object") << j("[1,2]") << "fallback";
     }
     void readFirstText()
@@ -70,17 +62,17 @@ private slots:
     {
         QTest::addColumn<Json>("object");
         QTest::addColumn<qint64>("expected");
-        QTest::newRow("text 0 then padded 42") << j(R"({"a":"0","b":" 42 "})") << qint64(42);
-        QTest::newRow("real text does not parse") << j(R"({"a":"12.5"})") << qint64(0);
-        QTest::newRow("real truncated") << j(R"({"a":12.9})") << qint64(12);
-        QTest::newRow("negative real truncated") << j(R"({"a":-12.9})") << qint64(-12);
-        QTest::newRow("hex text") << j(R"({"a":"0x1F"})") << qint64(31);
-        QTest::newRow("signed text") << j(R"({"a":"+7"})") << qint64(7);
-        QTest::newRow("bool is not a number") << j(R"({"a":true,"b":3})") << qint64(3);
-        QTest::newRow("huge real clamps") << j(R"({"a":1e300})") << std::numeric_limits<qint64>::max();
-        QTest::newRow("beyond 64 bits does not parse") << j(R"({"a":"9223372036854775808","b":5})") << qint64(5);
-        QTest::newRow("most negative") << j(R"({"a":"-9223372036854775808"})") << std::numeric_limits<qint64>::min();
-        QTest::newRow("unsigned beyond signed range") << j(R"({"a":18446744073709551615})") << std::numeric_limits<qint64>::max();
+        QTest::newRow("text 0 then padded 42") << j("{'a':'0','b':' 42 '}") << qint64(42);
+        QTest::newRow("real text does not parse") << j("{'a':'12.5'}") << qint64(0);
+        QTest::newRow("real truncated") << j("{'a':12.9}") << qint64(12);
+        QTest::newRow("negative real truncated") << j("{'a':-12.9}") << qint64(-12);
+        QTest::newRow("hex text") << j("{'a':'0x1F'}") << qint64(31);
+        QTest::newRow("signed text") << j("{'a':'+7'}") << qint64(7);
+        QTest::newRow("bool is not a number") << j("{'a':true,'b':3}") << qint64(3);
+        QTest::newRow("huge real clamps") << j("{'a':1e300}") << std::numeric_limits<qint64>::max();
+        QTest::newRow("beyond 64 bits does not parse") << j("{'a':'9223372036854775808','b':5}") << qint64(5);
+        QTest::newRow("most negative") << j("{'a':'-9223372036854775808'}") << std::numeric_limits<qint64>::min();
+        QTest::newRow("unsigned beyond signed range") << j("{'a':18446744073709551615}") << std::numeric_limits<qint64>::max();
     }
     void readFirstInt()
     {
@@ -93,13 +85,13 @@ private slots:
     {
         QTest::addColumn<Json>("object");
         QTest::addColumn<double>("expected");
-        QTest::newRow("number") << j(R"({"a":2.5})") << 2.5;
-        QTest::newRow("text") << j(R"({"a":" 1e3 "})") << 1000.0;
-        QTest::newRow("zero then text") << j(R"({"a":0,"b":"-.5"})") << -0.5;
-        QTest::newRow("garbage then integer") << j(R"({"a":"1,5","b":4})") << 4.0;
-        QTest::newRow("infinity word") << j(R"({"a":"Infinity"})") << std::numeric_limits<double>::infinity();
-        QTest::newRow("overflow gives infinity") << j(R"({"a":"1e400"})") << std::numeric_limits<double>::infinity();
-        QTest::newRow("underflow gives zero") << j(R"({"a":"1e-400","b":2})") << 2.0;
+        QTest::newRow("number") << j("{'a':2.5}") << 2.5;
+        QTest::newRow("text") << j("{'a':' 1e3 '}") << 1000.0;
+        QTest::newRow("zero then text") << j("{'a':0,'b':'-.5'}") << -0.5;
+        QTest::newRow("garbage then integer") << j("{'a':'1,5','b':4}") << 4.0;
+        QTest::newRow("infinity word") << j("{'a':'Infinity'}") << std::numeric_limits<double>::infinity();
+        QTest::newRow("overflow gives infinity") << j("{'a':'1e400'}") << std::numeric_limits<double>::infinity();
+        QTest::newRow("underflow gives zero") << j("{'a':'1e-400','b':2}") << 2.0;
     }
     void readFirstDouble()
     {
@@ -110,7 +102,7 @@ private slots:
 
     void readFirstDoubleNaNWins()
     {
-        QVERIFY(std::isnan(tavik::readFirstDouble(j(R"({"a":"NaN","b":3})"), {"a", "b"})));
+        QVERIFY(std::isnan(tavik::readFirstDouble(j("{'a':'NaN','b':3}"), {"a", "b"})));
     }
 
     void readBool_data()
@@ -150,14 +142,14 @@ private slots:
         QTest::addColumn<Json>("reply");
         QTest::addColumn<Json>("expected");
         QTest::newRow("array itself") << j("[1,2]") << j("[1,2]");
-        QTest::newRow("data list inside data") << j(R"({"data":{"list":[3]}})") << j("[3]");
-        QTest::newRow("data items before list") << j(R"({"data":{"list":[3],"items":[4]}})") << j("[4]");
-        QTest::newRow("first array wins even empty") << j(R"({"data":[],"items":[1]})") << j("[]");
-        QTest::newRow("items") << j(R"({"items":[5]})") << j("[5]");
-        QTest::newRow("list") << j(R"({"list":[6]})") << j("[6]");
-        QTest::newRow("data is a number") << j(R"({"data":3})") << j("[]");
+        QTest::newRow("data list inside data") << j("{'data':{'list':[3]}}") << j("[3]");
+        QTest::newRow("data items before list") << j("{'data':{'list':[3],'items':[4]}}") << j("[4]");
+        QTest::newRow("first array wins even empty") << j("{'data':[],'items':[1]}") << j("[]");
+        QTest::newRow("items") << j("{'items':[5]}") << j("[5]");
+        QTest::newRow("list") << j("{'list':[6]}") << j("[6]");
+        QTest::newRow("data is a number") << j("{'data':3}") << j("[]");
         QTest::newRow("not an object") << j("\"x\"") << j("[]");
-        QTest::newRow("nested twice is not looked at") << j(R"({"data":{"data":{"list":[1]}}})") << j("[]");
+        QTest::newRow("nested twice is not looked at") << j("{'data':{'data':{'list':[1]}}}") << j("[]");
     }
     void extractItemList()
     {
@@ -184,22 +176,22 @@ private slots:
         QTest::newRow("array") << j("[]") << true;
         QTest::newRow("text") << Json("x") << true;
         QTest::newRow("empty object") << j("{}") << true;
-        QTest::newRow("code 500") << j(R"({"code":500})") << false;
-        QTest::newRow("code 20000") << j(R"({"code":20000})") << true;
-        QTest::newRow("code text 20000") << j(R"({"code":"20000"})") << true;
-        QTest::newRow("code 20000 beats status") << j(R"({"code":20000,"status":"failed"})") << true;
-        QTest::newRow("code -1") << j(R"({"code":-1,"status":"ok"})") << false;
-        QTest::newRow("code 0 status ok") << j(R"({"code":0,"status":"ok"})") << true;
-        QTest::newRow("status FAILED") << j(R"({"status":"FAILED"})") << false;
-        QTest::newRow("status Success padded") << j(R"({"status":" Success "})") << true;
-        QTest::newRow("status collected") << j(R"({"status":"collected"})") << true;
-        QTest::newRow("status wins over success") << j(R"({"status":"ok","success":false})") << true;
-        QTest::newRow("success null") << j(R"({"success":null})") << false;
-        QTest::newRow("success false") << j(R"({"success":false})") << false;
-        QTest::newRow("success true") << j(R"({"success":true})") << true;
-        QTest::newRow("success text 1") << j(R"({"success":"1"})") << true;
-        QTest::newRow("unreadable code") << j(R"({"code":"abc"})") << true;
-        QTest::newRow("blank status falls to success") << j(R"({"status":"  ","success":0})") << false;
+        QTest::newRow("code 500") << j("{'code':500}") << false;
+        QTest::newRow("code 20000") << j("{'code':20000}") << true;
+        QTest::newRow("code text 20000") << j("{'code':'20000'}") << true;
+        QTest::newRow("code 20000 beats status") << j("{'code':20000,'status':'failed'}") << true;
+        QTest::newRow("code -1") << j("{'code':-1,'status':'ok'}") << false;
+        QTest::newRow("code 0 status ok") << j("{'code':0,'status':'ok'}") << true;
+        QTest::newRow("status FAILED") << j("{'status':'FAILED'}") << false;
+        QTest::newRow("status Success padded") << j("{'status':' Success '}") << true;
+        QTest::newRow("status collected") << j("{'status':'collected'}") << true;
+        QTest::newRow("status wins over success") << j("{'status':'ok','success':false}") << true;
+        QTest::newRow("success null") << j("{'success':null}") << false;
+        QTest::newRow("success false") << j("{'success':false}") << false;
+        QTest::newRow("success true") << j("{'success':true}") << true;
+        QTest::newRow("success text 1") << j("{'success':'1'}") << true;
+        QTest::newRow("unreadable code") << j("{'code':'abc'}") << true;
+        QTest::newRow("blank status falls to success") << j("{'status':'  ','success':0}") << false;
     }
     void replySuccess()
     {
