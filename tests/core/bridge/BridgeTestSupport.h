@@ -50,6 +50,27 @@ inline bool settle(const std::shared_ptr<RequestOutcome> &outcome, int timeoutMs
     return QTest::qWaitFor([&] { return outcome->done; }, timeoutMs);
 }
 
+// Checks a worker's reply against one row of a reply table: on success the
+// data as compact JSON; on failure the message and the detail ("-" for
+// none, "*" for any non-empty one).
+inline void compareReply(const bridge::WorkerReplyMessage &reply, bool ok, const QString &dataOrMessage,
+                         const QString &detail)
+{
+    QCOMPARE(reply.ok, ok);
+    if (ok) {
+        QVERIFY(std::holds_alternative<nlohmann::ordered_json>(reply.result));
+        QCOMPARE(QString::fromStdString(std::get<nlohmann::ordered_json>(reply.result).dump()), dataOrMessage);
+        return;
+    }
+    QCOMPARE(reply.failure.message, dataOrMessage);
+    if (detail == u"-")
+        QVERIFY(!reply.failure.detail);
+    else if (detail == u"*")
+        QVERIFY(reply.failure.detail && !reply.failure.detail->isEmpty());
+    else
+        QCOMPARE(reply.failure.detail, std::optional<QString>(detail));
+}
+
 inline bool noWorkerThreadsLeft(int timeoutMs = 10000)
 {
     return QTest::qWaitFor([] { return bridge::BridgeWorker::liveCount() == 0; }, timeoutMs);

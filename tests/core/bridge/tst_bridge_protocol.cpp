@@ -1,6 +1,7 @@
 // The library binding and the worker's protocol, without threads: the
 // envelope, the reply checks, the release of every reply text, and how the
 // library is found and bound.
+#include "BridgeTestSupport.h"
 #include "FakeServiceLibrary.h"
 
 #include "bridge/BridgeClient.h"
@@ -112,18 +113,9 @@ private slots:
             handleWorkerRequest(service, WorkerRequestMessage{5, QStringLiteral("app.x"), json::object()});
         QVERIFY(answer);
         QCOMPARE(answer->id, 5);
-        QCOMPARE(answer->ok, ok);
-        if (ok) {
-            QCOMPARE(QString::fromStdString(std::get<json>(answer->result).dump()), dataOrMessage);
-        } else {
-            QCOMPARE(answer->failure.message, dataOrMessage);
-            if (detail == u"-")
-                QVERIFY(!answer->failure.detail);
-            else if (detail == u"*")
-                QVERIFY(answer->failure.detail && !answer->failure.detail->isEmpty());
-            else
-                QCOMPARE(answer->failure.detail, std::optional<QString>(detail));
-        }
+        test::compareReply(*answer, ok, dataOrMessage, detail);
+        if (QTest::currentTestFailed())
+            return;
         // Every reply handed out came back exactly once; a null one never.
         QCOMPARE(fake.liveStrings(), 0);
         QCOMPARE(fake.badFrees(), 0);
