@@ -88,6 +88,8 @@ void FakeService::reset()
     m_protocolVersion = 1;
     m_gates.clear();
     m_held = 0;
+    m_heldLoads.clear();
+    m_loads = 0;
     m_newCalls = 0;
     m_clientName.clear();
     m_version.clear();
@@ -124,6 +126,13 @@ void FakeService::closeGate(const std::string &command)
     std::lock_guard lock(m_mutex);
     m_gates.insert(command);
 }
+void FakeService::holdLoads(std::set<int> ordinals)
+{
+    std::lock_guard lock(m_mutex);
+    m_heldLoads = std::move(ordinals);
+    m_gates.insert("<load>");
+}
+
 void FakeService::openGates()
 {
     std::lock_guard lock(m_mutex);
@@ -145,6 +154,12 @@ void FakeService::waitAtGate(std::unique_lock<std::mutex> &lock, const std::stri
     m_changed.notify_all();
     m_changed.wait(lock, [&] { return !m_gates.count(name); });
     --m_held;
+}
+
+int FakeService::heldCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_held;
 }
 
 int FakeService::newCalls() const
@@ -191,8 +206,10 @@ QStringList FakeService::loadedPaths() const
 bridge::LibraryLoader FakeService::loader()
 {
     return [this](const QString &path) {
-        std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex);
         m_loadedPaths << path;
+        if (m_heldLoads.count(++m_loads))
+            waitAtGate(lock, "<load>");
         return std::make_shared<FakeLibrary>(m_missing);
     };
 }

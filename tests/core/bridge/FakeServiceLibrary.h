@@ -42,8 +42,12 @@ public:
     // until the gate is opened.
     void closeGate(const std::string &command);
     void openGates();
+    // Loads with these ordinals (1 = the first load after reset) wait at the
+    // gate "<load>" until the gates open.
+    void holdLoads(std::set<int> ordinals);
     // Waits (really, briefly) until `count` calls are held at a gate.
     bool waitForHeld(int count, int timeoutMs = 5000);
+    int heldCount() const;
 
     // Observations.
     int newCalls() const;
@@ -80,6 +84,8 @@ private:
     std::uint32_t m_protocolVersion = 1;
     std::set<std::string> m_gates;
     int m_held = 0;
+    std::set<int> m_heldLoads;
+    int m_loads = 0;
     int m_newCalls = 0;
     std::string m_clientName, m_version;
     std::vector<FakeCall> m_calls;

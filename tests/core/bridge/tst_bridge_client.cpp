@@ -211,6 +211,31 @@ private slots:
         QCOMPARE(fake.newCalls(), 1);
     }
 
+    void staleStartLeavesTheNewPoolAlone()
+    {
+        makeClient();
+        // Workers 1 and 2 of the first pool hang in their start.
+        fake.holdLoads({2, 3});
+        auto first = launch(*client, QStringLiteral("app.a"));
+        QTRY_COMPARE(fake.heldCount(), 2);
+        // Worker 0 ends meanwhile: that pool is given up and a new one starts.
+        QVERIFY(client->quitWorkerForTesting(0));
+        QTRY_VERIFY(client->poolGeneration() == 1);
+        auto second = launch(*client, QStringLiteral("app.b"));
+        QTRY_VERIFY(client->isPoolRunning());
+
+        // The old workers finish starting; their pool start fails without
+        // touching the new pool.
+        fake.openGates();
+        QVERIFY(settle(first));
+        QCOMPARE(first->error, std::optional<AppError>(AppError(QStringLiteral("Rust bridge worker 池已重建"))));
+        QVERIFY(settle(second));
+        QVERIFY(!second->error);
+        QVERIFY(client->isPoolRunning());
+        QVERIFY(!request(QStringLiteral("video.play"))->error);
+        QCOMPARE(client->poolGeneration(), 1);
+    }
+
     void missingLibraryFailsThePoolStart()
     {
         QTemporaryDir dir;
