@@ -48,7 +48,7 @@ qint64 mediaCacheBudget()
 
 QString mediaCacheDirPath()
 {
-    return QDir(platform::tempFolder()).filePath(QString::fromUtf8("tavik-norrow-cache"));
+    return QDir(platform::tempFolder()).filePath(QStringLiteral("tavik-norrow-cache"));
 }
 
 QString prepareMediaCacheDir()

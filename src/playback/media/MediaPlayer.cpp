@@ -10,8 +10,8 @@ namespace tavik::media {
 
 void throwPlayerDisposed(const char *operation)
 {
-    throw AppError(QString::fromUtf8("播放器已释放"),
-                   QString::fromLatin1(operation) + QString::fromUtf8(" after dispose"));
+    throw AppError(QStringLiteral("播放器已释放"),
+                   QString::fromLatin1(operation) + QStringLiteral(" after dispose"));
 }
 
 MediaPlayer::MediaPlayer(QObject *parent)
@@ -34,12 +34,12 @@ void MediaPlayer::onHook(const QString &name, quint64 id)
     try {
         if (name == QLatin1String("on_load")) {
             if (!m_item.headerFields.isEmpty())
-                setPropertyListNow(QString::fromUtf8("http-header-fields"), m_item.headerFields);
+                setPropertyListNow(QStringLiteral("http-header-fields"), m_item.headerFields);
             if (m_item.startSeconds)
-                setPropertyNow(QString::fromUtf8("start"), formatReal(*m_item.startSeconds, 3));
+                setPropertyNow(QStringLiteral("start"), formatReal(*m_item.startSeconds, 3));
         } else if (name == QLatin1String("on_unload")) {
-            setPropertyListNow(QString::fromUtf8("http-header-fields"), {});
-            setPropertyNow(QString::fromUtf8("start"), QString::fromUtf8("none"));
+            setPropertyListNow(QStringLiteral("http-header-fields"), {});
+            setPropertyNow(QStringLiteral("start"), QStringLiteral("none"));
         }
     } catch (const std::exception &e) {
         qCWarning(lcMedia) << "hook" << name << "failed:" << e.what();

@@ -6,6 +6,7 @@
 #include "log/AppLog.h"
 
 #include <QMetaObject>
+#include <functional>
 #include <QPointer>
 #include <mutex>
 
@@ -47,13 +48,13 @@ mpv_format formatOf(PropertyFormat f)
 QString endReasonText(mpv_end_file_reason r)
 {
     switch (r) {
-    case MPV_END_FILE_REASON_EOF: return QString::fromUtf8("eof");
-    case MPV_END_FILE_REASON_STOP: return QString::fromUtf8("stop");
-    case MPV_END_FILE_REASON_QUIT: return QString::fromUtf8("quit");
-    case MPV_END_FILE_REASON_ERROR: return QString::fromUtf8("error");
-    case MPV_END_FILE_REASON_REDIRECT: return QString::fromUtf8("redirect");
+    case MPV_END_FILE_REASON_EOF: return QStringLiteral("eof");
+    case MPV_END_FILE_REASON_STOP: return QStringLiteral("stop");
+    case MPV_END_FILE_REASON_QUIT: return QStringLiteral("quit");
+    case MPV_END_FILE_REASON_ERROR: return QStringLiteral("error");
+    case MPV_END_FILE_REASON_REDIRECT: return QStringLiteral("redirect");
     }
-    return QString::fromUtf8("unknown");
+    return QStringLiteral("unknown");
 }
 
 QString trimmed(const char *text) { return QString::fromUtf8(text ? text : "").trimmed(); }
@@ -62,8 +63,9 @@ QString trimmed(const char *text) { return QString::fromUtf8(text ? text : "").t
 const QList<MpvPlayer::NameCandidates> &MpvPlayer::versionedNames()
 {
     static const QList<NameCandidates> names = {
-        {QString::fromUtf8("display-fps-override"),
-         {QString::fromUtf8("display-fps-override"), QString::fromUtf8("override-display-fps")}},
+        {QStringLiteral("display-fps-override"),
+         {QStringLiteral("display-fps-override"), QStringLiteral("override-display-fps")}},
+        {QStringLiteral("demuxer-cache-dir"), {QStringLiteral("demuxer-cache-dir"), QStringLiteral("cache-dir")}},
     };
     return names;
 }
@@ -83,8 +85,8 @@ std::shared_ptr<MpvPlayer> MpvPlayer::create(std::shared_ptr<const MpvApi> api, 
 {
     mpv_handle *handle = api->create();
     if (!handle) {
-        throw AppError(QString::fromUtf8("无法创建播放器"),
-                       QString::fromUtf8("mpv_create failed (LC_NUMERIC must be \"C\")"));
+        throw AppError(QStringLiteral("无法创建播放器"),
+                       QStringLiteral("mpv_create failed (LC_NUMERIC must be \"C\")"));
     }
     std::shared_ptr<MpvPlayer> player(new MpvPlayer(std::move(api), handle));
     player->initialize(options);
@@ -94,8 +96,8 @@ std::shared_ptr<MpvPlayer> MpvPlayer::create(std::shared_ptr<const MpvApi> api, 
 AppError MpvPlayer::errorFor(const QString &what, int code) const
 {
     if (code == kDisposedError && !m_core)
-        return AppError(QString::fromUtf8("播放器已释放"), what);
-    return AppError(QString::fromUtf8("播放器操作失败"), what + QString::fromUtf8(": ") + api().errorText(code));
+        return AppError(QStringLiteral("播放器已释放"), what);
+    return AppError(QStringLiteral("播放器操作失败"), what + QStringLiteral(": ") + api().errorText(code));
 }
 
 mpv_handle *MpvPlayer::handle() const { return m_core ? m_core->handle() : nullptr; }
@@ -106,10 +108,10 @@ void MpvPlayer::initialize(const MediaPlayerOptions &options)
     for (const auto &[name, value] : options.handleOptions) {
         const int rc = api().set_option_string(h, name.toUtf8().constData(), value.toUtf8().constData());
         if (rc < 0)
-            throw errorFor(QString::fromUtf8("option ") + name, rc);
+            throw errorFor(QStringLiteral("option ") + name, rc);
     }
     if (const int rc = api().initialize(h); rc < 0)
-        throw errorFor(QString::fromUtf8("initialize"), rc);
+        throw errorFor(QStringLiteral("initialize"), rc);
     resolveVersionedNames();
     for (const auto &[name, value] : options.properties) {
         const int rc = api().set_property_string(h, libmpvName(name).toUtf8().constData(), value.toUtf8().constData());
@@ -134,7 +136,7 @@ void MpvPlayer::resolveVersionedNames()
     for (const auto &entry : versionedNames()) {
         QString chosen;
         for (const QString &candidate : entry.candidates) {
-            const QByteArray probe = QString::fromUtf8("option-info/%1/name").arg(candidate).toUtf8();
+            const QByteArray probe = QStringLiteral("option-info/%1/name").arg(candidate).toUtf8();
             if (char *found = api().get_property_string(handle(), probe.constData())) {
                 api().free(found);
                 chosen = candidate;
@@ -144,10 +146,10 @@ void MpvPlayer::resolveVersionedNames()
         if (chosen.isEmpty())
             chosen = entry.name; // neither exists: sets fail with libmpv's own error
         m_libmpvNames.insert(entry.name, chosen);
-        resolvedText << entry.name + QString::fromUtf8("=") + chosen;
+        resolvedText << entry.name + QStringLiteral("=") + chosen;
     }
     std::call_once(logged, [&] {
-        writeAppLog(QString::fromUtf8("media engine: libmpv property names ") + resolvedText.join(QLatin1Char(' ')));
+        writeAppLog(QStringLiteral("media engine: libmpv property names ") + resolvedText.join(QLatin1Char(' ')));
     });
 }
 
@@ -270,81 +272,78 @@ QCoro::Task<void> MpvPlayer::waitInitialized()
     co_return; // creation initialises before the player is handed out
 }
 
+QCoro::Task<QVariant> MpvPlayer::request(QString what, std::function<int(quint64)> send)
+{
+    const quint64 id = nextId();
+    const int rc = send(id);
+    if (rc < 0)
+        throw errorFor(what, rc);
+    // Replies are handled on this thread, so none can have come in yet.
+    ReplyAwaiter awaiter(track(id));
+    const Reply r = co_await awaiter;
+    if (r.error < 0)
+        throw errorFor(what, r.error);
+    co_return r.value;
+}
+
+// Each operation builds its values before the co_await: GCC 12 mishandles some
+// temporaries inside one.
 QCoro::Task<void> MpvPlayer::setProperty(QString name, QString value)
 {
     ensureAlive("setProperty");
-    const quint64 id = nextId();
-    auto reply = track(id);
     const QByteArray n = libmpvName(name).toUtf8();
     const QByteArray v = value.toUtf8();
-    const char *data = v.constData();
-    if (const int rc = api().set_property_async(handle(), id, n.constData(), MPV_FORMAT_STRING, &data); rc < 0) {
-        m_pending.erase(id);
-        throw errorFor(QString::fromUtf8("set ") + name, rc);
-    }
-    ReplyAwaiter awaiter(reply);
-    const Reply r = co_await awaiter;
-    if (r.error < 0)
-        throw errorFor(QString::fromUtf8("set ") + name, r.error);
+    const QString what = QString::fromUtf8("set ") + name;
+    std::function<int(quint64)> send = [&](quint64 id) {
+        const char *data = v.constData();
+        return api().set_property_async(handle(), id, n.constData(), MPV_FORMAT_STRING, &data);
+    };
+    co_await request(what, send);
 }
 
 QCoro::Task<void> MpvPlayer::setPropertyList(QString name, QStringList values)
 {
     ensureAlive("setPropertyList");
-    const quint64 id = nextId();
-    auto reply = track(id);
     const QByteArray n = libmpvName(name).toUtf8();
-    NodeStringList list(values);
-    if (const int rc = api().set_property_async(handle(), id, n.constData(), MPV_FORMAT_NODE, list.node()); rc < 0) {
-        m_pending.erase(id);
-        throw errorFor(QString::fromUtf8("set ") + name, rc);
-    }
-    ReplyAwaiter awaiter(reply);
-    const Reply r = co_await awaiter;
-    if (r.error < 0)
-        throw errorFor(QString::fromUtf8("set ") + name, r.error);
+    const QString what = QString::fromUtf8("set ") + name;
+    std::function<int(quint64)> send = [&](quint64 id) {
+        NodeStringList list(values); // copied by libmpv before the call returns
+        return api().set_property_async(handle(), id, n.constData(), MPV_FORMAT_NODE, list.node());
+    };
+    co_await request(what, send);
 }
 
 QCoro::Task<QString> MpvPlayer::getProperty(QString name)
 {
     ensureAlive("getProperty");
-    const quint64 id = nextId();
-    auto reply = track(id);
     const QByteArray n = libmpvName(name).toUtf8();
-    if (const int rc = api().get_property_async(handle(), id, n.constData(), MPV_FORMAT_STRING); rc < 0) {
-        m_pending.erase(id);
-        throw errorFor(QString::fromUtf8("get ") + name, rc);
-    }
-    ReplyAwaiter awaiter(reply);
-    const Reply r = co_await awaiter;
-    if (r.error < 0)
-        throw errorFor(QString::fromUtf8("get ") + name, r.error);
-    co_return r.value.toString();
+    const QString what = QString::fromUtf8("get ") + name;
+    std::function<int(quint64)> send = [&](quint64 id) {
+        return api().get_property_async(handle(), id, n.constData(), MPV_FORMAT_STRING);
+    };
+    const QVariant value = co_await request(what, send);
+    co_return value.toString();
 }
 
 QCoro::Task<void> MpvPlayer::command(QStringList args)
 {
     ensureAlive("command");
     // Only the command's name goes into errors: its arguments can hold addresses.
-    const QString what = QString::fromUtf8("command ") + (args.isEmpty() ? QString() : args.first());
-    const quint64 id = nextId();
-    auto reply = track(id);
-    std::vector<QByteArray> bytes;
-    bytes.reserve(args.size());
-    std::vector<const char *> argv;
-    for (const QString &a : args) {
-        bytes.push_back(a.toUtf8());
-        argv.push_back(bytes.back().constData());
-    }
-    argv.push_back(nullptr);
-    if (const int rc = api().command_async(handle(), id, argv.data()); rc < 0) {
-        m_pending.erase(id);
-        throw errorFor(what, rc);
-    }
-    ReplyAwaiter awaiter(reply);
-    const Reply r = co_await awaiter;
-    if (r.error < 0)
-        throw errorFor(what, r.error);
+    QString what = QString::fromUtf8("command");
+    if (!args.isEmpty())
+        what += QLatin1Char(' ') + args.first();
+    std::function<int(quint64)> send = [&](quint64 id) {
+        std::vector<QByteArray> bytes;
+        bytes.reserve(args.size());
+        std::vector<const char *> argv;
+        for (const QString &a : args) {
+            bytes.push_back(a.toUtf8());
+            argv.push_back(bytes.back().constData());
+        }
+        argv.push_back(nullptr);
+        return api().command_async(handle(), id, argv.data());
+    };
+    co_await request(what, send);
 }
 
 void MpvPlayer::observeProperty(const QString &name, PropertyFormat format)
@@ -355,7 +354,7 @@ void MpvPlayer::observeProperty(const QString &name, PropertyFormat format)
     const int rc = api().observe_property(handle(), id, libmpvName(name).toUtf8().constData(), formatOf(format));
     if (rc < 0) {
         m_observedNames.remove(id);
-        throw errorFor(QString::fromUtf8("observe ") + name, rc);
+        throw errorFor(QStringLiteral("observe ") + name, rc);
     }
 }
 
@@ -363,14 +362,14 @@ void MpvPlayer::addHook(const QString &name)
 {
     ensureAlive("addHook");
     if (const int rc = api().hook_add(handle(), nextId(), name.toUtf8().constData(), 0); rc < 0)
-        throw errorFor(QString::fromUtf8("hook ") + name, rc);
+        throw errorFor(QStringLiteral("hook ") + name, rc);
 }
 
 void MpvPlayer::continueHook(quint64 id)
 {
     ensureAlive("continueHook");
     if (const int rc = api().hook_continue(handle(), id); rc < 0)
-        throw errorFor(QString::fromUtf8("continue hook"), rc);
+        throw errorFor(QStringLiteral("continue hook"), rc);
 }
 
 void MpvPlayer::setPropertyNow(const QString &name, const QString &value)
@@ -378,7 +377,7 @@ void MpvPlayer::setPropertyNow(const QString &name, const QString &value)
     ensureAlive("setPropertyNow");
     const int rc = api().set_property_string(handle(), libmpvName(name).toUtf8().constData(), value.toUtf8().constData());
     if (rc < 0)
-        throw errorFor(QString::fromUtf8("set ") + name, rc);
+        throw errorFor(QStringLiteral("set ") + name, rc);
 }
 
 void MpvPlayer::setPropertyListNow(const QString &name, const QStringList &values)
@@ -387,7 +386,7 @@ void MpvPlayer::setPropertyListNow(const QString &name, const QStringList &value
     NodeStringList list(values);
     const int rc = api().set_property(handle(), libmpvName(name).toUtf8().constData(), MPV_FORMAT_NODE, list.node());
     if (rc < 0)
-        throw errorFor(QString::fromUtf8("set ") + name, rc);
+        throw errorFor(QStringLiteral("set ") + name, rc);
 }
 
 void MpvPlayer::dispose()

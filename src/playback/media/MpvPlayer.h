@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <atomic>
+#include <functional>
 #include <coroutine>
 #include <memory>
 #include <unordered_map>
@@ -59,6 +60,9 @@ private:
     void drainEvents();
     quint64 nextId() { return ++m_lastId; }
     std::shared_ptr<Reply> track(quint64 id);
+    // Sends one asynchronous request (`send` makes the libmpv call with the
+    // request's id) and waits for its reply.
+    QCoro::Task<QVariant> request(QString what, std::function<int(quint64)> send);
     void finishReply(quint64 id, int error, QVariant value);
     mpv_handle *handle() const;
     const MpvApi &api() const { return *m_api; }

@@ -28,7 +28,10 @@ MediaPlayerOptions playerCreationOptions(qint64 budget)
 {
     const QString bytes = QString::number(budget);
     MediaPlayerOptions o;
-    o.handleOptions = {{QStringLiteral("vid"), QStringLiteral("no")}};
+    // "ytdl" before initialisation: addresses are never handed to an outside
+    // downloader, and its script (with its load hook, about 0.7 s on every
+    // failed open) is then not even started.
+    o.handleOptions = {{QStringLiteral("vid"), QStringLiteral("no")}, {QStringLiteral("ytdl"), QStringLiteral("no")}};
     o.properties = {
         {QStringLiteral("idle"), QStringLiteral("yes")},
         {QStringLiteral("pause"), QStringLiteral("yes")},
@@ -58,9 +61,6 @@ MediaPlayerOptions playerCreationOptions(qint64 budget)
         {QStringLiteral("sub-ass"), QStringLiteral("no")},
         {QStringLiteral("sub-visibility"), QStringLiteral("no")},
         {QStringLiteral("secondary-sub-visibility"), QStringLiteral("no")},
-        // Addresses are never handed to an outside downloader; with it on, a
-        // failed open also runs the downloader's hook.
-        {QStringLiteral("ytdl"), QStringLiteral("no")},
     };
     o.logLevel = QStringLiteral("warn");
     using F = PropertyFormat;

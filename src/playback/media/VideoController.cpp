@@ -97,8 +97,8 @@ void VideoController::onVideoParams(const QString &name, const QVariant &value)
     if (name != QLatin1String("video-params"))
         return;
     const QVariantMap m = value.toMap();
-    const int w = m.value(QString::fromUtf8("dw"), m.value(QString::fromUtf8("w"))).toInt();
-    const int h = m.value(QString::fromUtf8("dh"), m.value(QString::fromUtf8("h"))).toInt();
+    const int w = m.value(QStringLiteral("dw"), m.value(QStringLiteral("w"))).toInt();
+    const int h = m.value(QStringLiteral("dh"), m.value(QStringLiteral("h"))).toInt();
     if (w > 0 && h > 0)
         setRect(QRectF(0, 0, w, h));
 }

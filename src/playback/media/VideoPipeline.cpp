@@ -41,10 +41,10 @@ VideoPipeline createVideoPipeline(MediaPlayerFactory &factory, bool hardware, co
         p.player, hardware, hardware ? std::optional<QSizeF>(QSizeF(2, 2)) : std::nullopt);
     // The attachment is awaited by the options of the first open.
     p.videoController->attach(hwdec);
-    setDetached(p.player, QString::fromUtf8("loop-file"), QString::fromUtf8("no"));
-    setDetached(p.player, QString::fromUtf8("loop-playlist"), QString::fromUtf8("no"));
+    setDetached(p.player, QStringLiteral("loop-file"), QStringLiteral("no"));
+    setDetached(p.player, QStringLiteral("loop-playlist"), QStringLiteral("no"));
     if (log) {
-        log(QString::fromUtf8("VIDEO_PIPELINE_CREATE hardware=%1 hwdec=%2 cacheBytes=%3")
+        log(QStringLiteral("VIDEO_PIPELINE_CREATE hardware=%1 hwdec=%2 cacheBytes=%3")
                 .arg(flag(hardware), hwdec, QString::number(budget)));
     }
     return p;

@@ -61,8 +61,8 @@ MpvApi fakeApi()
     a.get_property_string = [](mpv_handle *, const char *n) -> char * {
         g_calls << QString("get %1").arg(n);
         const QByteArray name(n);
-        const bool known = g_oldNames ? name == "option-info/override-display-fps/name"
-                                      : name == "option-info/display-fps-override/name";
+        const bool known = g_oldNames ? name == "option-info/override-display-fps/name" || name == "option-info/cache-dir/name"
+                                      : name == "option-info/display-fps-override/name" || name == "option-info/demuxer-cache-dir/name";
         return known ? strdup("x") : nullptr;
     };
     a.get_property_async = [](mpv_handle *, uint64_t, const char *, mpv_format) { return 0; };
@@ -106,9 +106,12 @@ private slots:
         const QStringList expected = {
             "create",
             "option vid=no",
+            "option ytdl=no",
             "initialize",
             "get option-info/display-fps-override/name",
             "get option-info/override-display-fps/name",
+            "get option-info/demuxer-cache-dir/name",
+            "get option-info/cache-dir/name",
             "set idle=yes",
             "set pause=yes",
             "set keep-open=yes",
@@ -139,7 +142,6 @@ private slots:
             "set sub-ass=no",
             "set sub-visibility=no",
             "set secondary-sub-visibility=no",
-            "set ytdl=no",
             "log warn",
             "observe pause flag",
             "observe time-pos double",
@@ -174,16 +176,19 @@ private slots:
     {
         QTest::addColumn<bool>("oldNames");
         QTest::addColumn<QString>("sent");
-        QTest::newRow("0.35 names") << true << "override-display-fps";
-        QTest::newRow("current names") << false << "display-fps-override";
+        QTest::addColumn<QString>("cacheDir");
+        QTest::newRow("0.35 names") << true << "override-display-fps" << "cache-dir";
+        QTest::newRow("current names") << false << "display-fps-override" << "demuxer-cache-dir";
     }
     void versionedNamesMapToTheLibrarysOwn()
     {
         QFETCH(bool, oldNames);
         QFETCH(QString, sent);
+        QFETCH(QString, cacheDir);
         g_oldNames = oldNames;
         auto player = MpvPlayer::create(std::make_shared<MpvApi>(fakeApi()), MediaPlayerOptions{});
         QCOMPARE(player->libmpvName("display-fps-override"), sent);
+        QCOMPARE(player->libmpvName("demuxer-cache-dir"), cacheDir);
         g_calls.clear();
         auto task = player->setProperty("display-fps-override", "0");
         QCOMPARE(g_calls, QStringList{QString("setAsync %1=0").arg(sent)});
@@ -202,7 +207,7 @@ private slots:
         g_failProperty = 1;
         auto player = MpvPlayer::create(std::make_shared<MpvApi>(fakeApi()), playerCreationOptions(32 << 20));
         QVERIFY(g_calls.contains("set dither=no"));
-        QVERIFY(g_calls.contains("set ytdl=no"));
+        QVERIFY(g_calls.contains("set secondary-sub-visibility=no"));
         QCOMPARE(g_calls.last(), QStringLiteral("wakeup set"));
         player->dispose();
     }

@@ -61,7 +61,13 @@ private slots:
         QVERIFY2(MediaFixture::instance().errorText().isEmpty(), qPrintable(MediaFixture::instance().errorText()));
     }
     void cleanupTestCase() { QVERIFY(MpvCore::waitForPendingDestroys(std::chrono::seconds(10))); }
-    void init() { MediaFixture::instance().clearRequests(); }
+    void init()
+    {
+        MediaFixture::instance().clearRequests();
+        // FFmpeg's own messages go to one libmpv core per process, the oldest
+        // living one: let the cores of earlier cases go first.
+        QVERIFY(MpvCore::waitForPendingDestroys(std::chrono::seconds(10)));
+    }
 
     void headersReachTheServerAndDoNotLeakIntoTheNextOpen()
     {
@@ -107,8 +113,9 @@ private slots:
         auto w = makePlayer(this);
         const int port = MediaFixture::refusedPort();
         test::awaitTask(w->player->open(QString("http://127.0.0.1:%1/clip.mp4").arg(port), {}, true));
-        QTRY_VERIFY_WITH_TIMEOUT(w->errors.size() >= 2, 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(w->errors.size() >= 2, qPrintable(w->logs.join('\n')), 10000);
         QVERIFY2(w->errors.first().startsWith("tcp:"), qPrintable(w->errors.join('\n')));
+        QVERIFY2(!w->logs.join('\n').contains("hook"), qPrintable(w->logs.join('\n')));
         QVERIFY2(w->errors.join('\n').contains("Failed to open"), qPrintable(w->errors.join('\n')));
         qInfo().noquote() << "refused errors:" << w->errors.join(" | ");
         w->player->dispose();

@@ -1,0 +1,176 @@
+// The video surface with the real libmpv, on both render paths, playing the
+// generated clip from the loopback server.
+#include "AwaitTask.h"
+#include "MediaFixture.h"
+#include "MediaPlayerFactory.h"
+#include "MpvCore.h"
+#include "TempDataDir.h"
+#include "VideoPipeline.h"
+#include "VideoSurface.h"
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QScreen>
+#include <QtTest>
+#include <clocale>
+
+using namespace tavik;
+using namespace tavik::media;
+using tavik::test::MediaFixture;
+
+namespace {
+// libmpv without a sound device.
+class SilentFactory final : public MediaPlayerFactory {
+public:
+    std::shared_ptr<MediaPlayer> create(const MediaPlayerOptions &options) override
+    {
+        MediaPlayerOptions o = options;
+        o.handleOptions.append(qMakePair(QStringLiteral("ao"), QStringLiteral("null")));
+        return MpvPlayerFactory().create(o);
+    }
+};
+
+double brightShare(const QImage &image)
+{
+    int bright = 0;
+    const QImage img = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y) {
+        for (int x = 0; x < img.width(); ++x) {
+            if (qGray(img.pixel(x, y)) > 40)
+                ++bright;
+        }
+    }
+    return double(bright) / (img.width() * img.height());
+}
+
+// Distinct colours on a coarse grid: a picture, not a flat fill.
+int distinctColours(const QImage &image)
+{
+    QSet<QRgb> seen;
+    const QImage img = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); y += qMax(1, img.height() / 16)) {
+        for (int x = 0; x < img.width(); x += qMax(1, img.width() / 16))
+            seen.insert(img.pixel(x, y) & 0xf0f0f0);
+    }
+    return seen.size();
+}
+
+double difference(const QImage &a, const QImage &b)
+{
+    const QSize s(64, 36);
+    const QImage x = a.scaled(s, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.scaled(s, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int j = 0; j < s.height(); ++j) {
+        for (int i = 0; i < s.width(); ++i)
+            sum += std::abs(qGray(x.pixel(i, j)) - qGray(y.pixel(i, j)));
+    }
+    return sum / (s.width() * s.height());
+}
+
+QImage referenceFrame()
+{
+    const QString file = QDir::tempPath() + QStringLiteral("/tavik-surface-ref-%1.png").arg(QCoreApplication::applicationPid());
+    QProcess p;
+    p.start("ffmpeg", {"-nostdin", "-loglevel", "error", "-y", "-i", MediaFixture::instance().clipFile(), "-frames:v", "1", file});
+    p.waitForFinished(30000);
+    QImage img(file);
+    QFile::remove(file);
+    return img;
+}
+
+bool softwareSceneGraph(QQuickWindow &w)
+{
+    return w.rendererInterface()->graphicsApi() != QSGRendererInterface::OpenGL;
+}
+} // namespace
+
+class TestVideoSurface : public QObject {
+    Q_OBJECT
+    test::TempDataDir m_data;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(MediaFixture::instance().errorText().isEmpty(), qPrintable(MediaFixture::instance().errorText()));
+    }
+    void cleanupTestCase() { QVERIFY(MpvCore::waitForPendingDestroys(std::chrono::seconds(10))); }
+
+    void playsAndShowsUprightPicture_data()
+    {
+        QTest::addColumn<bool>("hardware");
+        QTest::newRow("hardware flag on") << true;
+        QTest::newRow("hardware flag off") << false;
+    }
+    void playsAndShowsUprightPicture()
+    {
+        QFETCH(bool, hardware);
+        QQuickWindow window;
+        window.setColor(Qt::darkBlue);
+        window.resize(640, 360);
+        auto *surface = new VideoSurface(window.contentItem());
+        surface->setSize(QSizeF(640, 360));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        SilentFactory factory;
+        QStringList log;
+        VideoPipeline pipeline = createVideoPipeline(factory, hardware, hardware ? "auto-safe" : "auto-copy",
+                                                     [&](const QString &l) { log << l; });
+        surface->setController(pipeline.videoController.get());
+        QTRY_VERIFY_WITH_TIMEOUT(pipeline.videoController->textureId().has_value(), 10000);
+        const QString expectedPath = hardware && !softwareSceneGraph(window) ? "opengl" : "software";
+        QCOMPARE(surface->renderPath(), expectedPath);
+
+        QTemporaryDir cache;
+        test::awaitTask(applyDirectSourceOptions(pipeline.player, pipeline.videoController,
+                                                 {cache.path(), 32 << 20, !hardware, hardware, pipeline.hwdec},
+                                                 [&](const QString &l) { log << l; }));
+        QVERIFY2(log.last().startsWith("DIRECT_SOURCE_OPTIONS demuxer-cache-dir="), qPrintable(log.join('\n')));
+        auto &fx = MediaFixture::instance();
+        test::awaitTask(pipeline.player->open(fx.url("/clip.mp4"), {{"Referer", QString::fromLatin1(MediaFixture::requiredReferer())}}, true));
+        QTRY_VERIFY_WITH_TIMEOUT(surface->firstFrameShown(), 10000);
+        QCOMPARE(pipeline.videoController->rect(), std::optional<QRectF>(QRectF(0, 0, 320, 180)));
+        QCOMPARE(surface->videoRect(), QRectF(0, 0, 640, 360));
+
+        test::awaitTask(pipeline.player->pause());
+        QImage shot;
+        const auto grab = [&] {
+            shot = softwareSceneGraph(window) ? window.screen()->grabWindow(window.winId()).toImage() : window.grabWindow();
+            return brightShare(shot) > 0.5 && distinctColours(shot) >= 6;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(grab(), 5000);
+        const QString file = QStringLiteral("%1/video_surface_%2_%3.png")
+                                 .arg(QCoreApplication::applicationDirPath(), expectedPath, hardware ? "hw" : "sw");
+        shot.save(file);
+        qInfo().noquote() << "screenshot:" << file;
+
+        const QImage ref = referenceFrame();
+        QVERIFY(!ref.isNull());
+        const double upright = difference(shot, ref);
+        const double flipped = difference(shot, ref.mirrored(false, true));
+        QVERIFY2(upright < flipped, qPrintable(QString("upright %1, flipped %2").arg(upright).arg(flipped)));
+
+        surface->setController(nullptr);
+        pipeline.videoController->dispose();
+        pipeline.player->dispose();
+        delete surface;
+    }
+};
+
+int main(int argc, char **argv)
+{
+    // Under an X server, use it: the offscreen platform has no OpenGL scene graph.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb");
+    QQuickWindow::setGraphicsApi(qEnvironmentVariable("QT_QUICK_BACKEND") == "software" ? QSGRendererInterface::Software
+                                                                                       : QSGRendererInterface::OpenGL);
+    QGuiApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C"); // libmpv needs it, after the application object exists
+    TestVideoSurface test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_video_surface.moc"
