@@ -1,21 +1,22 @@
 #include "SessionSource.h"
 
-#include "AccountModels.h"
+#include "services/AuthService.h"
 
 namespace tavik {
 
-SessionPtr signedOutSession()
-{
-    static const SessionPtr empty = std::make_shared<const UserSession>();
-    return empty;
-}
-
-ValueSessionSource::ValueSessionSource(QObject *parent) : SessionSource(parent), m_session(signedOutSession()) {}
+ValueSessionSource::ValueSessionSource(QObject *parent) : SessionSource(parent), m_session(emptySession()) {}
 
 void ValueSessionSource::publish(SessionPtr session)
 {
-    m_session = session ? std::move(session) : signedOutSession();
+    m_session = session ? std::move(session) : emptySession();
     emit sessionChanged();
 }
+
+AuthSessionSource::AuthSessionSource(AuthService &auth, QObject *parent) : SessionSource(parent), m_auth(auth)
+{
+    connect(&auth, &AuthService::sessionChanged, this, &SessionSource::sessionChanged);
+}
+
+SessionPtr AuthSessionSource::current() const { return m_auth.session(); }
 
 } // namespace tavik

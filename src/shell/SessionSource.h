@@ -1,19 +1,13 @@
 #pragma once
 
+#include "services/SessionValue.h"
+
 #include <QObject>
 #include <memory>
 
 namespace tavik {
 
-struct UserSession;
-
-// Sessions are shared and compared by identity: a new login, logout or
-// refresh is a new object even when its fields happen to be equal.
-using SessionPtr = std::shared_ptr<const UserSession>;
-
-// The one empty session of the run (a viewer who is not signed in).
-// Named apart from the account facade's own until the shell follows it.
-SessionPtr signedOutSession();
+class AuthService;
 
 // Where the shell takes the signed-in viewer from: the account facade's
 // observable current session. Anything that publishes sessions can stand in.
@@ -40,6 +34,17 @@ public:
 
 private:
     SessionPtr m_session;
+};
+
+// The account facade's current session.
+class AuthSessionSource final : public SessionSource {
+    Q_OBJECT
+public:
+    explicit AuthSessionSource(AuthService &auth, QObject *parent = nullptr);
+    SessionPtr current() const override;
+
+private:
+    AuthService &m_auth;
 };
 
 } // namespace tavik

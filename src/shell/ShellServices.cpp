@@ -1,5 +1,6 @@
 #include "ShellServices.h"
 
+#include "services/AuthService.h"
 #include "settings/SettingsStore.h"
 #include "startup/AppExit.h"
 #include "startup/ErrorHooks.h"
@@ -10,7 +11,7 @@ namespace {
 ShellServices makeDefaultServices()
 {
     ShellServices services;
-    services.sessions = std::make_shared<ValueSessionSource>();
+    services.sessions = std::make_shared<AuthSessionSource>(AuthService::instance());
     services.loadHeaderOpacity = [] { return SettingsStore::instance().loadHeaderOpacity(); };
     services.saveHeaderOpacity = [](double value) { return SettingsStore::instance().saveHeaderOpacity(value); };
     // Until the close-action dialog exists the close button leaves the program.

@@ -2,7 +2,7 @@
 
 namespace tavik {
 
-ShellState::ShellState() : m_session(signedOutSession()) {}
+ShellState::ShellState() : m_session(emptySession()) {}
 
 ShellState ShellState::copyWith(const ShellStateChange &change) const
 {
@@ -14,7 +14,7 @@ ShellState ShellState::copyWith(const ShellStateChange &change) const
     if (change.searchKeyword)
         next.m_searchKeyword = *change.searchKeyword;
     if (change.session)
-        next.m_session = *change.session ? *change.session : signedOutSession();
+        next.m_session = *change.session ? *change.session : emptySession();
     if (change.headerOpacity)
         next.m_headerOpacity = *change.headerOpacity;
     if (change.refreshTick)

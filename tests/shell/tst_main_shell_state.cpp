@@ -5,6 +5,7 @@
 #include "RootNavigator.h"
 #include "TempDataDir.h"
 #include "error/AppError.h"
+#include "services/AuthService.h"
 #include "log/CrashLog.h"
 #include "settings/SettingsStore.h"
 
@@ -211,10 +212,34 @@ private slots:
         QCOMPARE(shell.controller()->content().session, viewer);
         QCOMPARE(shell.controller()->header().session, viewer);
         rec.sessions->publish(nullptr);
-        QCOMPARE(shell.controller()->state().session(), signedOutSession());
+        QCOMPARE(shell.controller()->state().session(), emptySession());
         shell.tearDown();
         rec.sessions->publish(signedIn(QStringLiteral("迟到")));
-        QCOMPARE(shell.controller()->state().session(), signedOutSession());
+        QCOMPARE(shell.controller()->state().session(), emptySession());
+    }
+
+    // The program's wiring follows the account facade.
+    void followsTheAccountFacade()
+    {
+        test::VirtualTime time;
+        Recorder rec;
+        AuthService auth;
+        ShellServices services = rec.services();
+        services.sessions = std::make_shared<AuthSessionSource>(auth);
+        MainShellState shell(services);
+        shell.setUp();
+        QCOMPARE(shell.controller()->state().session(), auth.session());
+        QSignalSpy published(shell.controller(), &ShellController::stateChanged);
+        UserSession viewer;
+        viewer.loggedIn = true;
+        viewer.displayName = QStringLiteral("观众");
+        auth.publishSession(viewer);
+        QCOMPARE(shell.controller()->state().session(), auth.session());
+        QVERIFY(shell.controller()->state().session()->loggedIn);
+        auth.publishSession(emptySession());
+        QCOMPARE(shell.controller()->state().session(), emptySession());
+        QCOMPARE(published.count(), 2);
+        shell.tearDown();
     }
 
     void announcementsStartTwoSecondsAfterSetUp()
