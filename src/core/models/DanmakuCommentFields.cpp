@@ -162,8 +162,8 @@ private:
             topLevelObject = object;
         else if (m_depth == 1 && m_value >= 0)
             needsFullDecode = true;
-        ++m_depth;
-        return true;
+        // Deeper than any reply needs: refused, so the full decode below never recurses that far.
+        return ++m_depth <= kMaxJsonDepth;
     }
     bool close()
     {
@@ -189,7 +189,7 @@ bool Content::decode(const std::string &json)
     values = {};
     if (!ok)
         return false;
-    decoded = Json::parse(json, nullptr, false);
+    decoded = parseJsonText(json);
     members = Members(decoded);
     return true;
 }

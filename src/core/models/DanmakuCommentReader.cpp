@@ -217,12 +217,12 @@ std::optional<std::int64_t> timeOf(const Members &comment, double pTime)
 Json normalizeDanmakuContent(const Json &member)
 {
     if (member.is_object())
-        return member;
+        return jsonDepthWithin(member) ? member : Json::object();
     if (!member.is_string())
         return Json::object();
     const QString text = trimText(jsonTextForm(member));
     if (text.startsWith(u'{')) {
-        Json decoded = Json::parse(text.toStdString(), nullptr, false);
+        Json decoded = parseJsonText(text.toStdString());
         if (decoded.is_object())
             return decoded;
     }

@@ -93,7 +93,7 @@ QString extractJsonMessage(const QString &text)
     const QString s = trimText(text);
     if (!s.startsWith(u'{'))
         return {};
-    const Json parsed = Json::parse(s.toStdString(), nullptr, false);
+    const Json parsed = parseJsonText(s.toStdString());
     if (!parsed.is_object())
         return {};
     const Json &message = jsonMember(parsed, "message");

@@ -21,6 +21,7 @@ using JsonKeys = std::initializer_list<std::string_view>;
 // blanks and line breaks plus U+00A0, U+1680, U+2000..U+200A, U+2028, U+2029,
 // U+202F, U+205F, U+3000 and U+FEFF.
 bool isUnicodeSpace(char16_t c);
+QStringView trimmedView(QStringView text);
 QString trimText(const QString &text);
 QString trimText(QString &&text);
 
@@ -28,9 +29,23 @@ QString trimText(QString &&text);
 // not an object. The reference stays valid as long as `object` does.
 const Json &jsonMember(const Json &object, std::string_view key);
 
+// How deep a JSON value may nest before the readers refuse it. Decoding and
+// writing nested values recurses; far deeper input would exhaust the stack.
+inline constexpr int kMaxJsonDepth = 512;
+
+// Whether a JSON text nests at most `maxDepth` levels (strings skipped; the
+// text is not otherwise checked).
+bool jsonTextDepthWithin(std::string_view text, int maxDepth = kMaxJsonDepth);
+// Whether a value nests at most `maxDepth` levels (walked without recursion).
+bool jsonDepthWithin(const Json &value, int maxDepth = kMaxJsonDepth);
+// Decodes a JSON text; a text that does not decode or nests too deep gives a
+// discarded value (is_discarded()).
+Json parseJsonText(std::string_view text, int maxDepth = kMaxJsonDepth);
+
 // A text as it is; integers in decimal; reals in their shortest round-trip
 // form, a whole real keeping ".0"; booleans "true"/"false"; containers as
-// compact JSON; null as the empty text.
+// compact JSON (empty when nested deeper than kMaxJsonDepth); null as the
+// empty text.
 QString jsonTextForm(const Json &value);
 
 // "[+-]digits" or "[+-]0x hex digits" fitting in 64 bits, after trimming.

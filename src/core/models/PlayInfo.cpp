@@ -32,7 +32,7 @@ HttpHeaders readHeaders(const Json &value)
     Json decoded;
     const Json *object = &value;
     if (value.is_string()) {
-        decoded = Json::parse(value.get_ref<const std::string &>(), nullptr, false);
+        decoded = parseJsonText(value.get_ref<const std::string &>());
         object = &decoded;
     }
     if (!object->is_object())

@@ -114,6 +114,15 @@ private slots:
         QCOMPARE(one(repeated).text, QStringLiteral("b"));
     }
 
+    void deeplyNestedContentText()
+    {
+        const std::string deep = "{\"content\":" + std::string(50000, '[') + std::string(50000, ']') + "}";
+        const DanmakuComment c = one(Json::object({{"id", 1}, {"content", deep}}));
+        // Refused as JSON, so the text itself is the comment.
+        QCOMPARE(c.text.size(), qsizetype(deep.size()));
+        QCOMPARE(normalizeDanmakuContent(Json(deep)).at("content").get<std::string>(), deep);
+    }
+
     void normalizedContent_data()
     {
         QTest::addColumn<Json>("content");

@@ -41,6 +41,8 @@ private slots:
         QTest::newRow("bridge message, no detail") << bridge << "" << false << bridge;
         QTest::newRow("bridge message, blank detail") << bridge << "   " << true << bridge;
         QTest::newRow("empty message, detail") << "" << "video.play:  不可用" << true << "不可用";
+        QTest::newRow("ideographic space after the prefix") << bridge << u"danmaku.get_external_comments:\u3000超时"_qs << true << "超时";
+        QTest::newRow("no-break space before a json tail") << bridge << u"x.y: 失败:\u00a0{\"a\":1}"_qs << true << "失败";
         QTest::newRow("single name is no command prefix") << bridge << "video: 不可用" << true << "video: 不可用";
         QTest::newRow("upper case is no command prefix") << bridge << "Video.play: x" << true << "Video.play: x";
         QTest::newRow("message with json tail") << "请求失败： {\"a\":1}" << "" << false << "请求失败";

@@ -223,6 +223,27 @@ private slots:
         QCOMPARE(isUnicodeSpace(char16_t(codePoint)), space);
     }
 
+    // Nesting far beyond any reply is refused instead of exhausting the stack.
+    void deepNesting()
+    {
+        const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+        QVERIFY(parseJsonText(deep).is_discarded());
+        QVERIFY(!parseJsonText("[[1]]").is_discarded());
+        QVERIFY(jsonTextDepthWithin(std::string(512, '[')));
+        QVERIFY(!jsonTextDepthWithin(std::string(513, '{')));
+        QVERIFY(jsonTextDepthWithin("\"[[[[\"", 1)); // brackets inside a text do not count
+
+        Json value = Json::array();
+        Json *inner = &value;
+        for (int i = 0; i < 100000; ++i) {
+            inner->push_back(Json::array());
+            inner = &(*inner)[0];
+        }
+        QVERIFY(!jsonDepthWithin(value));
+        QCOMPARE(jsonTextForm(value), QString());
+        QCOMPARE(readText(Json::object({{"a", 1}}).at("a")), QStringLiteral("1"));
+    }
+
     void trimKeepsSharedText()
     {
         const QString text = QStringLiteral("plain");
