@@ -1,5 +1,6 @@
 #include "VideoController.h"
 
+#include "MediaLog.h"
 #include "MediaPlayer.h"
 #include "error/AppError.h"
 
@@ -39,9 +40,15 @@ QCoro::Task<void> VideoController::attach(QString hwdec)
     QString value = hwdec;
     if (value.isEmpty())
         value = QString::fromUtf8("auto");
-    co_await player->setProperty(QString::fromUtf8("vo"), QString::fromUtf8("libmpv"));
-    co_await player->setProperty(QString::fromUtf8("hwdec"), value);
-    co_await player->setProperty(QString::fromUtf8("vid"), QString::fromUtf8("auto"));
+    try {
+        co_await player->setProperty(QString::fromUtf8("vo"), QString::fromUtf8("libmpv"));
+        co_await player->setProperty(QString::fromUtf8("hwdec"), value);
+        co_await player->setProperty(QString::fromUtf8("vid"), QString::fromUtf8("auto"));
+    } catch (const std::exception &e) {
+        // Whoever waits for the attachment gets its time-out.
+        qCWarning(lcMedia) << "video output not attached:" << e.what();
+        co_return;
+    }
     m_attached.open();
 }
 

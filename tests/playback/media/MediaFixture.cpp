@@ -23,7 +23,20 @@ struct MediaFixture::Server {
 };
 
 namespace {
-bool makeClip(const QString &file, QString *error)
+struct ClipSpec {
+    QString name;
+    int width;
+    int height;
+    int seconds;
+};
+
+QList<ClipSpec> &extraClips()
+{
+    static QList<ClipSpec> clips;
+    return clips;
+}
+
+bool makeClip(const QString &file, QString *error, int width = 320, int height = 180, int seconds = 4)
 {
     const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
     if (ffmpeg.isEmpty()) {
@@ -31,8 +44,8 @@ bool makeClip(const QString &file, QString *error)
         return false;
     }
     QProcess p;
-    p.start(ffmpeg, {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=320x180:rate=30",
-                     "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000", "-t", "4", "-c:v", "libx264",
+    p.start(ffmpeg, {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i", QString("testsrc=size=%1x%2:rate=30").arg(width).arg(height),
+                     "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000", "-t", QString::number(seconds), "-c:v", "libx264",
                      "-preset", "veryfast", "-pix_fmt", "yuv420p", "-g", "30", "-c:a", "aac", "-movflags", "+faststart", file});
     if (!p.waitForFinished(60000) || p.exitCode() != 0) {
         *error = QStringLiteral("ffmpeg failed: ") + QString::fromLocal8Bit(p.readAllStandardError());
@@ -41,6 +54,11 @@ bool makeClip(const QString &file, QString *error)
     return true;
 }
 } // namespace
+
+void MediaFixture::addClip(const QString &name, int width, int height, int seconds)
+{
+    extraClips().append({name, width, height, seconds});
+}
 
 MediaFixture &MediaFixture::instance()
 {
@@ -81,6 +99,27 @@ MediaFixture::MediaFixture() : m_server(std::make_unique<Server>())
         res.set_content(s->clip, "video/mp4");
         record(req, 200);
     });
+    for (const ClipSpec &spec : extraClips()) {
+        const QString file = m_dir + QLatin1Char('/') + spec.name + QStringLiteral(".mp4");
+        if (!makeClip(file, &m_error, spec.width, spec.height, spec.seconds))
+            return;
+        QFile extra(file);
+        if (!extra.open(QIODevice::ReadOnly)) {
+            m_error = QStringLiteral("cannot read ") + file;
+            return;
+        }
+        const QByteArray data = extra.readAll();
+        auto content = std::make_shared<std::string>(data.constData(), size_t(data.size()));
+        m_server->http.Get(("/" + spec.name + ".mp4").toStdString(), [content, record](const httplib::Request &req, httplib::Response &res) {
+            if (req.get_header_value("Referer") != requiredReferer().toStdString()) {
+                res.status = 403;
+                record(req, 403);
+                return;
+            }
+            res.set_content(*content, "video/mp4");
+            record(req, 200);
+        });
+    }
     m_server->http.Get("/forbidden.mp4", [record](const httplib::Request &req, httplib::Response &res) {
         res.status = 403;
         record(req, 403);

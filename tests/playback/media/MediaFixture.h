@@ -34,6 +34,10 @@ public:
 
     static QByteArray requiredReferer() { return "http://tavik.test/"; }
 
+    // One more clip served as "/<name>.mp4" under the same rule; only before
+    // the first instance() call.
+    static void addClip(const QString &name, int width, int height, int seconds);
+
     ~MediaFixture();
 
 private:

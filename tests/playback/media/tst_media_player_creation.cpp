@@ -6,7 +6,9 @@
 #include "MpvPlayer.h"
 #include "PipelineOptions.h"
 
+#include <QThread>
 #include <QtTest>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -17,6 +19,9 @@ namespace {
 QStringList g_calls;
 bool g_oldNames = true; // a libmpv that knows only "override-display-fps"
 int g_failProperty = 0;
+std::atomic<bool> g_destroyedOnMainThread{false};
+std::atomic<int> g_destroyed{0};
+Qt::HANDLE g_mainThread = nullptr;
 mpv_event g_none{};
 
 mpv_handle *fakeHandle() { return reinterpret_cast<mpv_handle *>(0x1000); }
@@ -40,7 +45,11 @@ MpvApi fakeApi()
     a.free = [](void *p) { std::free(p); };
     a.create = [] { g_calls << "create"; return fakeHandle(); };
     a.initialize = [](mpv_handle *) { g_calls << "initialize"; return 0; };
-    a.terminate_destroy = [](mpv_handle *) {};
+    a.terminate_destroy = [](mpv_handle *) {
+        if (QThread::currentThreadId() == g_mainThread)
+            g_destroyedOnMainThread = true;
+        ++g_destroyed;
+    };
     a.set_option_string = [](mpv_handle *, const char *n, const char *v) {
         g_calls << QString("option %1=%2").arg(n, v);
         return 0;
@@ -217,6 +226,23 @@ private slots:
         MpvApi api = fakeApi();
         api.create = [] { return static_cast<mpv_handle *>(nullptr); };
         QVERIFY_THROWS_EXCEPTION(AppError, MpvPlayer::create(std::make_shared<MpvApi>(api), MediaPlayerOptions{}));
+    }
+
+    void coreIsDestroyedOffTheMainThread()
+    {
+        g_mainThread = QThread::currentThreadId();
+        g_destroyed = 0;
+        {
+            auto player = MpvPlayer::create(std::make_shared<MpvApi>(fakeApi()), MediaPlayerOptions{});
+            // A renderer still holds the core: disposing the player keeps it.
+            auto renderersCore = player->nativeCore();
+            player->dispose();
+            QVERIFY(MpvCore::waitForPendingDestroys(std::chrono::seconds(5)));
+            QCOMPARE(g_destroyed.load(), 0);
+        }
+        QVERIFY(MpvCore::waitForPendingDestroys(std::chrono::seconds(5)));
+        QCOMPARE(g_destroyed.load(), 1);
+        QVERIFY(!g_destroyedOnMainThread);
     }
 
     void operationsAfterDisposeFail()

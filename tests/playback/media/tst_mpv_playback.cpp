@@ -94,6 +94,25 @@ private slots:
         w->player->dispose();
     }
 
+    void startPositionIsHonoured()
+    {
+        auto w = makePlayer(this);
+        std::optional<qint64> firstPosition;
+        qint64 lastPosition = 0;
+        PlayerStreamHandlers h;
+        h.position = [&](std::chrono::microseconds p) {
+            if (!firstPosition)
+                firstPosition = p.count();
+            lastPosition = p.count();
+        };
+        auto subs = w->player->streams().subscribe(this, h);
+        auto &fx = MediaFixture::instance();
+        test::awaitTask(w->player->open(fx.url("/clip.mp4"), {{"Referer", QString::fromLatin1(MediaFixture::requiredReferer())}}, true, 2.5));
+        QTRY_VERIFY_WITH_TIMEOUT(lastPosition > 2'600'000, 10000);
+        QVERIFY2(*firstPosition >= 2'000'000, qPrintable(QString::number(*firstPosition)));
+        w->player->dispose();
+    }
+
     void forbiddenReachesTheErrorStream()
     {
         auto w = makePlayer(this);

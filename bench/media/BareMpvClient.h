@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QOpenGLContext>
+#include <QWindow>
+#include <chrono>
+#include <mpv/client.h>
+#include <mpv/render.h>
+#include <optional>
+
+// The smallest libmpv render client: one window, OpenGL on the main thread,
+// libmpv's defaults. The yardstick for the program's surface.
+class BareMpvClient : public QWindow {
+public:
+    BareMpvClient();
+    ~BareMpvClient() override;
+
+    // Creates the core and the render context; false when either fails.
+    bool start();
+    void load(const QString &url, const QByteArray &referer);
+    std::optional<std::chrono::steady_clock::time_point> firstFrameShown() const { return m_firstShown; }
+
+private:
+    void render();
+    void drain();
+
+    QOpenGLContext m_gl;
+    mpv_handle *m_mpv = nullptr;
+    mpv_render_context *m_render = nullptr;
+    bool m_renderQueued = false;
+    std::optional<std::chrono::steady_clock::time_point> m_firstShown;
+};

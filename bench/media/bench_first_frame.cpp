@@ -1,0 +1,208 @@
+// From the load call to the first frame on screen: the program's video surface
+// (createVideoPipeline, VideoSurface in a Qt Quick window, OpenGL path) against
+// a bare libmpv render client, on the same clip from the same loopback server.
+// Also the process CPU time per second of playback for both.
+#include "BareMpvClient.h"
+#include "MediaFixture.h"
+#include "MediaPlayerFactory.h"
+#include "MpvCore.h"
+#include "VideoPipeline.h"
+#include "VideoSurface.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <clocale>
+#include <cstdio>
+#include <sys/resource.h>
+
+using namespace tavik;
+using namespace tavik::media;
+using Clock = std::chrono::steady_clock;
+using tavik::test::MediaFixture;
+
+namespace {
+constexpr const char *kClip = "/clip720.mp4";
+constexpr int kPlaySeconds = 4;
+
+struct Results {
+    std::vector<double> surfaceMs, bareMs, surfaceCpu, bareCpu;
+} g_results;
+
+class SilentFactory final : public MediaPlayerFactory {
+public:
+    std::shared_ptr<MediaPlayer> create(const MediaPlayerOptions &options) override
+    {
+        MediaPlayerOptions o = options;
+        o.handleOptions.append(qMakePair(QStringLiteral("ao"), QStringLiteral("null")));
+        return MpvPlayerFactory().create(o);
+    }
+};
+
+double cpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
+}
+
+// Runs the event loop until `done` or `limitMs` passed.
+bool spin(const std::function<bool()> &done, int limitMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > limitMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// CPU seconds per second of playback over `seconds` of wall time.
+double cpuPerSecond(int seconds)
+{
+    const double cpu0 = cpuSeconds();
+    QElapsedTimer t;
+    t.start();
+    spin([&] { return t.elapsed() >= seconds * 1000; }, seconds * 1000 + 1000);
+    return (cpuSeconds() - cpu0) / (t.elapsed() / 1000.0);
+}
+
+QCoro::Task<void> applyOptions(VideoPipeline pipeline, QString cacheDir, bool *done)
+{
+    DirectSourceContext context;
+    context.cacheDir = cacheDir;
+    context.cacheBudgetBytes = 32 << 20;
+    context.hwdec = pipeline.hwdec;
+    co_await applyDirectSourceOptions(pipeline.player, pipeline.videoController, context, PlayerLogFn());
+    *done = true;
+}
+
+void BM_VideoSurface(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QQuickWindow window;
+        window.resize(1280, 720);
+        auto *surface = new VideoSurface(window.contentItem());
+        surface->setSize(QSizeF(1280, 720));
+        window.show();
+        spin([&] { return window.isExposed(); }, 5000);
+
+        SilentFactory factory;
+        VideoPipeline pipeline = createVideoPipeline(factory, true, QStringLiteral("auto-safe"), {});
+        surface->setController(pipeline.videoController.get());
+        QTemporaryDir cache;
+        bool optionsDone = false;
+        auto options = applyOptions(pipeline, cache.path(), &optionsDone);
+
+        if (!spin([&] { return optionsDone; }, 15000)) {
+            state.SkipWithError("video output not ready");
+            break;
+        }
+        if (surface->renderPath() != QLatin1String("opengl")) {
+            state.SkipWithError("no OpenGL scene graph");
+            break;
+        }
+        std::atomic<bool> shown{false};
+        std::atomic<qint64> shownAt{0};
+        QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
+            if (surface->firstFrameShown() && surface->videoRect().width() > 1 && !shown.exchange(true))
+                shownAt = Clock::now().time_since_epoch().count();
+        }, Qt::DirectConnection);
+
+        const auto start = Clock::now();
+        auto open = pipeline.player->open(MediaFixture::instance().url(kClip),
+                                          {{QStringLiteral("Referer"), QString::fromLatin1(MediaFixture::requiredReferer())}}, true);
+        if (!spin([&] { return shown.load(); }, 15000)) {
+            state.SkipWithError("no first frame");
+            break;
+        }
+        const double ms = std::chrono::duration<double, std::milli>(Clock::duration(shownAt.load()) - start.time_since_epoch()).count();
+        state.SetIterationTime(ms / 1000.0);
+        g_results.surfaceMs.push_back(ms);
+        g_results.surfaceCpu.push_back(cpuPerSecond(kPlaySeconds));
+
+        surface->setController(nullptr);
+        pipeline.videoController->dispose();
+        pipeline.player->dispose();
+        delete surface;
+        window.close();
+        spin([] { return false; }, 100);
+        MpvCore::waitForPendingDestroys(std::chrono::seconds(10));
+    }
+}
+
+void BM_BareLibmpv(benchmark::State &state)
+{
+    for (auto _ : state) {
+        BareMpvClient client;
+        client.show();
+        spin([&] { return client.isExposed(); }, 5000);
+        if (!client.start()) {
+            state.SkipWithError("bare client could not start");
+            break;
+        }
+        spin([] { return false; }, 50);
+        const auto start = Clock::now();
+        client.load(MediaFixture::instance().url(kClip), MediaFixture::requiredReferer());
+        if (!spin([&] { return client.firstFrameShown().has_value(); }, 15000)) {
+            state.SkipWithError("no first frame");
+            break;
+        }
+        const double ms = std::chrono::duration<double, std::milli>(*client.firstFrameShown() - start).count();
+        state.SetIterationTime(ms / 1000.0);
+        g_results.bareMs.push_back(ms);
+        g_results.bareCpu.push_back(cpuPerSecond(kPlaySeconds));
+    }
+}
+
+BENCHMARK(BM_VideoSurface)->UseManualTime()->Iterations(1)->Repetitions(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareLibmpv)->UseManualTime()->Iterations(1)->Repetitions(9)->Unit(benchmark::kMillisecond);
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QGuiApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    MediaFixture::addClip(QStringLiteral("clip720"), 1280, 720, 8);
+    if (!MediaFixture::instance().errorText().isEmpty()) {
+        std::fprintf(stderr, "media fixture: %s\n", qPrintable(MediaFixture::instance().errorText()));
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    const double s = median(g_results.surfaceMs);
+    const double b = median(g_results.bareMs);
+    std::printf("\nload -> first frame shown, 1280x720 clip, median of %zu / %zu runs:\n", g_results.surfaceMs.size(),
+                g_results.bareMs.size());
+    std::printf("  VideoSurface      %8.1f ms\n", s);
+    std::printf("  bare libmpv       %8.1f ms\n", b);
+    std::printf("  ratio             %8.2f (target <= 1.30)\n", b > 0 ? s / b : 0.0);
+    std::printf("CPU time per second of playback (process, median):\n");
+    std::printf("  VideoSurface      %8.2f s/s\n", median(g_results.surfaceCpu));
+    std::printf("  bare libmpv       %8.2f s/s\n", median(g_results.bareCpu));
+    MpvCore::waitForPendingDestroys(std::chrono::seconds(10));
+    return 0;
+}
