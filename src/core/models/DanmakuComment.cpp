@@ -40,15 +40,6 @@ bool DanmakuComment::operator==(const DanmakuComment &other) const
         && mode == other.mode && source == other.source;
 }
 
-namespace {
-
-bool byTime(const DanmakuComment &a, const DanmakuComment &b)
-{
-    return a.timeMs < b.timeMs;
-}
-
-} // namespace
-
 bool isDanmakuListCommand(const QString &command, const nlohmann::ordered_json &payload)
 {
     if (command == QLatin1String("danmaku.get_external_comments"))
@@ -71,115 +62,73 @@ DanmakuReplyData parseDanmakuReply(const QString &command, const nlohmann::order
 
 namespace {
 
-// Open-addressing index of comments by key: no allocation per comment, and
-// the keys are compared in place in the comment list (only when their hashes
-// agree).
-class KeyIndex {
-public:
-    explicit KeyIndex(size_t expected)
-    {
-        size_t capacity = 16;
-        while (capacity < expected * 2)
-            capacity *= 2;
-        m_slots.assign(capacity, Slot{});
-    }
+// Sorts by time and keeps one comment per key. A key contains the time, so
+// comments with the same key always sit in the same run of equal times once
+// sorted: each run is de-duplicated on its own, with no index over the whole
+// reply. The first comment of a key keeps its place and takes the members of
+// the last one.
+DanmakuCommentList sortAndDeduplicate(DanmakuCommentList parsed)
+{
+    const size_t n = parsed.size();
+    std::vector<std::pair<std::int64_t, std::uint32_t>> order(n);
+    for (size_t i = 0; i < n; ++i)
+        order[i] = {parsed[i].timeMs, static_cast<std::uint32_t>(i)};
+    if (!std::is_sorted(order.begin(), order.end()))
+        std::sort(order.begin(), order.end());
 
-    // The position of the comment with this key, or none after remembering
-    // `position` for it.
-    std::optional<size_t> findOrInsert(const DanmakuCommentList &comments, const QString &key, size_t position)
-    {
-        if (m_used * 2 >= m_slots.size())
-            grow();
-        const size_t hash = qHash(key);
-        const size_t mask = m_slots.size() - 1;
-        for (size_t at = hash & mask;; at = (at + 1) & mask) {
-            Slot &slot = m_slots[at];
-            if (slot.entry == 0) {
-                slot = {static_cast<std::uint32_t>(hash), static_cast<std::uint32_t>(position + 1)};
-                ++m_used;
-                return std::nullopt;
+    constexpr size_t kSmallRun = 16;
+    DanmakuCommentList out;
+    out.reserve(n);
+    QHash<QString, size_t> positions; // only for long runs of one time
+    for (size_t runStart = 0; runStart < n;) {
+        size_t runEnd = runStart + 1;
+        while (runEnd < n && order[runEnd].first == order[runStart].first)
+            ++runEnd;
+        const size_t outStart = out.size();
+        const bool longRun = runEnd - runStart > kSmallRun;
+        if (longRun)
+            positions.clear();
+        for (size_t k = runStart; k < runEnd; ++k) {
+            DanmakuComment &comment = parsed[order[k].second];
+            std::optional<size_t> existing;
+            if (longRun) {
+                if (const auto it = positions.constFind(comment.key()); it != positions.constEnd())
+                    existing = *it;
+                else
+                    positions.insert(comment.key(), out.size());
+            } else {
+                for (size_t j = outStart; j < out.size() && !existing; ++j) {
+                    if (out[j].key() == comment.key())
+                        existing = j;
+                }
             }
-            if (slot.hash == static_cast<std::uint32_t>(hash) && comments[slot.entry - 1].key() == key)
-                return slot.entry - 1;
+            if (existing)
+                out[*existing] = std::move(comment);
+            else
+                out.push_back(std::move(comment));
         }
+        runStart = runEnd;
     }
-
-private:
-    struct Slot {
-        std::uint32_t hash = 0;
-        std::uint32_t entry = 0; // position + 1; 0 is a free slot
-    };
-
-    void grow()
-    {
-        std::vector<Slot> old(m_slots.size() * 2);
-        old.swap(m_slots);
-        const size_t mask = m_slots.size() - 1;
-        for (const Slot &slot : old) {
-            if (slot.entry == 0)
-                continue;
-            // The stored hash is the low half of the full one; at these sizes
-            // the mask only needs those bits.
-            size_t at = slot.hash & mask;
-            while (m_slots[at].entry != 0)
-                at = (at + 1) & mask;
-            m_slots[at] = slot;
-        }
-    }
-
-    std::vector<Slot> m_slots;
-    size_t m_used = 0;
-};
+    return out;
+}
 
 } // namespace
 
 DanmakuCommentList parseDanmakuList(const nlohmann::ordered_json &data, const QString &source)
 {
     const Json &items = extractItemList(data);
-    DanmakuCommentList comments;
-    comments.reserve(items.size());
-    // One comment per key, in first-seen order; a later duplicate replaces the stored one.
-    KeyIndex index(items.size());
+    DanmakuCommentList parsed;
+    parsed.reserve(items.size());
     for (const Json &item : items) {
         if (!item.is_object())
             continue;
         std::optional<DanmakuComment> comment = tryParseDanmakuComment(item, source);
         // A comment without a finite time is dropped alone: the rest of the
         // episode's comments are still good.
-        if (!comment || comment->text.isEmpty())
-            continue;
-        if (const auto existing = index.findOrInsert(comments, comment->key(), comments.size()))
-            comments[*existing] = std::move(*comment);
-        else
-            comments.push_back(std::move(*comment));
+        if (comment && !comment->text.isEmpty())
+            parsed.push_back(std::move(*comment));
     }
-    if (std::is_sorted(comments.begin(), comments.end(), byTime))
-        return comments;
-    // Sorting small (time, position) pairs and moving each comment once is
-    // cheaper than swapping whole comments around.
-    std::vector<std::pair<std::int64_t, std::uint32_t>> order(comments.size());
-    for (size_t i = 0; i < comments.size(); ++i)
-        order[i] = {comments[i].timeMs, static_cast<std::uint32_t>(i)};
-    std::sort(order.begin(), order.end());
-    // Apply the permutation in place, one cycle at a time.
-    constexpr std::uint32_t kDone = UINT32_MAX;
-    for (size_t start = 0; start < order.size(); ++start) {
-        if (order[start].second == kDone || order[start].second == start) {
-            order[start].second = kDone;
-            continue;
-        }
-        DanmakuComment carried = std::move(comments[start]);
-        size_t at = start;
-        while (order[at].second != start) {
-            const size_t from = order[at].second;
-            comments[at] = std::move(comments[from]);
-            order[at].second = kDone;
-            at = from;
-        }
-        comments[at] = std::move(carried);
-        order[at].second = kDone;
-    }
-    return comments;
+    return sortAndDeduplicate(std::move(parsed));
 }
 
 DanmakuCommentList toDanmakuCommentList(const DanmakuReplyData &value, const QString &source)
