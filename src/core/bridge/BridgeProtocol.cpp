@@ -128,6 +128,10 @@ nlohmann::ordered_json readCommandReply(std::string_view text)
     const std::size_t bad = invalidUtf8At(text);
     if (bad != std::string_view::npos)
         throw std::runtime_error("reply is not valid UTF-8 (byte " + std::to_string(bad) + ")");
+    // Reading and writing nested values recurses: a reply nested without end
+    // would take the worker's stack.
+    if (!jsonTextDepthWithin(text))
+        throw std::runtime_error("reply nests deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     nlohmann::ordered_json reply;
     try {
         reply = nlohmann::ordered_json::parse(text.begin(), text.end());

@@ -87,6 +87,8 @@ private slots:
         QTest::newRow("not JSON") << R("<html>busy</html>") << false << "Rust bridge 请求失败" << "*";
         QTest::newRow("invalid UTF-8") << R("{\"ok\":true,\"data\":\"\xC3\x28\"}") << false << "Rust bridge 请求失败"
                                        << "*";
+        QTest::newRow("nested without end") << R("{\"ok\":true,\"data\":" + std::string(100'000, '[') + std::string(100'000, ']') + "}") << false
+                                            << "Rust bridge 请求失败" << "reply nests deeper than 512 levels";
         QTest::newRow("array") << R(R"([{"ok":true}])") << false << "Rust bridge 响应不是 JSON 对象" << "-";
         QTest::newRow("ok as text") << R(R"({"ok":"true","data":1})") << false << "Rust catalog 请求失败" << "-";
         QTest::newRow("ok as 1") << R(R"({"ok":1,"data":1})") << false << "Rust catalog 请求失败" << "-";
