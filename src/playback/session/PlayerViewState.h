@@ -1,0 +1,144 @@
+#pragma once
+
+#include "playback/session/DanmakuFields.h"
+#include "playback/session/DecodeFields.h"
+#include "playback/session/PerfGuardFields.h"
+#include "playback/session/PlaybackFlagsControl.h"
+#include "playback/session/ProbeState.h"
+#include "playback/session/RecoveryFields.h"
+#include "playback/session/SessionDependencies.h"
+#include "playback/session/ViewerFields.h"
+#include "watch/ui/PlayerUiNotifiers.h"
+#include "watch/ui/PlayerUiState.h"
+#include "watch/ui/ToastState.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <memory>
+#include <optional>
+
+namespace tavik {
+
+class NativeCursor;
+
+// The state object of the player view: one instance owns one playback
+// session from the moment the view is shown until it is closed. It creates,
+// owns and releases the player and its video output, the player log, the
+// media cache folder, the UI publisher with its notifiers, every timer and
+// stream subscription, and the collaborators that hold the fields and the
+// behaviour of each concern. They share one SessionContext.
+//
+// Where the session's fields live:
+//  - identity and guards, the configuration, the viewer's session, the
+//    pipeline, compatibility, the cache folder and the subscriptions: the
+//    SessionContext;
+//  - playing, buffering, completed, the display sleep guard, the pointer and
+//    the cursor: PlaybackFlagsControl;
+//  - the fallback and audio probes, video parameters and the active source:
+//    ProbeState;
+//  - volume, speed, quality label, status message, last error, decode mode,
+//    prompt dismissed, decode guide available and showing, enhancement and
+//    frame interpolation, the danmaku look, outside comments on, intro skip,
+//    fullscreen, controls visible, position and the resume offer: the UI
+//    publisher's copies;
+//  - the watchdogs, decoding, performance guard, danmaku and viewer fields:
+//    their field groups below, until their behaviour takes them over;
+//  - the log buffer, its write chain and flush timer: the PlayerLog.
+//
+// Main thread only. Every asynchronous step re-checks after each wait that
+// the view is mounted, not disposed and its open key (or generation) is
+// unchanged, and stops silently otherwise.
+class PlayerViewState final : public QObject {
+    Q_OBJECT
+    // Made by initPlayer, before the view first reads it; kept until the
+    // state object goes (disposed, it publishes nothing).
+    Q_PROPERTY(tavik::PlayerUiNotifiers *notifiers READ notifiers CONSTANT FINAL)
+public:
+    explicit PlayerViewState(PlayerViewConfig config, SessionDependencies dependencies = {},
+                             QObject *parent = nullptr);
+    // Tears the session down when the view did not.
+    ~PlayerViewState() override;
+
+    // --- life cycle ---
+    // Set-up, once, when the view is first shown.
+    void initPlayer();
+    // The view was rebuilt with `config`; handleViewUpdate follows with the
+    // previous one.
+    void updateConfiguration(PlayerViewConfig config);
+    // Same episode (video, line and episode): nothing. Another: the watched
+    // position of the old one is reported, then the new one is reopened.
+    void handleViewUpdate(const PlayerViewConfig &previous);
+    // Tear-down, once, when the view is removed. Waits for nothing.
+    void disposePlayer();
+    // Reopens the current request after an outside change.
+    QCoro::Task<void> reopenPlayback();
+
+    bool isPlayerActive() const { return m_context->isPlayerActive(); }
+
+    // --- playback flags, display sleep and cursor ---
+    bool updatePlaybackFlags(std::optional<bool> playing = std::nullopt,
+                             std::optional<bool> buffering = std::nullopt,
+                             std::optional<bool> completed = std::nullopt);
+    void updateDisplaySleepGuard();
+    void updateCursorHiding();
+    void setPointerInPlayer(bool inside);
+    // Shows or hides the controls (published), and re-applies the cursor rule.
+    void setControlsVisible(bool visible);
+
+    // --- probes ---
+    void resetProbeState() { m_probe.resetProbeState(); }
+    void resetVideoProbeCounters() { m_probe.resetVideoProbeCounters(); }
+
+    // --- the player's UI state (each refused when the player is not active) ---
+    bool updatePlayerUiState(const PlayerUiChange &change, bool rememberSpeed = true);
+    bool updateToastState(const ToastChange &change);
+    bool showPlayerToast(const QString &message, bool autoHide = true);
+    bool showToastAndLog(const QString &message, bool autoHide = true);
+    void showResumePrompt();
+    void dismissResumePrompt();
+    void publishPlaybackPosition(bool force);
+    void appendPlayerLog(const QString &text) { m_context->appendPlayerLog(text); }
+
+    // A login or a refresh hands over the viewer's new session; a refresh
+    // that completes after the view is gone is dropped.
+    void setViewerSession(SessionPtr session);
+
+    // --- what the session holds ---
+    PlayerUiNotifiers *notifiers() const;
+    const SessionContext &context() const { return *m_context; }
+    const std::shared_ptr<SessionContext> &sharedContext() const { return m_context; }
+    const PlayerViewConfig &configuration() const { return m_context->config; }
+    bool compatibility() const { return m_context->compatibility; }
+    ProbeState &probe() { return m_probe; }
+    // Null before set-up.
+    PlaybackFlagsControl *flags() const { return m_flags.get(); }
+    RecoveryFields &recovery() { return m_recovery; }
+    DecodeFields &decode() { return m_decode; }
+    PerfGuardFields &perfGuard() { return m_perf; }
+    DanmakuFields &danmaku() { return m_danmaku; }
+    ViewerFields &viewer() { return m_viewer; }
+
+private:
+    void createPipeline();
+    void subscribePlayerStreams();
+    void reportSetUpFailure(const QString &message);
+
+    SessionDependencies m_deps;
+    std::shared_ptr<SessionContext> m_context;
+    std::unique_ptr<OpeningSequence> m_opening;
+    std::shared_ptr<SessionHooks> m_hooks;
+
+    ProbeState m_probe;
+    std::unique_ptr<NativeCursor> m_cursor;
+    std::unique_ptr<PlaybackFlagsControl> m_flags;
+    RecoveryFields m_recovery;
+    DecodeFields m_decode;
+    PerfGuardFields m_perf;
+    DanmakuFields m_danmaku;
+    ViewerFields m_viewer;
+
+    bool m_initialized = false;
+    std::optional<QString> m_setUpError;
+};
+
+} // namespace tavik

@@ -1,0 +1,89 @@
+#include "playback/session/SessionContext.h"
+
+#include "playback/log/PlayerLog.h"
+#include "watch/ui/PlayerUiPublisher.h"
+
+namespace tavik {
+
+SessionContext::SessionContext() : viewerSession(emptySession()) {}
+
+SessionContext::~SessionContext() = default;
+
+void SessionContext::appendPlayerLog(const QString &text) const
+{
+    if (log)
+        log->appendPlayerLog(text);
+}
+
+media::PlayerLogFn SessionContext::playerLogFn() const
+{
+    return [weak = weak_from_this()](const QString &line) {
+        if (const auto context = weak.lock(); context && context->isPlayerActive())
+            context->appendPlayerLog(line);
+    };
+}
+
+SessionGuard::SessionGuard(const std::shared_ptr<SessionContext> &context, Scope scope)
+    : m_context(context), m_scope(scope)
+{
+    if (context) {
+        m_openKey = context->openKey;
+        m_generation = context->generation;
+    }
+}
+
+SessionGuard SessionGuard::active(const std::shared_ptr<SessionContext> &context)
+{
+    return SessionGuard(context, Scope::Active);
+}
+
+SessionGuard SessionGuard::forOpen(const std::shared_ptr<SessionContext> &context)
+{
+    return SessionGuard(context, Scope::Open);
+}
+
+SessionGuard SessionGuard::forGeneration(const std::shared_ptr<SessionContext> &context)
+{
+    return SessionGuard(context, Scope::Generation);
+}
+
+bool SessionGuard::holds() const
+{
+    const std::shared_ptr<SessionContext> context = m_context.lock();
+    if (!context || !context->isPlayerActive())
+        return false;
+    switch (m_scope) {
+    case Scope::Active:
+        return true;
+    case Scope::Open:
+        return context->openKey == m_openKey;
+    case Scope::Generation:
+        return context->generation == m_generation;
+    }
+    return false;
+}
+
+SessionContext &SessionGuard::context() const
+{
+    // The owner keeps the context for as long as holds() can be true; a
+    // caller that checked holds() sees it alive.
+    return *m_context.lock();
+}
+
+namespace {
+QCoro::Task<void> runIgnoringFailure(QCoro::Task<void> task)
+{
+    try {
+        co_await task;
+    } catch (...) {
+    }
+}
+} // namespace
+
+void startIgnoringFailure(QCoro::Task<void> task)
+{
+    // The coroutine keeps itself alive until it ends.
+    runIgnoringFailure(std::move(task));
+}
+
+} // namespace tavik

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "playback/media/PlayerStreams.h"
+#include "playback/media/VideoPipeline.h"
+#include "playback/session/PlayRequest.h"
+#include "services/SessionValue.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tavik {
+
+class PlayerLog;
+class PlayerUiPublisher;
+class PlaybackFlagsControl;
+class ProbeState;
+struct PlayInfo;
+
+// Resolves the play sources of a request through the service ("video.play").
+// (PlayInfo is only declared here: its header cannot share a translation unit
+// with the quality options' header, whose HttpHeaders differ.)
+using PlaySourceResolver = std::function<QCoro::Task<PlayInfo>(PlayRequest request)>;
+
+// What every collaborator of one playback session shares: who the session
+// is (alive, mounted, disposed, the current open and generation), the player,
+// the player log and the UI publisher, and the few shared operations.
+// PlayerViewState creates it and is its only owner; asynchronous steps hold
+// it only through a SessionGuard, so a session that is gone is never touched.
+struct SessionContext : std::enable_shared_from_this<SessionContext> {
+    // --- identity and guards ---
+    // The view has its build context: from set-up until the end of tear-down.
+    bool mounted = false;
+    // Set first thing by the tear-down.
+    bool disposed = false;
+    // The identity of the current open: the request key, or one of the keys
+    // derived from it for a reopen, a retry or a quality switch. Replacing it
+    // stops every step of the open before at its next check.
+    std::optional<QString> openKey;
+    // Increased by each start and reopen.
+    int generation = 0;
+    // Increased by each reopen and open-failure retry; never reset.
+    int openSequenceNumber = 0;
+    // A reopen has been asked for and its open has not started yet.
+    bool reopenPending = false;
+    // probeKeyOf the current request; also the series key of intro skipping.
+    QString probeKey = kProbeDefaultKey;
+    // When the current open started (monotonic clock); first-track and
+    // first-ready times are measured from it.
+    std::optional<std::chrono::microseconds> openStartedAt;
+    bool firstTrackLogged = false;
+    bool firstReadyLogged = false;
+
+    // --- the view ---
+    PlayerViewConfig config;
+    // The viewer as the player knows them; replaced by a login or a refresh.
+    SessionPtr viewerSession;
+
+    // --- media engine ---
+    // The player and its video output (with its hardware flag and hwdec),
+    // replaced when the pipeline is rebuilt.
+    media::VideoPipeline pipeline{nullptr, nullptr, true, QStringLiteral("auto-safe")};
+    // Compatibility decoding (the software-safe pipeline) is in force.
+    bool compatibility = false;
+    QString mediaCacheDir;
+    std::vector<media::StreamSubscription> streamSubscriptions;
+
+    // --- shared services of the session (set up by initPlayer) ---
+    std::unique_ptr<PlayerLog> log;
+    std::unique_ptr<PlayerUiPublisher> ui;
+    PlaybackFlagsControl *flags = nullptr;
+    ProbeState *probe = nullptr;
+    // Empty until the open sequence hands in the catalogue facade's.
+    PlaySourceResolver resolvePlaySource;
+
+    SessionContext();
+    ~SessionContext();
+    SessionContext(const SessionContext &) = delete;
+    SessionContext &operator=(const SessionContext &) = delete;
+
+    const std::optional<PlayRequest> &request() const { return config.request; }
+    // Mounted and not disposed: the test of every publishing operation.
+    bool isPlayerActive() const { return mounted && !disposed; }
+    // Writes one player-log line; nothing before the log exists.
+    void appendPlayerLog(const QString &text) const;
+    // The session's appendPlayerLog as a function for the media layer, which
+    // may call it after the session ended: lines that arrive once the player
+    // is no longer active are dropped.
+    media::PlayerLogFn playerLogFn() const;
+};
+
+// What makes the result of an asynchronous step still wanted, taken when the
+// step starts and checked after each of its waits. A failed check means: stop
+// silently, no message and no log line.
+class SessionGuard {
+public:
+    // Alive, mounted and not disposed.
+    static SessionGuard active(const std::shared_ptr<SessionContext> &context);
+    // ... and the open key unchanged (steps of one open).
+    static SessionGuard forOpen(const std::shared_ptr<SessionContext> &context);
+    // ... and the generation unchanged (start and reopen).
+    static SessionGuard forGeneration(const std::shared_ptr<SessionContext> &context);
+
+    bool holds() const;
+    // Only after holds() returned true.
+    SessionContext &context() const;
+    const std::optional<QString> &openKey() const { return m_openKey; }
+    int generation() const { return m_generation; }
+
+private:
+    enum class Scope { Active, Open, Generation };
+    SessionGuard(const std::shared_ptr<SessionContext> &context, Scope scope);
+
+    std::weak_ptr<SessionContext> m_context;
+    Scope m_scope;
+    std::optional<QString> m_openKey;
+    int m_generation = 0;
+};
+
+// Runs `task` to its end without anyone waiting for it; its failure is
+// dropped (for the commands whose failure does not matter, such as the pause
+// of a reopen).
+void startIgnoringFailure(QCoro::Task<void> task);
+
+} // namespace tavik

@@ -1,0 +1,36 @@
+#include "playback/session/SessionDependencies.h"
+
+#include "playback/log/PlayerLogFile.h"
+#include "playback/media/MediaCache.h"
+#include "playback/media/MediaPlayerFactory.h"
+#include "playback/session/CompatibilityDecoding.h"
+#include "services/AuthService.h"
+
+namespace tavik {
+
+SessionDependencies SessionDependencies::withDefaults() const
+{
+    SessionDependencies d = *this;
+    if (!d.ensureMediaEngine)
+        d.ensureMediaEngine = [] { media::ensureMediaEngineInitialized(); };
+    if (!d.playerLogFile)
+        d.playerLogFile = [] { return tavik::playerLogFile(); };
+    if (!d.prepareMediaCacheDir)
+        d.prepareMediaCacheDir = [] { return media::prepareMediaCacheDir(); };
+    if (!d.needsCompatibilityDecoding)
+        d.needsCompatibilityDecoding = [] { return tavik::needsCompatibilityDecoding(); };
+    if (!d.displayWakeLock)
+        d.displayWakeLock = [] { return platform::systemDisplayWakeLock(); };
+    if (!d.currentViewerSession)
+        d.currentViewerSession = [] { return AuthService::instance().session(); };
+    if (!d.openingSequence) {
+        d.openingSequence = [](std::shared_ptr<SessionContext>) {
+            return std::make_unique<IdleOpeningSequence>();
+        };
+    }
+    if (!d.hooks)
+        d.hooks = std::make_shared<SessionHooks>();
+    return d;
+}
+
+} // namespace tavik

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/DisplaySleepGuard.h"
+#include "playback/session/OpeningSequence.h"
+#include "playback/session/SessionContext.h"
+#include "playback/session/SessionHooks.h"
+
+#include <functional>
+#include <memory>
+
+namespace tavik::media {
+class MediaPlayerFactory;
+}
+
+namespace tavik {
+
+// What a session takes from the rest of the program. Anything left unset is
+// the program's own (libmpv, the player log file, the media cache, the
+// system's version and wake lock, the account facade's session); tests set
+// fakes. The play sources have no default here: whoever builds the open
+// sequence hands in the catalogue facade's resolvePlay (see SessionContext).
+struct SessionDependencies {
+    std::function<void()> ensureMediaEngine;
+    // Not owned; it outlives the session. Null: the process's factory at set-up.
+    media::MediaPlayerFactory *playerFactory = nullptr;
+    std::function<QString()> playerLogFile;
+    std::function<QString()> prepareMediaCacheDir;
+    std::function<bool()> needsCompatibilityDecoding;
+    std::function<std::unique_ptr<platform::DisplayWakeLock>()> displayWakeLock;
+    std::function<SessionPtr()> currentViewerSession;
+    PlaySourceResolver resolvePlaySource;
+    OpeningSequenceFactory openingSequence;
+    std::shared_ptr<SessionHooks> hooks;
+
+    // A copy with every unset member set to the program's own.
+    SessionDependencies withDefaults() const;
+};
+
+} // namespace tavik

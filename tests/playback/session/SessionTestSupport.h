@@ -1,0 +1,114 @@
+#pragma once
+
+#include "FakeClock.h"
+#include "FakeMediaPlayer.h"
+#include "FakePlaySource.h"
+#include "TempDataDir.h"
+#include "playback/session/PlayerViewState.h"
+
+#include <QStringList>
+#include <memory>
+
+namespace tavik::test {
+
+// One list of what happened, in order, shared by the fakes of a test.
+using EventList = std::shared_ptr<QStringList>;
+
+// Records every hook call as "hook <name>" ("hook flushWatchHistory <reason> <request key>").
+class RecordingHooks final : public SessionHooks {
+public:
+    explicit RecordingHooks(EventList events) : m_events(std::move(events)) {}
+    void addWindowListener(PlayerViewState &) override { add("addWindowListener"); }
+    void removeWindowListener(PlayerViewState &) override { add("removeWindowListener"); }
+    void listenDanmakuInputFocus() override { add("listenDanmakuInputFocus"); }
+    void disposeInputs() override { add("disposeInputs"); }
+    void focusPlayerShortcutsAfterNextFrame() override { add("focusPlayerShortcutsAfterNextFrame"); }
+    void detachVideoOutputListeners() override { add("detachVideoOutputListeners"); }
+    void cancelHwdecCheck() override { add("cancelHwdecCheck"); }
+    void stopPerfGuard() override { add("stopPerfGuard"); }
+    void flushWatchHistory(const QString &reason, const std::optional<PlayRequest> &request) override;
+    void cancelDanmakuEmissions() override { add("cancelDanmakuEmissions"); }
+
+private:
+    void add(const QString &name) { m_events->append(QStringLiteral("hook ") + name); }
+    EventList m_events;
+};
+
+// The system's wake lock: records "wakeLock <true|false>" and refuses while told.
+class FakeWakeLock final : public platform::DisplayWakeLock {
+public:
+    struct Script {
+        bool refuse = false;
+    };
+    FakeWakeLock(EventList events, std::shared_ptr<Script> script)
+        : m_events(std::move(events)), m_script(std::move(script))
+    {
+    }
+    bool request(bool keepAwake) override;
+
+private:
+    EventList m_events;
+    std::shared_ptr<Script> m_script;
+};
+
+// Records "startPlayback" and "openPlayback <open key>"; the settings load of a start
+// waits while `holdSettings` is set, until releaseSettings(). With a resolver
+// in the session, an open resolves the request and opens its address, like
+// the real open: checking the open key after each wait.
+class ScriptedOpening final : public OpeningSequence {
+public:
+    struct Script {
+        bool holdSettings = false;
+        bool resolve = false;
+        int starts = 0;
+        int opens = 0;
+        void releaseSettings();
+        std::shared_ptr<struct SettingsGate> gate;
+    };
+    ScriptedOpening(std::shared_ptr<SessionContext> context, std::shared_ptr<Script> script, EventList events);
+    QCoro::Task<void> startPlayback() override;
+    QCoro::Task<void> openPlayback() override;
+    QCoro::Task<void> awaitSettingsLoad() override;
+
+private:
+    std::weak_ptr<SessionContext> m_context;
+    std::shared_ptr<Script> m_script;
+    EventList m_events;
+};
+
+// A session with fakes all round, in virtual time and a private data folder.
+struct SessionFixture {
+    SessionFixture();
+    ~SessionFixture();
+
+    // Creates the state with `request` (none: no request yet).
+    PlayerViewState &create(std::optional<PlayRequest> request);
+    // Creates and sets up the state, and plays the video surface's part.
+    PlayerViewState &start(std::optional<PlayRequest> request);
+    PlayerViewState &state() { return *m_state; }
+    // The view rebuilt with another request (none: no request).
+    void switchTo(std::optional<PlayRequest> request);
+    FakeMediaPlayer &player() { return *factory->last(); }
+    // The player log's lines since the view started, without their stamps.
+    QStringList logLines();
+    QStringList logLinesStartingWith(const QString &prefix);
+    // The events from position `from` on.
+    QStringList eventsFrom(int from) const { return events->mid(from); }
+
+    VirtualTime time;
+    TempDataDir data;
+    EventList events = std::make_shared<QStringList>();
+    std::shared_ptr<FakeMediaPlayerFactory> factory = std::make_shared<FakeMediaPlayerFactory>();
+    std::shared_ptr<FakeWakeLock::Script> wakeLock = std::make_shared<FakeWakeLock::Script>();
+    std::shared_ptr<ScriptedOpening::Script> opening = std::make_shared<ScriptedOpening::Script>();
+    std::shared_ptr<PlaySourceScript> sources = std::make_shared<PlaySourceScript>();
+    bool systemNeedsCompatibility = false;
+    QString logPath;
+
+private:
+    std::unique_ptr<PlayerViewState> m_state;
+};
+
+PlayRequest episode(const QString &part, qint64 startSeconds = 0);
+
+} // namespace tavik::test
