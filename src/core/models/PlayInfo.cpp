@@ -26,9 +26,9 @@ PlayInfo infoOf(const PlayQuality &preferred, QList<PlayQuality> qualities)
 
 } // namespace
 
-HttpHeaders readHeaders(const Json &value)
+PlayHeaderMap readHeaders(const Json &value)
 {
-    HttpHeaders headers;
+    PlayHeaderMap headers;
     Json decoded;
     const Json *object = &value;
     if (value.is_string()) {

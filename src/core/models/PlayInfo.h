@@ -9,11 +9,13 @@
 // The reply of "video.play": the qualities of one episode and the default one.
 namespace tavik {
 
-using HttpHeaders = QMap<QString, QString>;
+// Header names and values as the reply gives them (merged over the defaults
+// when a quality is chosen).
+using PlayHeaderMap = QMap<QString, QString>;
 
 struct PlayQuality {
     QString url; // never empty
-    HttpHeaders headers;
+    PlayHeaderMap headers;
     QString label; // never empty
     QString type = QStringLiteral("hls");
     bool isVip = false;
@@ -24,7 +26,7 @@ struct PlayQuality {
 struct PlayInfo {
     // Those of the default quality.
     QString url;
-    HttpHeaders headers;
+    PlayHeaderMap headers;
     QString label;
     bool isVip = false;
     QList<PlayQuality> qualities; // never empty, in reply order
@@ -43,7 +45,7 @@ PlayQuality parseQuality(const Json &object);
 
 // A JSON object (or a text holding one) of header names and values; entries
 // with an empty name or value are dropped. Never fails.
-HttpHeaders readHeaders(const Json &value);
+PlayHeaderMap readHeaders(const Json &value);
 
 QString qualityLabelOf(const Json &object);
 // Whether the label names only a codec (H264, HEVC, AV1 ...).

@@ -126,7 +126,7 @@ private slots:
         QFETCH(Json, quality);
         QFETCH(QStringList, entries);
         QStringList got;
-        const HttpHeaders h = parseQuality(quality).headers;
+        const PlayHeaderMap h = parseQuality(quality).headers;
         for (auto it = h.begin(); it != h.end(); ++it)
             got << it.key() + u'=' + it.value();
         QCOMPARE(got, entries);
