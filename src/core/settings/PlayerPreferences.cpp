@@ -361,15 +361,4 @@ PlayerSettings readPlayerSettings(const SettingsObject &settings)
     return out;
 }
 
-QString normalizeQualityLabel(const QString &label)
-{
-    QString out;
-    out.reserve(label.size());
-    for (QChar c : label) {
-        if (!c.isSpace())
-            out.append(c);
-    }
-    return out.toLower();
-}
-
 } // namespace tavik

@@ -112,10 +112,6 @@ int parseIntroSkipSeconds(const nlohmann::ordered_json &value);
 // The nearest preset to a finite x; a tie keeps the earlier preset.
 double nearestPresetValue(const double *presets, std::size_t count, double x);
 
-// A quality label as it is compared and stored: trimmed, lower case, without
-// any white space.
-QString normalizeQualityLabel(const QString &label);
-
 } // namespace tavik
 
 Q_DECLARE_METATYPE(tavik::DanmakuDisplaySettings)

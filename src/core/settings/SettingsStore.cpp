@@ -1,6 +1,7 @@
 #include "settings/SettingsStore.h"
 
 #include "error/AppError.h"
+#include "models/PlayInfo.h"
 #include "settings/SettingsFile.h"
 #include "startup/AppExit.h"
 #include "startup/ErrorHooks.h"

@@ -1,3 +1,4 @@
+#include "models/PlayInfo.h"
 #include "settings/PlayerPreferences.h"
 
 #include <QtTest>
