@@ -12,7 +12,7 @@ ShellServices makeDefaultServices()
 {
     ShellServices services;
     services.sessions = std::make_shared<AuthSessionSource>(AuthService::instance());
-    services.loadHeaderOpacity = [] { return SettingsStore::instance().loadHeaderOpacity(); };
+    services.loadHeaderOpacity = [] { return SettingsStore::instance().loadHeaderOpacityChecked(); };
     services.saveHeaderOpacity = [](double value) { return SettingsStore::instance().saveHeaderOpacity(value); };
     // Until the close-action dialog exists the close button leaves the program.
     services.runCloseFlow = [](QQuickItem *) { exitApplication(); };

@@ -358,18 +358,21 @@ private slots:
     {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<double>("restored");
+        QTest::addColumn<int>("crashEntries");
 
-        QTest::newRow("a stored value") << QByteArray(R"({"headerOpacity": 0.6})") << 0.6;
-        QTest::newRow("a stored text") << QByteArray(R"({"headerOpacity": "0.3"})") << 0.3;
-        QTest::newRow("an unreadable value") << QByteArray(R"({"headerOpacity": "abc"})") << 0.0;
-        QTest::newRow("a broken file") << QByteArray(R"({"headerOpacity": 0.6,)") << 0.0;
-        QTest::newRow("no file") << QByteArray() << 0.0;
+        QTest::newRow("a stored value") << QByteArray(R"({"headerOpacity": 0.6})") << 0.6 << 0;
+        QTest::newRow("a stored text") << QByteArray(R"({"headerOpacity": "0.3"})") << 0.3 << 0;
+        QTest::newRow("an unreadable value") << QByteArray(R"({"headerOpacity": "abc"})") << 0.0 << 1;
+        QTest::newRow("an unreadable object") << QByteArray(R"({"headerOpacity": {"a": 1}})") << 0.0 << 1;
+        QTest::newRow("a broken file") << QByteArray(R"({"headerOpacity": 0.6,)") << 0.0 << 1;
+        QTest::newRow("no file") << QByteArray() << 0.0 << 0;
     }
 
     void realSettingsFile()
     {
         QFETCH(QByteArray, file);
         QFETCH(double, restored);
+        QFETCH(int, crashEntries);
         test::TempDataDir data;
         SettingsStore::instance().resetForTest();
         if (!file.isEmpty())
@@ -382,8 +385,8 @@ private slots:
         auto shell = std::make_unique<MainShellState>(services);
         shell->setUp();
         QTRY_COMPARE(shell->controller()->state().headerOpacity(), restored);
-        // The load never fails, so nothing reaches the crash log.
-        QCOMPARE(crashEntries(data, "HOME_HEADER_OPACITY_ERROR"), 0);
+        // An unreadable value leaves the header transparent and is reported once.
+        QTRY_COMPARE(::crashEntries(data, "HOME_HEADER_OPACITY_ERROR"), crashEntries);
 
         if (file.endsWith(',')) {
             // A broken file is kept as it is: the save fails to the crash log.

@@ -137,6 +137,18 @@ QCoro::Task<double> SettingsStore::loadHeaderOpacity()
     }, 0.0);
 }
 
+QCoro::Task<double> SettingsStore::loadHeaderOpacityChecked()
+{
+    if (m_cachedHeaderOpacity)
+        co_return *m_cachedHeaderOpacity;
+    const SettingsObject settings = co_await readSettings();
+    const Json &value = settingsMember(settings, "headerOpacity");
+    if (!value.is_null() && !parseFiniteDouble(value))
+        throw AppError(QStringLiteral("顶部栏透明度设置无法读取"),
+                       QString::fromStdString(value.dump()).left(80));
+    co_return cacheIfUnset(m_cachedHeaderOpacity, readFraction(value));
+}
+
 QCoro::Task<CloseActionChoice> SettingsStore::loadCloseAction()
 {
     if (m_cachedCloseAction && m_cachedCloseActionConfirmed)

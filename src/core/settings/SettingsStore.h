@@ -31,6 +31,9 @@ public:
 
     QCoro::Task<QString> loadPreferredQuality();
     QCoro::Task<double> loadHeaderOpacity();
+    // The same value, but a file that cannot be read, or a stored value that
+    // is no number, fails (the shell reports it) instead of reading as 0.0.
+    QCoro::Task<double> loadHeaderOpacityChecked();
     QCoro::Task<CloseActionChoice> loadCloseAction();
     QCoro::Task<EnhanceMode> loadEnhanceMode();
     QCoro::Task<FrameInterpolationMode> loadFrameInterpolationMode();
