@@ -4,6 +4,7 @@
 // Also the process CPU time per second of playback for both.
 #include "BareMpvClient.h"
 #include "MediaFixture.h"
+#include "SilentPlayerFactory.h"
 #include "MediaPlayerFactory.h"
 #include "MpvCore.h"
 #include "VideoPipeline.h"
@@ -36,15 +37,6 @@ struct Results {
     std::vector<double> surfaceMs, bareMs, surfaceCpu, bareCpu;
 } g_results;
 
-class SilentFactory final : public MediaPlayerFactory {
-public:
-    std::shared_ptr<MediaPlayer> create(const MediaPlayerOptions &options) override
-    {
-        MediaPlayerOptions o = options;
-        o.handleOptions.append(qMakePair(QStringLiteral("ao"), QStringLiteral("null")));
-        return MpvPlayerFactory().create(o);
-    }
-};
 
 double cpuSeconds()
 {
@@ -53,17 +45,24 @@ double cpuSeconds()
     return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
 }
 
-// Runs the event loop until `done` or `limitMs` passed.
+// Runs the event loop (blocking, not polling: the CPU figures count every
+// thread) until `done` or `limitMs` passed.
 bool spin(const std::function<bool()> &done, int limitMs)
 {
     QElapsedTimer t;
     t.start();
-    while (!done()) {
-        if (t.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(2);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done() || t.elapsed() > limitMs)
+            loop.quit();
+    });
+    poll.start();
+    loop.exec();
+    return done();
 }
 
 // CPU seconds per second of playback over `seconds` of wall time.
@@ -72,7 +71,9 @@ double cpuPerSecond(int seconds)
     const double cpu0 = cpuSeconds();
     QElapsedTimer t;
     t.start();
-    spin([&] { return t.elapsed() >= seconds * 1000; }, seconds * 1000 + 1000);
+    QEventLoop loop;
+    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+    loop.exec();
     return (cpuSeconds() - cpu0) / (t.elapsed() / 1000.0);
 }
 
@@ -86,9 +87,10 @@ QCoro::Task<void> applyOptions(VideoPipeline pipeline, QString cacheDir, bool *d
     *done = true;
 }
 
-void BM_VideoSurface(benchmark::State &state)
+// One load of the surface; false (with `error`) when it could not be measured.
+bool measureSurface(std::string *error)
 {
-    for (auto _ : state) {
+    {
         QQuickWindow window;
         window.resize(1280, 720);
         auto *surface = new VideoSurface(window.contentItem());
@@ -96,7 +98,7 @@ void BM_VideoSurface(benchmark::State &state)
         window.show();
         spin([&] { return window.isExposed(); }, 5000);
 
-        SilentFactory factory;
+        test::SilentPlayerFactory factory;
         VideoPipeline pipeline = createVideoPipeline(factory, true, QStringLiteral("auto-safe"), {});
         surface->setController(pipeline.videoController.get());
         QTemporaryDir cache;
@@ -104,12 +106,12 @@ void BM_VideoSurface(benchmark::State &state)
         auto options = applyOptions(pipeline, cache.path(), &optionsDone);
 
         if (!spin([&] { return optionsDone; }, 15000)) {
-            state.SkipWithError("video output not ready");
-            break;
+            *error = "video output not ready";
+            return false;
         }
         if (surface->renderPath() != QLatin1String("opengl")) {
-            state.SkipWithError("no OpenGL scene graph");
-            break;
+            *error = "no OpenGL scene graph";
+            return false;
         }
         std::atomic<bool> shown{false};
         std::atomic<qint64> shownAt{0};
@@ -122,11 +124,10 @@ void BM_VideoSurface(benchmark::State &state)
         auto open = pipeline.player->open(MediaFixture::instance().url(kClip),
                                           {{QStringLiteral("Referer"), QString::fromLatin1(MediaFixture::requiredReferer())}}, true);
         if (!spin([&] { return shown.load(); }, 15000)) {
-            state.SkipWithError("no first frame");
-            break;
+            *error = "no first frame";
+            return false;
         }
         const double ms = std::chrono::duration<double, std::milli>(Clock::duration(shownAt.load()) - start.time_since_epoch()).count();
-        state.SetIterationTime(ms / 1000.0);
         g_results.surfaceMs.push_back(ms);
         g_results.surfaceCpu.push_back(cpuPerSecond(kPlaySeconds));
 
@@ -138,34 +139,51 @@ void BM_VideoSurface(benchmark::State &state)
         spin([] { return false; }, 100);
         MpvCore::waitForPendingDestroys(std::chrono::seconds(10));
     }
+    return true;
 }
 
-void BM_BareLibmpv(benchmark::State &state)
+bool measureBare(std::string *error)
 {
-    for (auto _ : state) {
+    {
         BareMpvClient client;
         client.show();
         spin([&] { return client.isExposed(); }, 5000);
         if (!client.start()) {
-            state.SkipWithError("bare client could not start");
-            break;
+            *error = "bare client could not start";
+            return false;
         }
         spin([] { return false; }, 50);
         const auto start = Clock::now();
         client.load(MediaFixture::instance().url(kClip), MediaFixture::requiredReferer());
         if (!spin([&] { return client.firstFrameShown().has_value(); }, 15000)) {
-            state.SkipWithError("no first frame");
-            break;
+            *error = "no first frame";
+            return false;
         }
         const double ms = std::chrono::duration<double, std::milli>(*client.firstFrameShown() - start).count();
-        state.SetIterationTime(ms / 1000.0);
         g_results.bareMs.push_back(ms);
         g_results.bareCpu.push_back(cpuPerSecond(kPlaySeconds));
     }
+    return true;
 }
 
-BENCHMARK(BM_VideoSurface)->UseManualTime()->Iterations(1)->Repetitions(9)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareLibmpv)->UseManualTime()->Iterations(1)->Repetitions(9)->Unit(benchmark::kMillisecond);
+// Both clients in turn, in alternating order, so that both see the same machine.
+void BM_FirstFrame(benchmark::State &state)
+{
+    int round = 0;
+    for (auto _ : state) {
+        std::string error;
+        const bool surfaceFirst = round++ % 2 == 0;
+        const bool ok = surfaceFirst ? measureSurface(&error) && measureBare(&error)
+                                     : measureBare(&error) && measureSurface(&error);
+        if (!ok) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        state.SetIterationTime(g_results.surfaceMs.back() / 1000.0);
+    }
+    state.counters["surface_ms"] = g_results.surfaceMs.empty() ? 0 : g_results.surfaceMs.back();
+}
+BENCHMARK(BM_FirstFrame)->UseManualTime()->Iterations(12)->Unit(benchmark::kMillisecond);
 
 double median(std::vector<double> v)
 {

@@ -155,6 +155,7 @@ void VideoSurface::layoutPicture()
         return;
     m_picture->setPosition(box.topLeft());
     m_picture->setSize(box.size());
+    update();
     Q_EMIT videoRectChanged();
 }
 
@@ -178,12 +179,31 @@ void VideoSurface::itemChange(ItemChange change, const ItemChangeData &value)
 
 QSGNode *VideoSurface::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
-    auto *node = static_cast<QSGRectangleNode *>(old);
-    if (!node)
-        node = window()->createRectangleNode();
-    node->setRect(boundingRect());
-    node->setColor(m_background);
-    return node;
+    // The background is drawn only where the picture is not: the picture's
+    // texture is blended, and a full box under it would be filled twice per
+    // frame (a real cost with a software OpenGL).
+    const QRectF area = boundingRect();
+    QList<QRectF> bars;
+    const QRectF picture = m_picture && m_picture->width() > 1 ? videoRect() & area : QRectF();
+    if (picture.isEmpty()) {
+        bars << area;
+    } else {
+        bars << QRectF(area.left(), area.top(), area.width(), picture.top() - area.top())
+             << QRectF(area.left(), picture.bottom(), area.width(), area.bottom() - picture.bottom())
+             << QRectF(area.left(), picture.top(), picture.left() - area.left(), picture.height())
+             << QRectF(picture.right(), picture.top(), area.right() - picture.right(), picture.height());
+    }
+    QSGNode *root = old ? old : new QSGNode;
+    while (root->childCount() > bars.size())
+        delete root->lastChild();
+    while (root->childCount() < bars.size())
+        root->appendChildNode(window()->createRectangleNode());
+    for (int i = 0; i < bars.size(); ++i) {
+        auto *bar = static_cast<QSGRectangleNode *>(root->childAtIndex(i));
+        bar->setRect(bars[i].isValid() ? bars[i] : QRectF());
+        bar->setColor(m_background);
+    }
+    return root;
 }
 
 } // namespace tavik

@@ -2,6 +2,7 @@
 // generated clip from the loopback server.
 #include "AwaitTask.h"
 #include "MediaFixture.h"
+#include "SilentPlayerFactory.h"
 #include "MediaPlayerFactory.h"
 #include "MpvCore.h"
 #include "TempDataDir.h"
@@ -21,16 +22,6 @@ using namespace tavik::media;
 using tavik::test::MediaFixture;
 
 namespace {
-// libmpv without a sound device.
-class SilentFactory final : public MediaPlayerFactory {
-public:
-    std::shared_ptr<MediaPlayer> create(const MediaPlayerOptions &options) override
-    {
-        MediaPlayerOptions o = options;
-        o.handleOptions.append(qMakePair(QStringLiteral("ao"), QStringLiteral("null")));
-        return MpvPlayerFactory().create(o);
-    }
-};
 
 double brightShare(const QImage &image)
 {
@@ -101,21 +92,25 @@ private slots:
     void playsAndShowsUprightPicture_data()
     {
         QTest::addColumn<bool>("hardware");
-        QTest::newRow("hardware flag on") << true;
-        QTest::newRow("hardware flag off") << false;
+        QTest::addColumn<int>("height");
+        QTest::newRow("hardware flag on") << true << 360;
+        QTest::newRow("hardware flag off") << false << 360;
+        QTest::newRow("hardware, letterboxed") << true << 480;
+        QTest::newRow("software, letterboxed") << false << 480;
     }
     void playsAndShowsUprightPicture()
     {
         QFETCH(bool, hardware);
+        QFETCH(int, height);
         QQuickWindow window;
         window.setColor(Qt::darkBlue);
-        window.resize(640, 360);
+        window.resize(640, height);
         auto *surface = new VideoSurface(window.contentItem());
-        surface->setSize(QSizeF(640, 360));
+        surface->setSize(QSizeF(640, height));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-        SilentFactory factory;
+        test::SilentPlayerFactory factory;
         QStringList log;
         VideoPipeline pipeline = createVideoPipeline(factory, hardware, hardware ? "auto-safe" : "auto-copy",
                                                      [&](const QString &l) { log << l; });
@@ -133,24 +128,33 @@ private slots:
         test::awaitTask(pipeline.player->open(fx.url("/clip.mp4"), {{"Referer", QString::fromLatin1(MediaFixture::requiredReferer())}}, true));
         QTRY_VERIFY_WITH_TIMEOUT(surface->firstFrameShown(), 10000);
         QCOMPARE(pipeline.videoController->rect(), std::optional<QRectF>(QRectF(0, 0, 320, 180)));
-        QCOMPARE(surface->videoRect(), QRectF(0, 0, 640, 360));
+        const QRectF picture(0, (height - 360) / 2, 640, 360);
+        QCOMPARE(surface->videoRect(), picture);
 
         test::awaitTask(pipeline.player->pause());
         QImage shot;
         const auto grab = [&] {
             shot = softwareSceneGraph(window) ? window.screen()->grabWindow(window.winId()).toImage() : window.grabWindow();
-            return brightShare(shot) > 0.5 && distinctColours(shot) >= 6;
+            return brightShare(shot.copy(picture.toRect())) > 0.5 && distinctColours(shot) >= 6;
         };
         QTRY_VERIFY_WITH_TIMEOUT(grab(), 5000);
-        const QString file = QStringLiteral("%1/video_surface_%2_%3.png")
-                                 .arg(QCoreApplication::applicationDirPath(), expectedPath, hardware ? "hw" : "sw");
+        const QString file = QStringLiteral("%1/video_surface_%2_%3_%4.png")
+                                 .arg(QCoreApplication::applicationDirPath(), expectedPath, hardware ? "hw" : "sw")
+                                 .arg(height);
+        if (height > 360) {
+            // The bars around the picture are the background's black.
+            const QImage bars = shot.convertToFormat(QImage::Format_RGB32);
+            for (const QPoint p : {QPoint(320, 10), QPoint(10, height - 10), QPoint(630, 30)})
+                QCOMPARE(QColor(bars.pixel(p)), QColor(Qt::black));
+        }
         shot.save(file);
         qInfo().noquote() << "screenshot:" << file;
 
         const QImage ref = referenceFrame();
         QVERIFY(!ref.isNull());
-        const double upright = difference(shot, ref);
-        const double flipped = difference(shot, ref.mirrored(false, true));
+        const QImage shown = shot.copy(picture.toRect());
+        const double upright = difference(shown, ref);
+        const double flipped = difference(shown, ref.mirrored(false, true));
         QVERIFY2(upright < flipped, qPrintable(QString("upright %1, flipped %2").arg(upright).arg(flipped)));
 
         surface->setController(nullptr);
