@@ -230,6 +230,7 @@ private slots:
 
     void coreIsDestroyedOffTheMainThread()
     {
+        QVERIFY(MpvCore::waitForPendingDestroys(std::chrono::seconds(5))); // cores of earlier cases
         g_mainThread = QThread::currentThreadId();
         g_destroyed = 0;
         {
