@@ -57,6 +57,9 @@ QCoro::Task<void> MediaPlayer::open(QString url, HttpHeaders headers, bool play,
     ensureAlive("open");
     m_item = {headerFieldEntries(headers), startSeconds};
     m_streams->setPlayRequested(play);
+    // A paused open must not play a moment of the new file first.
+    if (!play)
+        co_await setProperty(QString::fromUtf8("pause"), QString::fromUtf8("yes"));
     QStringList args;
     args << QString::fromUtf8("loadfile") << url << QString::fromUtf8("replace");
     co_await command(args);

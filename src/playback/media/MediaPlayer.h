@@ -68,7 +68,8 @@ public:
     // --- what the session uses ---------------------------------------------
     // The playlist becomes `url`; its headers (and start position, in seconds)
     // reach libmpv in the "on_load" hook of that file and are cleared again in
-    // "on_unload", so nothing of one open leaks into the next.
+    // "on_unload", so nothing of one open leaks into the next. Without `play`
+    // the file opens paused.
     QCoro::Task<void> open(QString url, HttpHeaders headers, bool play,
                            std::optional<double> startSeconds = std::nullopt);
     QCoro::Task<void> play();

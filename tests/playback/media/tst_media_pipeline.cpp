@@ -39,7 +39,7 @@ private slots:
 
         // The next open has no headers and no start: nothing of the first remains.
         test::awaitTask(player.open("http://127.0.0.1:1/b.m3u8", {}, false));
-        QCOMPARE(player.calls(), QStringList{"command loadfile http://127.0.0.1:1/b.m3u8 replace"});
+        QCOMPARE(player.calls(), (QStringList{"set pause=yes", "command loadfile http://127.0.0.1:1/b.m3u8 replace"}));
         player.clearCalls();
         const quint64 load2 = player.runHook("on_load");
         QCOMPARE(player.calls(), QStringList{QString("continue %1").arg(load2)});

@@ -113,6 +113,29 @@ private slots:
         w->player->dispose();
     }
 
+    void pausedOpenStaysPaused()
+    {
+        auto w = makePlayer(this);
+        bool loaded = false;
+        connect(w->player.get(), &MediaPlayer::playerEvent, this, [&](const PlayerEvent &e) {
+            if (e.kind == PlayerEventKind::PlaybackRestart)
+                loaded = true;
+        });
+        bool buffering = true;
+        PlayerStreamHandlers h;
+        h.buffering = [&](bool b) { buffering = b; };
+        auto subs = w->player->streams().subscribe(this, h);
+        auto &fx = MediaFixture::instance();
+        test::awaitTask(w->player->open(fx.url("/clip.mp4"), {{"Referer", QString::fromLatin1(MediaFixture::requiredReferer())}}, false));
+        QTRY_VERIFY_WITH_TIMEOUT(loaded, 10000);
+        QCOMPARE(test::awaitTask(w->player->getProperty("pause")), QStringLiteral("yes"));
+        QVERIFY(!w->playing);
+        QVERIFY(!buffering); // paused and loaded: not waiting for anything
+        test::awaitTask(w->player->play());
+        QTRY_VERIFY_WITH_TIMEOUT(w->playing, 10000);
+        w->player->dispose();
+    }
+
     void forbiddenReachesTheErrorStream()
     {
         auto w = makePlayer(this);
