@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+#include <QQuickItem>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+namespace tavik {
+
+// What the catalogue views compute from an address or a width, for QML.
+class CatalogViews : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+public:
+    explicit CatalogViews(QObject *parent = nullptr) : QObject(parent) {}
+
+    // Empty unless http or https.
+    Q_INVOKABLE QUrl loadableUrl(const QString &address) const;
+    // The decode width of a picture `logicalWidth` wide in `item`'s window; 0 for none.
+    Q_INVOKABLE int decodeWidth(QQuickItem *item, double logicalWidth) const;
+
+    Q_INVOKABLE int gridColumns(double width) const;
+    Q_INVOKABLE double posterHeight(double cardWidth) const;
+    Q_INVOKABLE double cardHeight(double cardWidth) const;
+    Q_INVOKABLE double hoverPosterHeight(double cardWidth) const;
+    Q_INVOKABLE double gridHeight(int count, double width) const;
+};
+
+} // namespace tavik

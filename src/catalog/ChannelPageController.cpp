@@ -1,0 +1,180 @@
+#include "ChannelPageController.h"
+
+#include "CatalogCaches.h"
+#include "Settle.h"
+#include "services/CatalogService.h"
+
+#include <QPointer>
+
+namespace tavik {
+
+namespace {
+
+VideoListQuery channelList(qint64 channelId, const QString &sort)
+{
+    VideoListQuery query;
+    query.limit = 10;
+    query.sort = sort;
+    query.channel = channelId;
+    query.page = 1;
+    return query;
+}
+
+// Runs one channel load for `key` and shares its result through `load`.
+// Failed or not, the result is kept under the key. The load runs to its end
+// even when the page that started it has moved on, so what it keeps is
+// always the whole page; only publishing depends on the page still wanting it.
+QCoro::Task<> runChannelPageLoad(CatalogService *catalog, qint64 channelId, QString key,
+                                 std::shared_ptr<SharedLoad<ChannelPageData>> load,
+                                 std::function<void(const ChannelPageData &)> firstPhase)
+{
+    auto fetching = fetchChannelPageData(catalog, channelId, std::move(firstPhase));
+    ChannelPageData result = co_await fetching;
+    ChannelCaches &caches = channelCaches();
+    caches.results.insertOrAssign(key, result);
+    caches.trim(kChannelCacheLimit);
+    load->finish(std::move(result));
+}
+
+// A page for new inputs: the cached content of their key at once, when there is one.
+ChannelPageViewState freshState(CatalogService *catalog, qint64 channelId, int refreshTick, QString channelName)
+{
+    ChannelPageViewState state;
+    state.channelName = std::move(channelName);
+    state.channelId = channelId;
+    state.refreshTick = refreshTick;
+    state.catalog = catalog;
+    state.data = channelCaches().results.value(channelPageKey(catalog, channelId, refreshTick));
+    state.loading = !state.data.has_value();
+    return state;
+}
+
+} // namespace
+
+QCoro::Task<ChannelPageData> fetchChannelPageData(CatalogService *catalog, qint64 channelId,
+                                                  std::function<void(const ChannelPageData &)> firstPhase)
+{
+    using Videos = QList<VideoInfo>;
+    using Options = std::optional<ChannelOptions>;
+    auto bannersRequest = settle<Videos>(catalog->fetchBanners(QString::number(channelId)), {});
+    auto hotRequest = settle<Videos>(catalog->fetchVideoList(channelList(channelId, QStringLiteral("hits"))), {});
+    auto optionsRequest = settle<Options>(catalog->fetchChannelOptions(channelId), std::nullopt);
+    const SettledResult<Videos> banners = co_await bannersRequest;
+    const SettledResult<Videos> hot = co_await hotRequest;
+    const SettledResult<Options> options = co_await optionsRequest;
+
+    ChannelPageData data;
+    data.banners = banners.value;
+    data.hot = hot.value;
+    data.options = options.value;
+    data.error = LoadFailure(firstFailure(banners, hot, options));
+    if (firstPhase)
+        firstPhase(data);
+
+    auto newestRequest = settle<Videos>(catalog->fetchVideoList(channelList(channelId, QStringLiteral("addtime"))), {});
+    auto bestRequest = settle<Videos>(catalog->fetchVideoList(channelList(channelId, QStringLiteral("gold"))), {});
+    const SettledResult<Videos> newest = co_await newestRequest;
+    const SettledResult<Videos> best = co_await bestRequest;
+    data.newest = newest.value;
+    data.bestRated = best.value;
+    data.error = LoadFailure(firstFailure(banners, hot, newest, best, options));
+    co_return data;
+}
+
+ChannelPageController::ChannelPageController(CatalogService &catalog, qint64 channelId, int refreshTick,
+                                             QString channelName, QObject *parent)
+    : QObject(parent), m_state(freshState(&catalog, channelId, refreshTick, std::move(channelName)))
+{
+    loadChannelPage();
+}
+
+void ChannelPageController::publish(const ChannelPageViewState &next)
+{
+    if (m_disposed || next == m_state)
+        return;
+    m_state = next;
+    emit stateChanged();
+}
+
+void ChannelPageController::publishData(ChannelPageData data)
+{
+    ChannelPageViewState next = m_state;
+    next.data = std::move(data);
+    next.loading = false;
+    publish(next);
+}
+
+void ChannelPageController::loadChannelPage()
+{
+    if (m_disposed)
+        return;
+    const QString key = channelPageKey(m_state.catalog, m_state.channelId, m_state.refreshTick);
+    const quint64 generation = ++m_generation;
+    ChannelCaches &caches = channelCaches();
+
+    ChannelPageViewState next = m_state;
+    if (const auto cached = caches.results.value(key)) {
+        next.data = *cached;
+        next.loading = false;
+    } else {
+        next.loading = true;
+    }
+    publish(next);
+
+    std::shared_ptr<SharedLoad<ChannelPageData>> load = caches.inFlight.value(key).value_or(nullptr);
+    if (!load) {
+        load = std::make_shared<SharedLoad<ChannelPageData>>();
+        caches.inFlight.insertOrAssign(key, load);
+        // Only the page that started the load sees its first phase, and only
+        // while this load is still its newest.
+        QPointer<ChannelPageController> self(this);
+        auto firstPhase = [self, generation](const ChannelPageData &first) {
+            if (self && !self->m_disposed && self->m_generation == generation)
+                self->publishData(first);
+        };
+        runChannelPageLoad(m_state.catalog, m_state.channelId, key, load, std::move(firstPhase));
+    }
+    applyWhenDone(std::move(load), generation);
+}
+
+QCoro::Task<> ChannelPageController::applyWhenDone(std::shared_ptr<SharedLoad<ChannelPageData>> load,
+                                                   quint64 generation)
+{
+    QPointer<ChannelPageController> self(this);
+    ChannelPageData result = co_await awaitShared(std::move(load));
+    if (!self || self->m_disposed || self->m_generation != generation)
+        co_return;
+    self->publishData(std::move(result));
+}
+
+void ChannelPageController::retryChannelPage()
+{
+    if (m_disposed)
+        return;
+    channelCaches().forget(channelPageKey(m_state.catalog, m_state.channelId, m_state.refreshTick));
+    ChannelPageViewState next = m_state;
+    next.data.reset();
+    next.loading = true;
+    publish(next);
+    loadChannelPage();
+}
+
+void ChannelPageController::updateChannelPageInputs(CatalogService &catalog, qint64 channelId, int refreshTick,
+                                                    QString channelName)
+{
+    if (m_disposed)
+        return;
+    if (channelName == m_state.channelName && channelId == m_state.channelId && refreshTick == m_state.refreshTick
+        && &catalog == m_state.catalog)
+        return;
+    publish(freshState(&catalog, channelId, refreshTick, std::move(channelName)));
+    loadChannelPage();
+}
+
+void ChannelPageController::disposeLoader()
+{
+    ++m_generation;
+    m_disposed = true;
+}
+
+} // namespace tavik

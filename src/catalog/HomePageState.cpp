@@ -1,0 +1,149 @@
+#include "HomePageState.h"
+
+#include "PageCatalog.h"
+#include "PictureCache.h"
+#include "PictureChoice.h"
+#include "models/DisplayFormat.h"
+
+#include <QQuickWindow>
+
+#include <algorithm>
+
+namespace tavik {
+
+HomePageState::HomePageState(QObject *parent) : QObject(parent) {}
+
+HomePageState::~HomePageState()
+{
+    if (m_controller) {
+        // The warm-up listener goes first, then the loader.
+        disconnect(m_controller, nullptr, this, nullptr);
+        m_controller->disposeLoader();
+    }
+}
+
+void HomePageState::setView(QQuickItem *view)
+{
+    if (m_view == view)
+        return;
+    m_view = view;
+    emit viewChanged();
+}
+
+void HomePageState::setRefreshTick(int tick)
+{
+    if (m_refreshTick == tick)
+        return;
+    m_refreshTick = tick;
+    emit refreshTickChanged();
+    if (m_controller)
+        m_controller->updateHomeInputs(pageCatalog(), tick);
+}
+
+void HomePageState::componentComplete()
+{
+    QMetaObject::invokeMethod(this, &HomePageState::setUp, Qt::QueuedConnection);
+}
+
+void HomePageState::setUp()
+{
+    if (m_controller)
+        return;
+    m_controller = new HomeDashboardController(pageCatalog(), m_refreshTick, this);
+    connect(m_controller, &HomeDashboardController::stateChanged, this, &HomePageState::takeState);
+    connect(m_controller, &HomeDashboardController::stateChanged, this,
+            [this] { precacheHomeBanners(m_controller->state()); });
+    takeState();
+    precacheHomeBanners(m_controller->state());
+}
+
+void HomePageState::takeState()
+{
+    const HomeViewState &state = m_controller->state();
+    Phase phase = Loading;
+    QList<VideoInfo> banners;
+    QList<VideoInfo> hot;
+    QString help;
+    // A reload keeps showing the earlier content: only the data counts.
+    if (!(state.loading && !state.data)) {
+        const HomeDashboardData data = state.data.value_or(HomeDashboardData{});
+        if (data.error) {
+            phase = Failed;
+            help = data.error.helpText();
+        } else if (data.banners.isEmpty() && data.hot.isEmpty()) {
+            phase = Empty;
+        } else {
+            phase = data.banners.isEmpty() ? HotOnly : Banners;
+            banners = data.banners;
+            hot = data.hot;
+        }
+    }
+    if (phase != m_phase || banners != m_banners || hot != m_hot || help != m_errorHelpText) {
+        m_phase = phase;
+        m_banners = banners;
+        m_hot = hot;
+        m_errorHelpText = help;
+        m_thumbnailViews = toVideoViews(m_banners.mid(0, kThumbnailCount));
+        m_hotViews = toVideoViews(m_hot);
+        emit contentChanged();
+    }
+    const int selected = m_banners.isEmpty() ? 0 : std::clamp(state.selectedBanner, 0, int(m_banners.size()) - 1);
+    const VideoInfo banner = m_banners.isEmpty() ? VideoInfo{} : m_banners.at(selected);
+    if (selected != m_selectedIndex || banner != m_selectedBanner) {
+        m_selectedIndex = selected;
+        m_selectedBanner = banner;
+        emit selectionChanged();
+    }
+}
+
+void HomePageState::selectBanner(int index)
+{
+    if (m_controller)
+        m_controller->selectBanner(index);
+}
+
+void HomePageState::retry()
+{
+    if (m_controller)
+        m_controller->retryHomeDashboard();
+}
+
+bool HomePageState::isShown() const { return m_view && m_view->window() && m_view->isVisible(); }
+
+void HomePageState::precacheHomeBanners(const HomeViewState &state)
+{
+    if (!state.data || state.data->banners.isEmpty() || !isShown())
+        return;
+    const QList<VideoInfo> banners = state.data->banners.mid(0, kThumbnailCount);
+    QStringList ids;
+    for (const VideoInfo &banner : banners)
+        ids.append(banner.id);
+    const QString signature = ids.join(QLatin1Char('|'));
+    if (signature == m_lastPrecacheSignature)
+        return;
+    m_lastPrecacheSignature = signature;
+    // After the frame that shows the data, so the first picture on screen
+    // is not held up by the others.
+    QQuickWindow *window = m_view->window();
+    connect(window, &QQuickWindow::frameSwapped, this, [this, banners] { warmBanners(banners); },
+            Qt::SingleShotConnection);
+    window->update();
+}
+
+void HomePageState::warmBanners(const QList<VideoInfo> &banners)
+{
+    if (!isShown())
+        return;
+    // The hero shows its banner across the window: the same address and
+    // width, so it finds them in the cache.
+    const int width = computeDecodeWidth(m_view, m_view->window()->width()).value_or(0);
+    if (width <= 0)
+        return;
+    for (const VideoInfo &banner : banners) {
+        const QUrl url = loadablePictureUrl(bannerUrl(banner));
+        if (!url.isEmpty())
+            PictureCache::instance().warm(url, width);
+    }
+}
+
+} // namespace tavik

@@ -1,0 +1,125 @@
+#include "NetworkPicture.h"
+
+#include "PictureCache.h"
+
+#include <QPointer>
+#include <QQuickWindow>
+#include <QSGImageNode>
+
+namespace tavik {
+
+NetworkPicture::NetworkPicture(QQuickItem *parent) : QQuickItem(parent) { setFlag(ItemHasContents, true); }
+
+NetworkPicture::~NetworkPicture()
+{
+    if (m_ticket)
+        PictureCache::instance().forget(m_ticket);
+}
+
+void NetworkPicture::setSource(const QUrl &source)
+{
+    if (m_source == source)
+        return;
+    m_source = source;
+    emit sourceChanged();
+    reload();
+}
+
+void NetworkPicture::setDecodeWidth(int width)
+{
+    if (m_decodeWidth == width)
+        return;
+    m_decodeWidth = width;
+    emit decodeWidthChanged();
+    reload();
+}
+
+void NetworkPicture::componentComplete()
+{
+    QQuickItem::componentComplete();
+    reload();
+}
+
+void NetworkPicture::setStatus(Status status)
+{
+    if (m_status == status)
+        return;
+    m_status = status;
+    emit statusChanged();
+}
+
+void NetworkPicture::reload()
+{
+    // Both inputs settle while the view is built; only then is anything asked.
+    if (!isComponentComplete())
+        return;
+    PictureCache &cache = PictureCache::instance();
+    if (m_ticket) {
+        cache.forget(m_ticket);
+        m_ticket = 0;
+    }
+    m_image = QImage();
+    m_imageChanged = true;
+    update();
+    const QString scheme = m_source.scheme().toLower();
+    if (m_source.isEmpty() || m_decodeWidth <= 0
+        || (scheme != QStringLiteral("http") && scheme != QStringLiteral("https"))) {
+        setStatus(m_source.isEmpty() || m_decodeWidth <= 0 ? Null : Error);
+        return;
+    }
+    setStatus(Loading);
+    QPointer<NetworkPicture> self(this);
+    const quint64 serial = ++m_serial;
+    const quint64 ticket = cache.request(m_source, m_decodeWidth, [self, serial](const QImage &image) {
+        if (self && self->m_serial == serial)
+            self->take(image);
+    });
+    // A cached picture has been taken already.
+    if (m_status == Loading)
+        m_ticket = ticket;
+}
+
+void NetworkPicture::take(const QImage &image)
+{
+    m_ticket = 0;
+    m_image = image;
+    m_imageChanged = true;
+    update();
+    setStatus(image.isNull() ? Error : Ready);
+}
+
+void NetworkPicture::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        update();
+}
+
+QSGNode *NetworkPicture::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
+{
+    auto *node = static_cast<QSGImageNode *>(old);
+    if (m_image.isNull() || width() <= 0 || height() <= 0 || !window()) {
+        delete node;
+        return nullptr;
+    }
+    if (!node) {
+        node = window()->createImageNode();
+        node->setOwnsTexture(true);
+        m_imageChanged = true;
+    }
+    if (m_imageChanged) {
+        node->setTexture(window()->createTextureFromImage(m_image));
+        m_imageChanged = false;
+    }
+    node->setFiltering(QSGTexture::Linear);
+    // Cover: scale to fill the box, centred, the rest cropped.
+    const QSizeF picture = m_image.size();
+    const qreal scale = std::max(width() / picture.width(), height() / picture.height());
+    const QSizeF shown(width() / scale, height() / scale);
+    node->setSourceRect(QRectF(QPointF((picture.width() - shown.width()) / 2, (picture.height() - shown.height()) / 2),
+                               shown));
+    node->setRect(boundingRect());
+    return node;
+}
+
+} // namespace tavik

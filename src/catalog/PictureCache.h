@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <list>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace tavik {
+
+// The process-wide cache of decoded pictures from the service's addresses,
+// keyed by address and decode width. A picture is fetched without extra
+// headers, decoded off the main thread at the decode width (never enlarged),
+// and shared by every view that asks for the same key; a key asked for
+// again while it loads waits for the same fetch.
+class PictureCache : public QObject {
+    Q_OBJECT
+public:
+    // A null image: the fetch or the decode failed.
+    using Callback = std::function<void(const QImage &)>;
+
+    static PictureCache &instance();
+
+    // Calls `done` on the main thread once the picture is there (at once
+    // when it is cached). Returns a ticket for `forget`.
+    quint64 request(const QUrl &url, int decodeWidth, Callback done);
+    // The caller no longer wants the answer of `ticket`.
+    void forget(quint64 ticket);
+    // Fetches into the cache without a view; failures are dropped.
+    void warm(const QUrl &url, int decodeWidth);
+
+    QImage cached(const QUrl &url, int decodeWidth);
+
+    // Empties the cache and drops the fetches under way (tests).
+    void clear();
+
+    static constexpr qint64 kMaxDownloadBytes = 32 * 1024 * 1024;
+    static constexpr qint64 kBudgetBytes = 192LL * 1024 * 1024;
+
+private:
+    explicit PictureCache(QObject *parent = nullptr);
+
+    struct Waiter {
+        quint64 ticket;
+        Callback done;
+    };
+    struct Pending {
+        QNetworkReply *reply = nullptr;
+        QList<Waiter> waiters;
+    };
+
+    static QString keyOf(const QUrl &url, int decodeWidth);
+    void start(const QString &key, const QUrl &url, int decodeWidth);
+    void fetched(const QString &key, int decodeWidth, QNetworkReply *reply);
+    void finish(const QString &key, const QImage &image);
+    void store(const QString &key, const QImage &image);
+
+    QNetworkAccessManager *m_network = nullptr;
+    QHash<QString, Pending> m_pending;
+    // Most recently used first.
+    std::list<std::pair<QString, QImage>> m_entries;
+    QHash<QString, std::list<std::pair<QString, QImage>>::iterator> m_index;
+    qint64 m_bytes = 0;
+    quint64 m_nextTicket = 1;
+};
+
+} // namespace tavik

@@ -1,0 +1,74 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Tavik.Shell
+import Tavik.Catalog
+
+// A title's poster with rounded corners and a bottom shade, the VIP badge on
+// paid titles and, when asked, the remark at the bottom right.
+Item {
+    id: poster
+    property videoView video
+    property bool showRemark: false
+    property bool active: true
+
+    // Rounded clipping needs shader effects, which the software scene graph
+    // lacks; there the corners stay square.
+    readonly property bool rounded: GraphicsInfo.api !== GraphicsInfo.Software
+
+    Item {
+        id: face
+        anchors.fill: parent
+        layer.enabled: poster.rounded
+        // The effect sees this file's ids; the 6.4 lint cannot tell.
+        // qmllint disable unqualified
+        layer.effect: OpacityMask {
+            maskSource: corners
+        }
+        // qmllint enable unqualified
+
+        PosterNetworkImage {
+            objectName: "poster-network-image"
+            anchors.fill: parent
+            url: poster.video.posterUrl
+            video: poster.video
+            placeholderFontSize: 20
+            active: poster.active
+        }
+        Rectangle {
+            anchors.fill: parent
+            gradient: Gradient {
+                GradientStop { position: 0.0; color: "#00000000" }
+                GradientStop { position: 1.0; color: "#99000000" }
+            }
+        }
+    }
+    Rectangle {
+        id: corners
+        anchors.fill: parent
+        radius: 8
+        visible: false
+    }
+    VipCornerBadge {
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.topMargin: 8
+        anchors.rightMargin: 8
+        visible: poster.video.isCharge
+    }
+    Text {
+        objectName: "poster-remark"
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.rightMargin: 8
+        anchors.bottomMargin: 6
+        width: Math.min(implicitWidth, Math.max(0, parent.width - 16))
+        visible: poster.showRemark && poster.video.remark.length > 0
+        text: poster.video.remark
+        textFormat: Text.PlainText
+        color: Theme.text
+        font.family: Theme.fontFamily
+        font.pixelSize: 12
+        elide: Text.ElideRight
+        horizontalAlignment: Text.AlignRight
+    }
+}

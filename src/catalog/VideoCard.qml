@@ -1,0 +1,40 @@
+import QtQuick
+import Tavik.Shell
+import Tavik.Catalog
+
+// A title in a catalogue grid: the poster card, swapped at once for the
+// hover card of the same size while the pointer is over it.
+Item {
+    id: card
+    property videoView video
+    property string keyPrefix: "video-card-"
+    // The card's only state of its own.
+    property bool hovered: false
+    signal tapped()
+
+    objectName: card.keyPrefix + card.video.id
+    implicitHeight: CatalogViews.cardHeight(width)
+    height: implicitHeight
+
+    VideoCardContent {
+        anchors.fill: parent
+        visible: !card.hovered
+        video: card.video
+        posterWidth: Math.max(0, card.width - 20)
+        posterHeight: CatalogViews.posterHeight(card.width)
+    }
+    VideoHoverCard {
+        anchors.fill: parent
+        visible: card.hovered
+        active: card.hovered
+        video: card.video
+        posterHeight: CatalogViews.hoverPosterHeight(card.width)
+    }
+    HoverHandler {
+        cursorShape: Qt.PointingHandCursor
+        onHoveredChanged: card.hovered = hovered
+    }
+    TapHandler {
+        onTapped: card.tapped()
+    }
+}

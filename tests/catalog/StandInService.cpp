@@ -1,0 +1,84 @@
+#include "StandInService.h"
+
+#include "bridge/ServiceLibrary.h"
+#include "models/JsonReaders.h"
+
+#include <QFile>
+
+namespace tavik::test {
+
+namespace {
+QString binDir()
+{
+    const QString fromEnv = qEnvironmentVariable("TAVIK_BIN_DIR");
+    return fromEnv.isEmpty() ? QStringLiteral(TAVIK_BUILD_BIN_DIR) : fromEnv;
+}
+
+std::vector<Json> journalLines(const QString &path)
+{
+    std::vector<Json> lines;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return lines;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (!line.trimmed().isEmpty())
+            lines.push_back(Json::parse(line.toStdString(), nullptr, false));
+    }
+    return lines;
+}
+} // namespace
+
+bool StandInService::isBuilt()
+{
+    return QFile::exists(binDir() + QLatin1Char('/') + bridge::kServiceLibraryFileName);
+}
+
+StandInService::StandInService(const QString &commandsJson)
+{
+    const QString scenario = m_dir.filePath(QStringLiteral("scenario.json"));
+    QFile file(scenario);
+    file.open(QIODevice::WriteOnly);
+    file.write(QStringLiteral("{\"commands\": %1}").arg(commandsJson).toUtf8());
+    file.close();
+    m_journal = m_dir.filePath(QStringLiteral("journal.jsonl"));
+    qputenv("TAVIK_DEVSERVICE_SCENARIO", scenario.toUtf8());
+    qputenv("TAVIK_DEVSERVICE_JOURNAL", m_journal.toUtf8());
+    BridgeOptions options;
+    options.library.directory = binDir();
+    m_client = std::make_unique<BridgeClient>(options);
+    BridgeClient *client = m_client.get();
+    m_catalog = std::make_unique<CatalogService>([client](QString command, Json payload) {
+        return client->requestOverBridge(std::move(command), std::move(payload));
+    });
+}
+
+StandInService::~StandInService()
+{
+    m_catalog.reset();
+    m_client.reset();
+    qunsetenv("TAVIK_DEVSERVICE_SCENARIO");
+    qunsetenv("TAVIK_DEVSERVICE_JOURNAL");
+}
+
+int StandInService::requests(const QString &command) const
+{
+    int count = 0;
+    for (const Json &line : journalLines(m_journal)) {
+        if (line.is_object() && line.value("command", std::string()) == command.toStdString())
+            ++count;
+    }
+    return count;
+}
+
+int StandInService::pictureHits(const QString &prefix) const
+{
+    int count = 0;
+    const std::string wanted = "GET " + prefix.toStdString();
+    for (const Json &line : journalLines(m_journal)) {
+        if (line.is_object() && line.value("http", std::string()).rfind(wanted, 0) == 0)
+            ++count;
+    }
+    return count;
+}
+
+} // namespace tavik::test

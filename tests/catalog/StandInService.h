@@ -1,0 +1,36 @@
+#pragma once
+
+#include "bridge/BridgeClient.h"
+#include "services/CatalogService.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace tavik::test {
+
+// The stand-in service behind a bridge of the test's own, with a scenario
+// (JSON text of its "commands" object, "{}" for the plain catalogue) and a
+// journal of what it was asked.
+class StandInService {
+public:
+    explicit StandInService(const QString &commandsJson = QStringLiteral("{}"));
+    ~StandInService();
+
+    static bool isBuilt();
+    CatalogService &catalog() { return *m_catalog; }
+
+    // Requests of one command so far.
+    int requests(const QString &command) const;
+    // Picture fetches whose path starts with `prefix`.
+    int pictureHits(const QString &prefix) const;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_journal;
+    std::unique_ptr<BridgeClient> m_client;
+    std::unique_ptr<CatalogService> m_catalog;
+};
+
+} // namespace tavik::test

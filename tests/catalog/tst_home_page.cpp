@@ -1,0 +1,263 @@
+// The home page against the stand-in service: its states, the hot cards
+// and their hover card, the hero banner's warm-up and failed pictures.
+#include "CatalogCaches.h"
+#include "HomePageState.h"
+#include "NetworkPicture.h"
+#include "PageCatalog.h"
+#include "PictureCache.h"
+#include "StandInService.h"
+#include "TempDataDir.h"
+#include "WatchNavigation.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+#include <memory>
+
+using namespace tavik;
+using namespace tavik::test;
+
+namespace {
+
+constexpr int kWait = 15000;
+
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+QList<QQuickItem *> findAll(QQuickItem *root, const QString &prefix)
+{
+    QList<QQuickItem *> found;
+    if (root->objectName().startsWith(prefix))
+        found.append(root);
+    for (QQuickItem *child : root->childItems())
+        found.append(findAll(child, prefix));
+    return found;
+}
+
+QString bannerJson(const QString &id, const QString &name)
+{
+    return QStringLiteral("{\"vid\": %1, \"vname\": \"%2\", \"img\": \"${HTTP_BASE}/img/banner/%1.jpg\","
+        "        \"pic\": \"${HTTP_BASE}/img/poster/%1.jpg\", \"content\": \"简介\"}")
+        .arg(id, name);
+}
+
+// The home page in a window of its own, as the shell shows it.
+struct HomeWindow {
+    QQmlEngine engine;
+    std::unique_ptr<QQuickWindow> window;
+    std::unique_ptr<QQuickItem> page;
+    HomePageState *state = nullptr;
+
+    HomeWindow()
+    {
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        window = std::make_unique<QQuickWindow>();
+        window->resize(1280, 760);
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Tavik/Catalog/HomePage.qml")));
+        if (component.isError())
+            qWarning() << component.errors();
+        page.reset(qobject_cast<QQuickItem *>(component.create()));
+        if (!page)
+            return;
+        page->setParentItem(window->contentItem());
+        page->setSize(QSizeF(1280, 760));
+        state = page->findChild<HomePageState *>();
+        window->show();
+        // Away from the thumbnails, which select a banner when pointed at.
+        QTest::mouseMove(window.get(), QPoint(5, 5));
+    }
+};
+
+} // namespace
+
+class TestHomePage : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempDataDir> m_data;
+    QList<QString> m_opened;
+
+private slots:
+    void initTestCase()
+    {
+        if (!StandInService::isBuilt())
+            QSKIP("the stand-in service library is not built");
+        m_data = std::make_unique<TempDataDir>();
+        setWatchPageOpener([this](const WatchPageRequest &request) { m_opened.append(request.video.id); });
+    }
+
+    void init()
+    {
+        clearCatalogCaches();
+        PictureCache::instance().clear();
+        m_opened.clear();
+    }
+
+    void cleanup() { setPageCatalog(nullptr); }
+
+    void demoCatalogueWithHoverCard()
+    {
+        StandInService service;
+        setPageCatalog(&service.catalog());
+        HomeWindow home;
+        QVERIFY(home.page && home.state);
+        QVERIFY(QTest::qWaitForWindowExposed(home.window.get()));
+        QTRY_COMPARE_WITH_TIMEOUT(home.state->phase(), HomePageState::Banners, kWait);
+        QVERIFY(findItem(home.page.get(), QStringLiteral("home-banner"))->isVisible());
+        QCOMPARE(findAll(home.page.get(), QStringLiteral("home-banner-thumbnail-")).size(), 5);
+        QList<QQuickItem *> cards = findAll(home.page.get(), QStringLiteral("video-card-"));
+        cards.removeIf([](QQuickItem *item) { return item->objectName() == QStringLiteral("video-card-name"); });
+        QCOMPARE(cards.size(), 10);
+        QQuickItem *card = findItem(home.page.get(), QStringLiteral("video-card-1001"));
+        QVERIFY(card);
+
+        // Scroll the card into view, then point at it.
+        auto *scroll = findItem(home.page.get(), QStringLiteral("home-scroll"));
+        auto *content = scroll->property("contentItem").value<QQuickItem *>();
+        // The column places the section below the banner when it polishes.
+        QTRY_VERIFY_WITH_TIMEOUT(card->mapToItem(content, QPointF(0, 0)).y() > 656, kWait);
+        scroll->setProperty("contentY", card->mapToItem(content, QPointF(0, 0)).y() - 100);
+        QTest::qWait(50);
+        const QPoint centre = card->mapToScene(QPointF(card->width() / 2, card->height() / 2)).toPoint();
+        for (int step = 0; step < 50 && !card->property("hovered").toBool(); ++step) {
+            QTest::mouseMove(home.window.get(), centre + QPoint(step % 2, 0));
+            QTest::qWait(20);
+        }
+        QVERIFY(card->property("hovered").toBool());
+        QQuickItem *hover = findItem(card, QStringLiteral("video-hover-card"));
+        QVERIFY(hover && hover->isVisible());
+        QCOMPARE(hover->height(), card->height());
+        QTest::mouseClick(home.window.get(), Qt::LeftButton, Qt::NoModifier, centre);
+        QTRY_COMPARE_WITH_TIMEOUT(m_opened, QList<QString>{QStringLiteral("1001")}, kWait);
+        for (int step = 0; step < 50 && card->property("hovered").toBool(); ++step) {
+            QTest::mouseMove(home.window.get(), QPoint(5 + step % 2, 5));
+            QTest::qWait(20);
+        }
+        QVERIFY(!card->property("hovered").toBool());
+        QVERIFY(!hover->isVisible());
+
+        // Pointing at a thumbnail selects its banner.
+        QQuickItem *third = findItem(home.page.get(), QStringLiteral("home-banner-thumbnail-2"));
+        scroll->setProperty("contentY", 0);
+        QTest::qWait(50);
+        const QPoint onThird = third->mapToScene(QPointF(40, 40)).toPoint();
+        for (int step = 0; step < 50 && home.state->selectedIndex() != 2; ++step) {
+            QTest::mouseMove(home.window.get(), onThird + QPoint(step % 2, 0));
+            QTest::qWait(20);
+        }
+        QCOMPARE(home.state->selectedIndex(), 2);
+        QCOMPARE(home.state->selectedBanner().id(), home.state->controller()->state().data->banners.at(2).id);
+    }
+
+    void sameBannersWarmOnce()
+    {
+        QStringList banners;
+        const QStringList ids{"1001", "1002", "2001", "2005", "3001", "2002", "3003"};
+        for (const QString &id : ids)
+            banners.append(bannerJson(id, QStringLiteral("横幅") + id));
+        const QString reply = QStringLiteral("{\"data\": {\"list\": [%1]}}").arg(banners.join(','));
+        StandInService service(QStringLiteral("{\"catalog.get_banners\": [%1, %1, %1]}").arg(reply));
+        setPageCatalog(&service.catalog());
+        HomeWindow home;
+        QVERIFY(QTest::qWaitForWindowExposed(home.window.get()));
+        QTRY_COMPARE_WITH_TIMEOUT(home.state->phase(), HomePageState::Banners, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(service.pictureHits(QStringLiteral("/img/banner/")), 6, kWait);
+        QCOMPARE(home.state->lastPrecacheSignature(), QStringLiteral("1001|1002|2001|2005|3001|2002"));
+
+        // The state changes again and again with the same six banners.
+        for (int index = 1; index < 6; ++index) {
+            home.state->selectBanner(index);
+            QTest::qWait(30);
+        }
+        home.state->retry();
+        QTRY_VERIFY_WITH_TIMEOUT(!home.state->controller()->state().loading, kWait);
+        QCOMPARE(home.state->selectedIndex(), 0);
+        for (int index = 5; index >= 0; --index) {
+            home.state->selectBanner(index);
+            QTest::qWait(30);
+        }
+        // Every backdrop shown came from the cache; the seventh is never asked for.
+        auto *backdrop = findItem(home.page.get(), QStringLiteral("banner-picture"));
+        QTRY_COMPARE_WITH_TIMEOUT(backdrop->property("status").toInt(), int(NetworkPicture::Ready), kWait);
+        QCOMPARE(service.pictureHits(QStringLiteral("/img/banner/")), 6);
+        QCOMPARE(service.pictureHits(QStringLiteral("/img/banner/3003.jpg")), 0);
+        QCOMPARE(service.requests(QStringLiteral("catalog.get_banners")), 2);
+    }
+
+    void hotOnlyWithFailedPictures()
+    {
+        StandInService service(QStringLiteral("{"
+        "            \"catalog.get_banners\": [{\"data\": {\"list\": []}}],"
+        "            \"catalog.get_video_list\": [{\"data\": ["
+        "                {\"id\": 9001, \"name\": \"失联海报\", \"pic\": \"${HTTP_BASE}/img/poster/none-9001.jpg\", \"ischarge\": 1},"
+        "                {\"id\": 9002, \"name\": \"本地图片\", \"pic\": \"file:///etc/hostname\"},"
+        "                {\"id\": 9003, \"name\": \"没有图片\"},"
+        "                {\"id\": 1001, \"name\": \"星海旅人\", \"pic\": \"${HTTP_BASE}/img/poster/1001.jpg\"}]}]}"));
+        setPageCatalog(&service.catalog());
+        HomeWindow home;
+        QVERIFY(QTest::qWaitForWindowExposed(home.window.get()));
+        QTRY_COMPARE_WITH_TIMEOUT(home.state->phase(), HomePageState::HotOnly, kWait);
+        QVERIFY(!findItem(home.page.get(), QStringLiteral("home-banner"))->isVisible());
+        QVERIFY(findItem(home.page.get(), QStringLiteral("home-hot-section"))->isVisible());
+
+        const auto picture = [&](const QString &id) {
+            return findItem(findItem(home.page.get(), QStringLiteral("video-card-") + id),
+                            QStringLiteral("poster-picture"));
+        };
+        const auto placeholderShown = [&](const QString &id) {
+            QQuickItem *card = findItem(home.page.get(), QStringLiteral("video-card-") + id);
+            return findItem(card, QStringLiteral("poster-placeholder"))->isVisible();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(picture(QStringLiteral("1001"))->property("status").toInt(),
+                                  int(NetworkPicture::Ready), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(picture(QStringLiteral("9001"))->property("status").toInt(),
+                                  int(NetworkPicture::Error), kWait);
+        QVERIFY(placeholderShown(QStringLiteral("9001")));
+        QVERIFY(placeholderShown(QStringLiteral("9002")));
+        QVERIFY(placeholderShown(QStringLiteral("9003")));
+        QVERIFY(!placeholderShown(QStringLiteral("1001")));
+        QCOMPARE(picture(QStringLiteral("9002"))->property("status").toInt(), int(NetworkPicture::Null));
+        QCOMPARE(service.pictureHits(QStringLiteral("/img/poster/none-9001.jpg")), 1);
+        // Only the paid title wears the badge.
+        QVERIFY(findItem(findItem(home.page.get(), QStringLiteral("video-card-9001")),
+                         QStringLiteral("vip-corner-badge"))->isVisible());
+        QVERIFY(!findItem(findItem(home.page.get(), QStringLiteral("video-card-1001")),
+                          QStringLiteral("vip-corner-badge"))->isVisible());
+    }
+
+    void failedAndEmptyStates()
+    {
+        StandInService service(QStringLiteral("{"
+        "            \"catalog.get_video_list\": [{\"error\": {\"message\": \"列表接口超时\"}}, {\"data\": []}],"
+        "            \"catalog.get_banners\": [{\"delay_ms\": 0}, {\"data\": {\"list\": []}}]}"));
+        setPageCatalog(&service.catalog());
+        HomeWindow home;
+        QVERIFY(home.state->phase() == HomePageState::Loading);
+        QTRY_COMPARE_WITH_TIMEOUT(home.state->phase(), HomePageState::Failed, kWait);
+        QQuickItem *error = findItem(home.page.get(), QStringLiteral("home-error"));
+        QVERIFY(error->isVisible());
+        QCOMPARE(error->property("title").toString(), QStringLiteral("首页加载失败"));
+        QVERIFY(home.state->errorHelpText().contains(QStringLiteral("列表接口超时")));
+
+        home.state->retry();
+        QTRY_COMPARE_WITH_TIMEOUT(home.state->phase(), HomePageState::Empty, kWait);
+        QQuickItem *empty = findItem(home.page.get(), QStringLiteral("home-empty"));
+        QVERIFY(empty->isVisible());
+        QCOMPARE(empty->property("message").toString(), QStringLiteral("暂无首页数据"));
+    }
+};
+
+QTEST_MAIN(TestHomePage)
+#include "tst_home_page.moc"
