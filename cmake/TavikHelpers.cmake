@@ -22,6 +22,12 @@ function(tavik_add_test)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
+  # Tests that draw on the display or play media share the machine's one X
+  # server and its software renderer: run them one at a time so animation
+  # and frame timing stay within their waits while unit tests run alongside.
+  if("ui" IN_LIST T_LABELS OR "e2e" IN_LIST T_LABELS)
+    set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK display)
+  endif()
   set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "TAVIK_BIN_DIR=${TAVIK_BIN_DIR}")
 endfunction()
