@@ -172,6 +172,8 @@ private slots:
         setPageCatalog(&service.catalog());
         HomeWindow home;
         QVERIFY(QTest::qWaitForWindowExposed(home.window.get()));
+        // Keep the pointer off the thumbnails: hovering one selects its banner.
+        QTest::mouseMove(home.window.get(), QPoint(2, home.window->height() - 2));
         QTRY_COMPARE_WITH_TIMEOUT(home.state->phase(), HomePageState::Banners, kWait);
         QTRY_COMPARE_WITH_TIMEOUT(service.pictureHits(QStringLiteral("/img/banner/")), 6, kWait);
         QCOMPARE(home.state->lastPrecacheSignature(), QStringLiteral("1001|1002|2001|2005|3001|2002"));
