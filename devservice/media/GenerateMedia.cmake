@@ -99,9 +99,7 @@ foreach(_i RANGE ${_last})
     _fontsize(_size "${_name}")
   endif()
   _text(title-${_id} "${_poster_name}")
-  _text(banner-${_id} "${_name}")
   _text(sub-${_id} "${_remark} · ${_year}")
-  _text(bsub-${_id} "${_remark} · ${_type} · ${_year}")
 
   set(_grad "gradients=s=300x420:c0=${_c0}:c1=${_c1}:x0=0:y0=0:x1=299:y1=419:n=2:speed=0.00001:type=linear:d=1:r=1")
   _draw(_t1 _a1 title-${_id} "TAVIK ${_id}" "fontsize=${_size}:fontcolor=white:borderw=2:bordercolor=0x101010:line_spacing=8:x=(w-tw)/2:y=h-150")
@@ -110,9 +108,9 @@ foreach(_i RANGE ${_last})
     "-frames:v 1 -q:v 4" "${OUT_DIR}/img/poster/${_id}.jpg")
 
   set(_grad "gradients=s=1280x480:c0=${_c0}:c1=${_c1}:x0=0:y0=0:x1=1279:y1=479:n=2:speed=0.00001:type=linear:d=1:r=1")
-  _draw(_t1 _a1 banner-${_id} "TAVIK ${_id}" "fontsize=64:fontcolor=white:borderw=3:bordercolor=0x101010:x=80:y=h-170")
-  _draw(_t2 _a2 bsub-${_id} "${_year}" "fontsize=28:fontcolor=0xF1F1F1:x=84:y=h-84")
-  _job(banner-${_id} "-f lavfi -i \"${_grad}\"" "vignette=PI/4,${_t1},${_t2}" "vignette=PI/4,${_a1},${_a2}" "vignette=PI/4"
+  # The client lays the title, its text and the thumbnails over the banner
+  # and shows it cropped to fill: the picture itself carries no lettering.
+  _job(banner-${_id} "-f lavfi -i \"${_grad}\"" "vignette=PI/4" "vignette=PI/4" "vignette=PI/4"
     "-frames:v 1 -q:v 4" "${OUT_DIR}/img/banner/${_id}.jpg")
 endforeach()
 
