@@ -1,5 +1,7 @@
 #include "StandInService.h"
 
+#include "StandInJournal.h"
+
 #include "bridge/ServiceLibrary.h"
 #include "models/JsonReaders.h"
 
@@ -7,30 +9,10 @@
 
 namespace tavik::test {
 
-namespace {
-QString binDir()
-{
-    const QString fromEnv = qEnvironmentVariable("TAVIK_BIN_DIR");
-    return fromEnv.isEmpty() ? QStringLiteral(TAVIK_BUILD_BIN_DIR) : fromEnv;
-}
-
-std::vector<Json> journalLines(const QString &path)
-{
-    std::vector<Json> lines;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return lines;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        if (!line.trimmed().isEmpty())
-            lines.push_back(Json::parse(line.toStdString(), nullptr, false));
-    }
-    return lines;
-}
-} // namespace
 
 bool StandInService::isBuilt()
 {
-    return QFile::exists(binDir() + QLatin1Char('/') + bridge::kServiceLibraryFileName);
+    return QFile::exists(testBinDir() + QLatin1Char('/') + bridge::kServiceLibraryFileName);
 }
 
 StandInService::StandInService(const QString &commandsJson)
@@ -44,7 +26,7 @@ StandInService::StandInService(const QString &commandsJson)
     qputenv("TAVIK_DEVSERVICE_SCENARIO", scenario.toUtf8());
     qputenv("TAVIK_DEVSERVICE_JOURNAL", m_journal.toUtf8());
     BridgeOptions options;
-    options.library.directory = binDir();
+    options.library.directory = testBinDir();
     m_client = std::make_unique<BridgeClient>(options);
     BridgeClient *client = m_client.get();
     m_catalog = std::make_unique<CatalogService>([client](QString command, Json payload) {
@@ -63,7 +45,7 @@ StandInService::~StandInService()
 int StandInService::requests(const QString &command) const
 {
     int count = 0;
-    for (const Json &line : journalLines(m_journal)) {
+    for (const Json &line : readStandInJournal<Json>(m_journal)) {
         if (line.is_object() && line.value("command", std::string()) == command.toStdString())
             ++count;
     }
@@ -74,7 +56,7 @@ int StandInService::pictureHits(const QString &prefix) const
 {
     int count = 0;
     const std::string wanted = "GET " + prefix.toStdString();
-    for (const Json &line : journalLines(m_journal)) {
+    for (const Json &line : readStandInJournal<Json>(m_journal)) {
         if (line.is_object() && line.value("http", std::string()).rfind(wanted, 0) == 0)
             ++count;
     }

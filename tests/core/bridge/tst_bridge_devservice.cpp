@@ -4,6 +4,7 @@
 // thousand requests at once.
 #include "BridgeTestSupport.h"
 #include "FakeClock.h"
+#include "StandInJournal.h"
 
 #include "bridge/BridgeProtocol.h"
 #include "bridge/ServiceLibrary.h"
@@ -41,18 +42,6 @@ private:
         const QString path = m_work.filePath(QStringLiteral("journal-%1.jsonl").arg(++m_files));
         qputenv("TAVIK_DEVSERVICE_JOURNAL", path.toUtf8());
         return path;
-    }
-    static std::vector<json> journalOf(const QString &path)
-    {
-        std::vector<json> lines;
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return lines;
-        for (const QByteArray &line : file.readAll().split('\n')) {
-            if (!line.trimmed().isEmpty())
-                lines.push_back(json::parse(line.toStdString()));
-        }
-        return lines;
     }
 
     std::int64_t counter(const char *name)
@@ -159,7 +148,7 @@ private slots:
             QVERIFY(!request(command)->error);
 
         std::map<std::string, std::string> threads;
-        for (const json &line : journalOf(journal)) {
+        for (const json &line : readStandInJournal<json>(journal)) {
             if (line.contains("command"))
                 threads[line["command"].get<std::string>()] = line["thread"].get<std::string>();
         }

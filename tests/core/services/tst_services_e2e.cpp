@@ -1,6 +1,7 @@
 // The facades through the real bridge against the stand-in service: a
 // viewer browses, signs in, plays, comments and signs out.
 #include "AwaitTask.h"
+#include "StandInJournal.h"
 #include "TempDataDir.h"
 #include "bridge/BridgeClient.h"
 #include "bridge/ServiceLibrary.h"
@@ -21,25 +22,6 @@ namespace {
 
 const QString kDemoAccount = QStringLiteral("demo@tavik.test");
 const QString kDemoPassword = QStringLiteral("tavik-demo-2024");
-
-QString binDir()
-{
-    const QString fromEnv = qEnvironmentVariable("TAVIK_BIN_DIR");
-    return fromEnv.isEmpty() ? QStringLiteral(TAVIK_BUILD_BIN_DIR) : fromEnv;
-}
-
-std::vector<Json> journalOf(const QString &path)
-{
-    std::vector<Json> lines;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return lines;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        if (!line.trimmed().isEmpty())
-            lines.push_back(Json::parse(line.toStdString()));
-    }
-    return lines;
-}
 
 } // namespace
 
@@ -62,7 +44,7 @@ class TestServicesEndToEnd : public QObject {
 private slots:
     void initTestCase()
     {
-        QFile library(binDir() + QLatin1Char('/') + bridge::kServiceLibraryFileName);
+        QFile library(testBinDir() + QLatin1Char('/') + bridge::kServiceLibraryFileName);
         if (!library.exists())
             QSKIP("the stand-in service library is not built");
         m_data = std::make_unique<TempDataDir>();
@@ -70,7 +52,7 @@ private slots:
         qunsetenv("TAVIK_DEVSERVICE_SCENARIO");
         qputenv("TAVIK_DEVSERVICE_JOURNAL", m_journal.toUtf8());
         BridgeOptions options;
-        options.library.directory = binDir();
+        options.library.directory = testBinDir();
         m_client = std::make_unique<BridgeClient>(options);
     }
 
@@ -150,7 +132,7 @@ private slots:
         // What the service received is exactly what the facades built.
         bool sawLogin = false;
         bool sawProgress = false;
-        for (const Json &line : journalOf(m_journal)) {
+        for (const Json &line : readStandInJournal<Json>(m_journal)) {
             if (!line.contains("request"))
                 continue;
             const Json request = Json::parse(line["request"].get<std::string>());
