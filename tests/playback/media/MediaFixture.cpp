@@ -23,16 +23,16 @@ struct MediaFixture::Server {
 };
 
 namespace {
-struct ClipSpec {
+struct ExtraClip {
     QString name;
     int width;
     int height;
     int seconds;
 };
 
-QList<ClipSpec> &extraClips()
+QList<ExtraClip> &extraClips()
 {
-    static QList<ClipSpec> clips;
+    static QList<ExtraClip> clips;
     return clips;
 }
 
@@ -99,9 +99,9 @@ MediaFixture::MediaFixture() : m_server(std::make_unique<Server>())
         res.set_content(s->clip, "video/mp4");
         record(req, 200);
     });
-    for (const ClipSpec &spec : extraClips()) {
-        const QString file = m_dir + QLatin1Char('/') + spec.name + QStringLiteral(".mp4");
-        if (!makeClip(file, &m_error, spec.width, spec.height, spec.seconds))
+    for (const ExtraClip &clip : extraClips()) {
+        const QString file = m_dir + QLatin1Char('/') + clip.name + QStringLiteral(".mp4");
+        if (!makeClip(file, &m_error, clip.width, clip.height, clip.seconds))
             return;
         QFile extra(file);
         if (!extra.open(QIODevice::ReadOnly)) {
@@ -110,7 +110,7 @@ MediaFixture::MediaFixture() : m_server(std::make_unique<Server>())
         }
         const QByteArray data = extra.readAll();
         auto content = std::make_shared<std::string>(data.constData(), size_t(data.size()));
-        m_server->http.Get(("/" + spec.name + ".mp4").toStdString(), [content, record](const httplib::Request &req, httplib::Response &res) {
+        m_server->http.Get(("/" + clip.name + ".mp4").toStdString(), [content, record](const httplib::Request &req, httplib::Response &res) {
             if (req.get_header_value("Referer") != requiredReferer().toStdString()) {
                 res.status = 403;
                 record(req, 403);
