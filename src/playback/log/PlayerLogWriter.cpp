@@ -6,8 +6,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QPromise>
-#include <algorithm>
 #include <cstdio>
 
 namespace tavik {
@@ -67,7 +65,6 @@ PlayerLogWriter &PlayerLogWriter::instance()
 
 PlayerLogWriter::PlayerLogWriter()
 {
-    m_pool.setMaxThreadCount(1);
     AppExit::instance().addDrain([this](std::chrono::milliseconds budget) {
         return drainAtExit(budget);
     });
@@ -75,7 +72,7 @@ PlayerLogWriter::PlayerLogWriter()
 
 QFuture<void> PlayerLogWriter::reset(const QString &path)
 {
-    return enqueue([path] {
+    return m_queue.run([path] {
         writeFile(path, QByteArray(), QIODevice::WriteOnly | QIODevice::Truncate,
                   "PLAYER_LOG_RESET_ERROR");
     });
@@ -83,28 +80,14 @@ QFuture<void> PlayerLogWriter::reset(const QString &path)
 
 QFuture<void> PlayerLogWriter::append(const QString &path, QByteArray bytes)
 {
-    return enqueue([path, bytes = std::move(bytes)] {
+    return m_queue.run([path, bytes = std::move(bytes)] {
         writeFile(path, bytes, QIODevice::WriteOnly | QIODevice::Append, "PLAYER_LOG_WRITE_ERROR");
     });
 }
 
-QFuture<void> PlayerLogWriter::enqueue(std::function<void()> write)
-{
-    // A promise rather than QtConcurrent::run: waiting on a QtConcurrent future
-    // may run its task at once on the waiting thread, ahead of earlier writes.
-    auto promise = std::make_shared<QPromise<void>>();
-    QFuture<void> future = promise->future();
-    promise->start();
-    m_pool.start([promise, write = std::move(write)] {
-        write();
-        promise->finish();
-    });
-    return future;
-}
-
 bool PlayerLogWriter::waitForWrites(std::chrono::milliseconds budget)
 {
-    return m_pool.waitForDone(int(std::max<qint64>(0, budget.count())));
+    return m_queue.waitForDone(budget);
 }
 
 void PlayerLogWriter::track(PlayerLog *log) { m_live.push_back(log); }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "settings/FileWorkQueue.h"
+
 #include <QByteArray>
 #include <QFuture>
 #include <QString>
-#include <QThreadPool>
 #include <chrono>
-#include <functional>
 #include <vector>
 
 namespace tavik {
@@ -36,10 +36,9 @@ public:
 
 private:
     PlayerLogWriter();
-    QFuture<void> enqueue(std::function<void()> write);
     bool drainAtExit(std::chrono::milliseconds budget);
 
-    QThreadPool m_pool;
+    FileWorkQueue m_queue{1};
     std::vector<PlayerLog *> m_live;
 };
 
