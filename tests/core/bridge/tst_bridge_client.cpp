@@ -1,5 +1,6 @@
 // The bridge client and its worker threads over a scripted library: pool
 // start and restart, routing, numbering, timeouts and every failure path.
+#include "AwaitTask.h"
 #include "BridgeTestSupport.h"
 #include "FakeClock.h"
 #include "FakeServiceLibrary.h"
@@ -308,9 +309,10 @@ private slots:
 
     void warmUpNeverFails()
     {
-        // The process-wide client finds no library beside the test program.
-        QCoro::waitFor(warmUpBridge());
-        QVERIFY(!BridgeClient::instance().isPoolRunning() || BridgeClient::instance().serviceHandle());
+        // The process-wide client finds no library beside the test program:
+        // the warm-up ends quietly and leaves no half-started pool behind.
+        test::awaitTask(warmUpBridge());
+        QVERIFY(!BridgeClient::instance().isPoolRunning());
     }
 };
 
