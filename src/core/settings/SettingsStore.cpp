@@ -80,7 +80,6 @@ void SettingsStore::resetForTest()
     m_cachedPreferredQuality.reset();
     m_cachedHeaderOpacity.reset();
     m_cachedCloseAction.reset();
-    m_cachedCloseActionConfirmed.reset();
     m_cachedEnhanceMode.reset();
     m_cachedFrameInterpolationMode.reset();
     m_cachedVideoDecodeMode.reset();
@@ -151,19 +150,11 @@ QCoro::Task<double> SettingsStore::loadHeaderOpacityChecked()
 
 QCoro::Task<CloseActionChoice> SettingsStore::loadCloseAction()
 {
-    if (m_cachedCloseAction && m_cachedCloseActionConfirmed)
-        co_return CloseActionChoice{*m_cachedCloseAction, *m_cachedCloseActionConfirmed};
-    try {
-        const SettingsObject settings = co_await readSettings();
-        const Json &confirmed = settingsMember(settings, "closeActionConfirmed");
-        if (!m_cachedCloseAction || !m_cachedCloseActionConfirmed) {
-            m_cachedCloseAction = closeActionOf(settingsMember(settings, "closeAction"));
-            m_cachedCloseActionConfirmed = confirmed.is_boolean() && confirmed.get<bool>();
-        }
-        co_return CloseActionChoice{*m_cachedCloseAction, *m_cachedCloseActionConfirmed};
-    } catch (...) {
-        co_return CloseActionChoice{};
-    }
+    return loadCached(m_cachedCloseAction, [](const SettingsObject &s) {
+        const Json &confirmed = settingsMember(s, "closeActionConfirmed");
+        return CloseActionChoice{closeActionOf(settingsMember(s, "closeAction")),
+                                 confirmed.is_boolean() && confirmed.get<bool>()};
+    }, CloseActionChoice{});
 }
 
 QCoro::Task<EnhanceMode> SettingsStore::loadEnhanceMode()
@@ -241,8 +232,7 @@ QCoro::Task<> SettingsStore::saveHeaderOpacity(double value)
 QCoro::Task<> SettingsStore::saveCloseAction(QString action)
 {
     const QString chosen = action == QLatin1String("minimize") ? action : QStringLiteral("exit");
-    m_cachedCloseAction = chosen;
-    m_cachedCloseActionConfirmed = true;
+    m_cachedCloseAction = CloseActionChoice{chosen, true};
     return updateSettingsFile([chosen](SettingsObject &s) {
         s["closeAction"] = chosen.toStdString();
         s["closeActionConfirmed"] = true;

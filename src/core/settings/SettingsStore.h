@@ -83,8 +83,7 @@ private:
 
     std::optional<QString> m_cachedPreferredQuality;
     std::optional<double> m_cachedHeaderOpacity;
-    std::optional<QString> m_cachedCloseAction;
-    std::optional<bool> m_cachedCloseActionConfirmed;
+    std::optional<CloseActionChoice> m_cachedCloseAction;
     std::optional<EnhanceMode> m_cachedEnhanceMode;
     std::optional<FrameInterpolationMode> m_cachedFrameInterpolationMode;
     std::optional<VideoDecodeMode> m_cachedVideoDecodeMode;
