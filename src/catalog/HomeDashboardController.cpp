@@ -1,6 +1,7 @@
 #include "HomeDashboardController.h"
 
 #include "CatalogCaches.h"
+#include "Settle.h"
 #include "log/AppLog.h"
 #include "services/CatalogService.h"
 
@@ -32,7 +33,6 @@ QCoro::Task<> runHomeDashboardLoad(CatalogService *catalog, QString key,
 QCoro::Task<HomeDashboardData> fetchHomeDashboard(CatalogService *catalog)
 {
     writeAppLog(QStringLiteral("HOME dashboard.load.start"));
-    HomeDashboardData result;
     VideoListQuery hotQuery;
     hotQuery.limit = 10;
     hotQuery.sort = QStringLiteral("hits");
@@ -40,27 +40,20 @@ QCoro::Task<HomeDashboardData> fetchHomeDashboard(CatalogService *catalog)
     hotQuery.page = 1;
     // Both requests are under way before either is awaited, and both are
     // awaited even when one has failed.
-    auto banners = catalog->fetchBanners(QStringLiteral("0"));
-    auto hot = catalog->fetchVideoList(hotQuery);
-    std::exception_ptr bannersFailure;
-    std::exception_ptr hotFailure;
-    try {
-        result.banners = co_await banners;
-    } catch (...) {
-        bannersFailure = std::current_exception();
+    using Videos = QList<VideoInfo>;
+    auto bannersRequest = settle<Videos>(catalog->fetchBanners(QStringLiteral("0")), {});
+    auto hotRequest = settle<Videos>(catalog->fetchVideoList(hotQuery), {});
+    const SettledResult<Videos> banners = co_await bannersRequest;
+    const SettledResult<Videos> hot = co_await hotRequest;
+    HomeDashboardData result;
+    if (const std::exception_ptr failure = firstFailure(banners, hot)) {
+        // The two fail together: nothing of a half-loaded home page is kept.
+        result.error = LoadFailure(failure);
+        writeAppLog(QStringLiteral("HOME dashboard.load.error ") + result.error.text());
+        co_return result;
     }
-    try {
-        result.hot = co_await hot;
-    } catch (...) {
-        hotFailure = std::current_exception();
-    }
-    const std::exception_ptr failure = bannersFailure ? bannersFailure : hotFailure;
-    if (failure) {
-        HomeDashboardData failed;
-        failed.error = LoadFailure(failure);
-        writeAppLog(QStringLiteral("HOME dashboard.load.error ") + failed.error.text());
-        co_return failed;
-    }
+    result.banners = banners.value;
+    result.hot = hot.value;
     writeAppLog(QStringLiteral("HOME dashboard.load.ok banners=%1 hot=%2")
                     .arg(result.banners.size())
                     .arg(result.hot.size()));
