@@ -98,24 +98,16 @@ void PlayerViewState::subscribePlayerStreams()
     handlers.playing = [this](bool v) { updatePlaybackFlags(v, std::nullopt, std::nullopt); };
     handlers.buffering = [this](bool v) { updatePlaybackFlags(std::nullopt, v, std::nullopt); };
     handlers.completed = [this](bool v) { updatePlaybackFlags(std::nullopt, std::nullopt, v); };
-    handlers.position = [this](std::chrono::microseconds v) {
+    using Time = std::optional<std::chrono::microseconds>;
+    const auto storeTimes = [this](Time position, Time duration, Time buffered) {
         if (!isPlayerActive())
             return;
-        m_context->ui->storePlaybackTimes(v, std::nullopt, std::nullopt);
+        m_context->ui->storePlaybackTimes(position, duration, buffered);
         m_context->ui->publishPlaybackPosition(false);
     };
-    handlers.duration = [this](std::chrono::microseconds v) {
-        if (!isPlayerActive())
-            return;
-        m_context->ui->storePlaybackTimes(std::nullopt, v, std::nullopt);
-        m_context->ui->publishPlaybackPosition(false);
-    };
-    handlers.buffered = [this](std::chrono::microseconds v) {
-        if (!isPlayerActive())
-            return;
-        m_context->ui->storePlaybackTimes(std::nullopt, std::nullopt, v);
-        m_context->ui->publishPlaybackPosition(false);
-    };
+    handlers.position = [storeTimes](std::chrono::microseconds v) { storeTimes(v, std::nullopt, std::nullopt); };
+    handlers.duration = [storeTimes](std::chrono::microseconds v) { storeTimes(std::nullopt, v, std::nullopt); };
+    handlers.buffered = [storeTimes](std::chrono::microseconds v) { storeTimes(std::nullopt, std::nullopt, v); };
     m_hooks->addStreamHandlers(handlers);
     ctx.streamSubscriptions = ctx.pipeline.player->streams().subscribe(this, handlers);
 }
