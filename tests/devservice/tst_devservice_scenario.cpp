@@ -1,5 +1,6 @@
 // Scripted replies per command and the journal of requests.
 #include "DevServiceLibrary.h"
+#include "StandInJournal.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -12,19 +13,6 @@
 using Json = DevServiceLibrary::Json;
 
 namespace {
-
-std::vector<Json> readLines(const QString &path)
-{
-    QFile file(path);
-    std::vector<Json> lines;
-    if (!file.open(QIODevice::ReadOnly))
-        return lines;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        if (!line.trimmed().isEmpty())
-            lines.push_back(Json::parse(line.toStdString()));
-    }
-    return lines;
-}
 
 void writeFile(const QString &path, const QByteArray &content)
 {
@@ -137,7 +125,7 @@ private slots:
         delete worker;
         lib.callRaw(service, "{bad");
 
-        const auto lines = readLines(journal);
+        const auto lines = tavik::test::readStandInJournal<Json>(journal);
         QCOMPARE(lines.size(), 3u);
         QCOMPARE(lines[0].value("command", ""), "catalog.get_channels");
         QCOMPARE(lines[0].value("request", ""), first);
