@@ -224,7 +224,10 @@ private slots:
         QCOMPARE(QualityMenuSlice::of(b).note, QStringLiteral("h264"));
         b = applyChange(b, {.playbackError = ErrorChange::to("失败")});
         QCOMPARE(QualityMenuSlice::of(b).note, QStringLiteral("失败"));
-        QCOMPARE(qHash(QualityMenuSlice::of(b)), qHash(QualityMenuSlice::of(b)));
+        // Equal slices of states that differ elsewhere hash alike.
+        const PlayerUiState louder = applyChange(b, {.volume = 50.0});
+        QCOMPARE(QualityMenuSlice::of(louder), QualityMenuSlice::of(b));
+        QCOMPARE(qHash(QualityMenuSlice::of(louder)), qHash(QualityMenuSlice::of(b)));
 
         const PlayerUiState c = applyChange(a, {.playbackSpeed = 2.0, .danmakuFpsLimit = 60});
         QVERIFY(!(DanmakuLayerSlice::of(a) == DanmakuLayerSlice::of(c)));
