@@ -22,9 +22,4 @@ public:
 // The operating system's own reader.
 std::shared_ptr<const SystemMemory> systemMemoryReader();
 
-inline std::optional<quint64> readTotalPhysicalMemory()
-{
-    return SystemMemory::instance().totalPhysicalBytes();
-}
-
 } // namespace tavik::platform

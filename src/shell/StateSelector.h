@@ -31,13 +31,6 @@ public:
         return true;
     }
 
-    // Another selector selects afresh; the result counts as a change.
-    void setSelector(Selector selector, const State &state)
-    {
-        m_selector = std::move(selector);
-        m_value = m_selector(state);
-    }
-
 private:
     Selector m_selector;
     Value m_value;
