@@ -1,6 +1,7 @@
 #include "bridge/BridgeClient.h"
 
 #include "bridge/BridgeWorker.h"
+#include "models/ErrorText.h"
 #include "models/JsonReaders.h"
 #include "platform/Paths.h"
 
@@ -9,12 +10,6 @@
 namespace tavik {
 
 using namespace bridge;
-
-namespace {
-
-const QString kRequestFailed = QStringLiteral("Rust bridge 请求失败");
-
-} // namespace
 
 int pickWorker(const QString &command, int workerCount)
 {
@@ -31,7 +26,7 @@ AppError replyToError(const WorkerFailure &failure, const QString &command)
 {
     const QString message = trimText(failure.message);
     const QString detail = failure.detail ? trimText(*failure.detail) : QString();
-    return AppError(message.isEmpty() ? kRequestFailed : message,
+    return AppError(message.isEmpty() ? kBridgeRequestFailedMessage : message,
                     detail.isEmpty() ? command : command + QStringLiteral(": ") + detail);
 }
 

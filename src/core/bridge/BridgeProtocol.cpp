@@ -2,6 +2,7 @@
 
 #include "bridge/ServiceLibrary.h"
 #include "error/AppError.h"
+#include "models/ErrorText.h"
 #include "models/JsonReaders.h"
 #include "startup/ErrorHooks.h"
 
@@ -13,7 +14,6 @@ namespace tavik::bridge {
 
 namespace {
 
-const QString kRequestFailed = QStringLiteral("Rust bridge 请求失败");
 const QString kCatalogFailed = QStringLiteral("Rust catalog 请求失败");
 
 // Position of the first byte that is not part of well-formed UTF-8, or npos.
@@ -197,7 +197,7 @@ WorkerFailure errorToMap(std::exception_ptr error)
     } catch (const AppError &appError) {
         return {appError.message(), appError.detail() ? nonEmpty(*appError.detail()) : std::nullopt};
     } catch (...) {
-        return {kRequestFailed, nonEmpty(errorText(std::current_exception()))};
+        return {kBridgeRequestFailedMessage, nonEmpty(errorText(std::current_exception()))};
     }
 }
 
