@@ -1,5 +1,4 @@
 import QtQuick
-import Tavik.Shell
 import Tavik.Catalog
 
 // A title in a catalogue grid: the poster card, swapped at once for the
