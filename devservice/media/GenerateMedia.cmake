@@ -99,12 +99,11 @@ foreach(_i RANGE ${_last})
     _fontsize(_size "${_name}")
   endif()
   _text(title-${_id} "${_poster_name}")
-  _text(sub-${_id} "${_remark} · ${_year}")
 
   set(_grad "gradients=s=300x420:c0=${_c0}:c1=${_c1}:x0=0:y0=0:x1=299:y1=419:n=2:speed=0.00001:type=linear:d=1:r=1")
   _draw(_t1 _a1 title-${_id} "TAVIK ${_id}" "fontsize=${_size}:fontcolor=white:borderw=2:bordercolor=0x101010:line_spacing=8:x=(w-tw)/2:y=h-150")
-  _draw(_t2 _a2 sub-${_id} "${_year}" "fontsize=18:fontcolor=0xF1F1F1:x=(w-tw)/2:y=h-48")
-  _job(poster-${_id} "-f lavfi -i \"${_grad}\"" "vignette=PI/5,${_t1},${_t2}" "vignette=PI/5,${_a1},${_a2}" "vignette=PI/5"
+  # The card shows the remark and the year itself: the poster keeps the title only.
+  _job(poster-${_id} "-f lavfi -i \"${_grad}\"" "vignette=PI/5,${_t1}" "vignette=PI/5,${_a1}" "vignette=PI/5"
     "-frames:v 1 -q:v 4" "${OUT_DIR}/img/poster/${_id}.jpg")
 
   set(_grad "gradients=s=1280x480:c0=${_c0}:c1=${_c1}:x0=0:y0=0:x1=1279:y1=479:n=2:speed=0.00001:type=linear:d=1:r=1")
