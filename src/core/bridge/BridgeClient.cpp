@@ -1,5 +1,6 @@
 #include "bridge/BridgeClient.h"
 
+#include "bridge/BridgeProtocol.h"
 #include "bridge/BridgeWorker.h"
 #include "models/ErrorText.h"
 #include "models/JsonReaders.h"
@@ -47,9 +48,9 @@ BridgeClient::~BridgeClient()
 {
     const std::shared_ptr<PoolStart> start = m_poolStart;
     shutdownPool();
-    failAllPending(AppError(QStringLiteral("Rust bridge worker 已退出")));
+    failAllPending(AppError(bridge::kWorkerExitedMessage));
     if (start)
-        start->reject(std::make_exception_ptr(AppError(QStringLiteral("Rust bridge worker 池已重建"))));
+        start->reject(std::make_exception_ptr(AppError(bridge::kPoolRebuiltMessage)));
 }
 
 BridgeClient &BridgeClient::instance()

@@ -10,7 +10,7 @@ using namespace bridge;
 
 namespace {
 
-AppError poolRebuilt() { return AppError(QStringLiteral("Rust bridge worker 池已重建")); }
+AppError poolRebuilt() { return AppError(bridge::kPoolRebuiltMessage); }
 
 } // namespace
 
@@ -167,7 +167,7 @@ void BridgeClient::onWorkerExit(std::int64_t generation)
     if (generation != m_poolGeneration)
         return;
     shutdownPool();
-    failAllPending(AppError(QStringLiteral("Rust bridge worker 已退出")));
+    failAllPending(AppError(bridge::kWorkerExitedMessage));
 }
 
 void BridgeClient::onWorkerError(std::int64_t generation, const WorkerErrorMessage &error)

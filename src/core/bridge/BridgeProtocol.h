@@ -16,6 +16,11 @@ struct NativeService;
 // Every request id starts with this; then the time and the worker's count.
 inline constexpr char kRequestIdPrefix[] = "tavik-catalog-";
 
+// What open requests fail with when their worker quit, and a pool start
+// that was overtaken by a newer pool.
+inline const QString kWorkerExitedMessage = QStringLiteral("Rust bridge worker 已退出");
+inline const QString kPoolRebuiltMessage = QStringLiteral("Rust bridge worker 池已重建");
+
 // The text trimmed, or "0.0.0" when nothing is left.
 QString versionTextOrDefault(const QString &version);
 

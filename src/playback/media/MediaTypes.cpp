@@ -15,36 +15,33 @@ bool holdsLineBreakOrNul(const QString &text)
     return false;
 }
 
-std::optional<QString> textOf(const QVariantMap &map, const char *key)
+// The value under `key`, or null when it is missing or null.
+const QVariant *valueOf(const QVariantMap &map, const char *key)
 {
     const auto it = map.constFind(QString::fromLatin1(key));
-    if (it == map.constEnd() || !it->isValid() || it->isNull())
-        return std::nullopt;
-    return it->toString();
+    return it == map.constEnd() || !it->isValid() || it->isNull() ? nullptr : &*it;
+}
+
+std::optional<QString> textOf(const QVariantMap &map, const char *key)
+{
+    const QVariant *v = valueOf(map, key);
+    return v ? std::optional<QString>(v->toString()) : std::nullopt;
 }
 
 std::optional<int> intOf(const QVariantMap &map, const char *key)
 {
-    const auto it = map.constFind(QString::fromLatin1(key));
-    if (it == map.constEnd() || !it->isValid() || it->isNull())
-        return std::nullopt;
+    const QVariant *v = valueOf(map, key);
     bool ok = false;
-    const qlonglong v = it->toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return static_cast<int>(v);
+    const qlonglong n = v ? v->toLongLong(&ok) : 0;
+    return ok ? std::optional<int>(static_cast<int>(n)) : std::nullopt;
 }
 
 std::optional<double> realOf(const QVariantMap &map, const char *key)
 {
-    const auto it = map.constFind(QString::fromLatin1(key));
-    if (it == map.constEnd() || !it->isValid() || it->isNull())
-        return std::nullopt;
+    const QVariant *v = valueOf(map, key);
     bool ok = false;
-    const double v = it->toDouble(&ok);
-    if (!ok)
-        return std::nullopt;
-    return v;
+    const double x = v ? v->toDouble(&ok) : 0.0;
+    return ok ? std::optional<double>(x) : std::nullopt;
 }
 
 QString optText(const std::optional<QString> &v) { return v ? *v : QStringLiteral("null"); }
