@@ -101,10 +101,14 @@ SettingsObject SettingsFile::read()
 {
     const QString path = resolve();
     QFile file(path);
-    if (!file.exists())
-        return SettingsObject::object();
-    if (!file.open(QIODevice::ReadOnly))
+    // Opened first and asked about only when that fails: a separate look
+    // before the open has been seen to miss the file while a save renames
+    // its new version into place.
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (!QFileInfo::exists(path))
+            return SettingsObject::object();
         throw settingsError(QStringLiteral("设置文件无法读取"), file.errorString());
+    }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw settingsError(QStringLiteral("设置文件无法读取"), file.errorString());

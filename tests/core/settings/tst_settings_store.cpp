@@ -358,15 +358,23 @@ private slots:
         m_data->write(kFile, QByteArray::fromStdString(seed.dump()));
         std::atomic<bool> writing{true};
         std::atomic<int> reads{0}, failures{0};
+        QString firstFailure;
+        const auto fail = [&](const QString &why) {
+            if (failures++ == 0)
+                firstFailure = why;
+        };
         std::thread reader([&] {
             while (writing) {
                 try {
-                    if (SettingsFile::instance().read().contains("padding"))
+                    const SettingsObject seen = SettingsFile::instance().read();
+                    if (seen.contains("padding"))
                         ++reads;
                     else
-                        ++failures;
+                        fail(QString::fromStdString(seen.dump()).left(200));
+                } catch (const AppError &e) {
+                    fail(e.toString());
                 } catch (...) {
-                    ++failures;
+                    fail(QStringLiteral("unknown exception"));
                 }
             }
         });
@@ -377,6 +385,7 @@ private slots:
             QCOMPARE(failureOf(std::move(save)), QString());
         writing = false;
         reader.join();
+        QCOMPARE(firstFailure, QString());
         QCOMPARE(failures.load(), 0);
         QVERIFY(reads.load() > 0);
     }
