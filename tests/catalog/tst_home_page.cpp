@@ -9,10 +9,12 @@
 #include "TempDataDir.h"
 #include "WatchNavigation.h"
 
+#include <QCursor>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QtTest>
 
 #include <memory>
@@ -75,6 +77,10 @@ struct HomeWindow {
         page->setParentItem(window->contentItem());
         page->setSize(QSizeF(1280, 760));
         state = page->findChild<HomePageState *>();
+        // The display's real pointer starts at the screen's centre, over the
+        // thumbnails; its late enter events would select a banner.
+        const QRect screen = window->screen()->geometry();
+        QCursor::setPos(window->screen(), screen.bottomRight());
         window->show();
         // Away from the thumbnails, which select a banner when pointed at.
         QTest::mouseMove(window.get(), QPoint(5, 5));
