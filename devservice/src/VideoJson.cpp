@@ -54,8 +54,9 @@ Json playLinesJson(const TitleData &title)
 Json listItem(const TitleData &t)
 {
     return Json{{"vid", numericId(t)}, {"vname", t.name}, {"pic", t.entry.value("pic", "")},
-        {"content", t.entry.value("content", "")}, {"continu", t.remark}, {"type", t.type}, {"year", t.entry.value("year", Json())}, {"area", t.area},
-        {"gold", scoreText(t.score)}, {"ischarge", t.charge ? 1 : 0}, {"cid", t.channel}, {"hits", t.hits}};
+        {"content", t.entry.value("content", "")}, {"continu", t.remark}, {"type", t.type},
+        {"year", t.entry.value("year", Json())}, {"area", t.area}, {"gold", scoreText(t.score)},
+        {"ischarge", t.charge ? 1 : 0}, {"cid", t.channel}, {"hits", t.hits}};
 }
 
 Json bannerItem(const TitleData &t)
