@@ -1,5 +1,7 @@
 #include "BareMpvClient.h"
 
+#include <vector>
+
 #include <QMetaObject>
 #include <mpv/render_gl.h>
 
@@ -71,11 +73,17 @@ void BareMpvClient::drain()
 
 void BareMpvClient::load(const QString &url, const QByteArray &referer)
 {
-    const QByteArray header = "Referer: " + referer;
-    mpv_node item{};
-    item.format = MPV_FORMAT_STRING;
-    item.u.string = const_cast<char *>(header.constData());
-    mpv_node_list list{1, &item, nullptr};
+    load(url, QList<QByteArray>{"Referer: " + referer});
+}
+
+void BareMpvClient::load(const QString &url, const QList<QByteArray> &headers)
+{
+    std::vector<mpv_node> items(headers.size());
+    for (qsizetype i = 0; i < headers.size(); ++i) {
+        items[i].format = MPV_FORMAT_STRING;
+        items[i].u.string = const_cast<char *>(headers[i].constData());
+    }
+    mpv_node_list list{int(items.size()), items.data(), nullptr};
     mpv_node node{};
     node.format = MPV_FORMAT_NODE_ARRAY;
     node.u.list = &list;

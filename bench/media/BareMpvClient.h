@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QOpenGLContext>
 #include <QWindow>
 #include <chrono>
@@ -17,6 +18,8 @@ public:
     // Creates the core and the render context; false when either fails.
     bool start();
     void load(const QString &url, const QByteArray &referer);
+    // With every header given as "Name: Value".
+    void load(const QString &url, const QList<QByteArray> &headers);
     std::optional<std::chrono::steady_clock::time_point> firstFrameShown() const { return m_firstShown; }
 
 private:

@@ -1,9 +1,14 @@
 // From the load call to the first frame on screen: the program's video surface
 // (createVideoPipeline, VideoSurface in a Qt Quick window, OpenGL path) against
 // a bare libmpv render client, on the same clip from the same loopback server.
-// Also the process CPU time per second of playback for both.
+// Also the process CPU time per second of playback for both. And from a play
+// request to the first frame, through the bridge and the stand-in service
+// (PlayerViewState resolving, choosing and opening), against the bare client
+// opening the same address with the same headers.
 #include "BareMpvClient.h"
 #include "MediaFixture.h"
+#include "SessionOnStandIn.h"
+#include "playback/session/ProbeState.h"
 #include "SilentPlayerFactory.h"
 #include "MediaPlayerFactory.h"
 #include "MpvCore.h"
@@ -26,7 +31,7 @@
 
 using namespace tavik;
 using namespace tavik::media;
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 using tavik::test::MediaFixture;
 
 namespace {
@@ -35,6 +40,7 @@ constexpr int kPlaySeconds = 4;
 
 struct Results {
     std::vector<double> surfaceMs, bareMs, surfaceCpu, bareCpu;
+    std::vector<double> requestMs, requestBareMs;
 } g_results;
 
 
@@ -117,17 +123,17 @@ bool measureSurface(std::string *error)
         std::atomic<qint64> shownAt{0};
         QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
             if (surface->firstFrameShown() && surface->videoRect().width() > 1 && !shown.exchange(true))
-                shownAt = Clock::now().time_since_epoch().count();
+                shownAt = SteadyClock::now().time_since_epoch().count();
         }, Qt::DirectConnection);
 
-        const auto start = Clock::now();
+        const auto start = SteadyClock::now();
         auto open = pipeline.player->open(MediaFixture::instance().url(kClip),
                                           {{QStringLiteral("Referer"), QString::fromLatin1(MediaFixture::requiredReferer())}}, true);
         if (!spin([&] { return shown.load(); }, 15000)) {
             *error = "no first frame";
             return false;
         }
-        const double ms = std::chrono::duration<double, std::milli>(Clock::duration(shownAt.load()) - start.time_since_epoch()).count();
+        const double ms = std::chrono::duration<double, std::milli>(SteadyClock::duration(shownAt.load()) - start.time_since_epoch()).count();
         g_results.surfaceMs.push_back(ms);
         g_results.surfaceCpu.push_back(cpuPerSecond(kPlaySeconds));
 
@@ -153,7 +159,7 @@ bool measureBare(std::string *error)
             return false;
         }
         spin([] { return false; }, 50);
-        const auto start = Clock::now();
+        const auto start = SteadyClock::now();
         client.load(MediaFixture::instance().url(kClip), MediaFixture::requiredReferer());
         if (!spin([&] { return client.firstFrameShown().has_value(); }, 15000)) {
             *error = "no first frame";
@@ -165,6 +171,79 @@ bool measureBare(std::string *error)
     }
     return true;
 }
+
+// The address and headers the session opened last, for the bare client.
+struct OpenedSource {
+    QString url;
+    QList<QByteArray> headers;
+};
+
+// From the play request to the first frame shown, through the bridge.
+bool measureRequest(test::SessionOnStandIn &standIn, OpenedSource *opened, std::string *error)
+{
+    std::atomic<bool> shown{false};
+    std::atomic<qint64> shownAt{0};
+    const auto connection = QObject::connect(&standIn.window(), &QQuickWindow::frameSwapped, &standIn.window(), [&] {
+        if (standIn.surface().firstFrameShown() && !shown.exchange(true))
+            shownAt = SteadyClock::now().time_since_epoch().count();
+    }, Qt::DirectConnection);
+    const auto start = SteadyClock::now();
+    PlayerViewState &state = standIn.start(test::demoEpisode(QStringLiteral("第1集")));
+    const bool ok = spin([&] { return shown.load(); }, 20000);
+    QObject::disconnect(connection);
+    if (!ok) {
+        *error = "no first frame after the play request";
+        return false;
+    }
+    g_results.requestMs.push_back(
+        std::chrono::duration<double, std::milli>(SteadyClock::duration(shownAt.load()) - start.time_since_epoch()).count());
+    const ActiveSource &source = state.context().probe->activeSource();
+    opened->url = source.url().value_or(QString());
+    opened->headers.clear();
+    for (const auto &[name, value] : source.headers())
+        opened->headers << (name + QStringLiteral(": ") + value).toUtf8();
+    standIn.stop();
+    return true;
+}
+
+bool measureRequestBare(const OpenedSource &opened, std::string *error)
+{
+    BareMpvClient client;
+    client.show();
+    spin([&] { return client.isExposed(); }, 5000);
+    if (!client.start()) {
+        *error = "bare client could not start";
+        return false;
+    }
+    spin([] { return false; }, 50);
+    const auto start = SteadyClock::now();
+    client.load(opened.url, opened.headers);
+    if (!spin([&] { return client.firstFrameShown().has_value(); }, 15000)) {
+        *error = "no first frame of the service's address";
+        return false;
+    }
+    g_results.requestBareMs.push_back(std::chrono::duration<double, std::milli>(*client.firstFrameShown() - start).count());
+    return true;
+}
+
+void BM_PlayRequestFirstFrame(benchmark::State &state)
+{
+    test::SessionOnStandIn standIn;
+    if (!standIn.problem().isEmpty()) {
+        state.SkipWithError(standIn.problem().toStdString().c_str());
+        return;
+    }
+    OpenedSource opened;
+    for (auto _ : state) {
+        std::string error;
+        if (!measureRequest(standIn, &opened, &error) || !measureRequestBare(opened, &error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        state.SetIterationTime(g_results.requestMs.back() / 1000.0);
+    }
+}
+BENCHMARK(BM_PlayRequestFirstFrame)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
 
 // Both clients in turn, in alternating order, so that both see the same machine.
 void BM_FirstFrame(benchmark::State &state)
@@ -218,6 +297,13 @@ int main(int argc, char **argv)
     std::printf("  VideoSurface      %8.1f ms\n", s);
     std::printf("  bare libmpv       %8.1f ms\n", b);
     std::printf("  ratio             %8.2f (target <= 1.30)\n", b > 0 ? s / b : 0.0);
+    const double r = median(g_results.requestMs);
+    const double rb = median(g_results.requestBareMs);
+    std::printf("play request -> first frame shown, through the bridge and the stand-in, median of %zu / %zu runs:\n",
+                g_results.requestMs.size(), g_results.requestBareMs.size());
+    std::printf("  PlayerViewState   %8.1f ms\n", r);
+    std::printf("  bare libmpv open  %8.1f ms\n", rb);
+    std::printf("  ratio             %8.2f (target <= 1.50)\n", rb > 0 ? r / rb : 0.0);
     std::printf("CPU time per second of playback (process, median):\n");
     std::printf("  VideoSurface      %8.2f s/s\n", median(g_results.surfaceCpu));
     std::printf("  bare libmpv       %8.2f s/s\n", median(g_results.bareCpu));

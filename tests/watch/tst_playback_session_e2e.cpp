@@ -1,0 +1,105 @@
+// A play request through the bridge and the stand-in service to the real
+// libmpv and the video surface: it plays, the history reports the watched
+// positions and the next episode starts by itself near the end.
+#include "AwaitTask.h"
+#include "SessionOnStandIn.h"
+#include "VideoSurface.h"
+#include "playback/ui/PlayerUiPublisher.h"
+
+#include <QGuiApplication>
+#include <QSGRendererInterface>
+#include <QtTest>
+#include <clocale>
+
+using namespace tavik;
+using namespace tavik::test;
+
+namespace {
+
+QList<SessionOnStandIn::Received> commandsNamed(const SessionOnStandIn &s, const QString &command)
+{
+    QList<SessionOnStandIn::Received> out;
+    for (const auto &r : s.received()) {
+        if (r.command == command)
+            out << r;
+    }
+    return out;
+}
+
+double positionSeconds(PlayerViewState &state) { return state.notifiers()->position().positionSeconds(); }
+
+} // namespace
+
+class TestPlaybackSessionEndToEnd : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { std::setlocale(LC_NUMERIC, "C"); }
+
+    void playsReportsAndGoesOn()
+    {
+        SessionOnStandIn s;
+        if (!s.problem().isEmpty())
+            QSKIP(qPrintable(s.problem()));
+        QVERIFY2(s.signIn(), qPrintable(s.problem()));
+        int nextAsked = 0;
+        PlayerViewState &state = s.start(demoEpisode(QStringLiteral("第1集")), [&] {
+            ++nextAsked;
+            s.switchTo(demoEpisode(QStringLiteral("第2集")));
+        });
+
+        // It plays: the first frame is shown and the position moves.
+        QTRY_VERIFY_WITH_TIMEOUT(s.logLines().contains(QStringLiteral("open ok")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(s.surface().firstFrameShown(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(positionSeconds(state) > 0.5, 20000);
+        QVERIFY(state.notifiers()->flags().playing);
+        const auto plays = commandsNamed(s, QStringLiteral("video.play"));
+        QCOMPARE(plays.size(), 1);
+        QCOMPARE(plays.first().thread, QStringLiteral("tavik-rust-bridge-worker-1"));
+        QCOMPARE(plays.first().payload.value("part", std::string()), std::string("第1集"));
+
+        // A jump of more than 15 s reports at the first tick after it.
+        awaitTask(state.context().pipeline.player->seek(40.0));
+        QTRY_VERIFY_WITH_TIMEOUT(!commandsNamed(s, QStringLiteral("catalog.put_remote_history")).isEmpty(), 20000);
+        const auto report = commandsNamed(s, QStringLiteral("catalog.put_remote_history")).first().payload;
+        const qint64 reported = report.value("time_point", qint64(0));
+        QVERIFY2(reported >= 40000 && reported <= 43000, std::to_string(reported).c_str());
+        QCOMPARE(report.value("part", std::string()), std::string("第1集"));
+
+        // A pause reports the paused second at once (after the report of the
+        // jump to 60 s).
+        awaitTask(state.context().pipeline.player->seek(60.0));
+        QTRY_VERIFY_WITH_TIMEOUT(commandsNamed(s, QStringLiteral("catalog.put_remote_history")).size() == 2, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(positionSeconds(state) >= 61.2, 20000);
+        awaitTask(state.context().pipeline.player->pause());
+        QTRY_VERIFY_WITH_TIMEOUT(commandsNamed(s, QStringLiteral("catalog.put_remote_history")).size() == 3, 20000);
+        const qint64 paused = commandsNamed(s, QStringLiteral("catalog.put_remote_history")).last().payload.value(
+            "time_point", qint64(0));
+        QVERIFY2(paused >= 61000 && paused <= 63000, std::to_string(paused).c_str());
+        QVERIFY(s.logLines().contains(QStringLiteral("HISTORY_FLUSH reason=pause second=%1").arg(paused / 1000)));
+
+        // Near the end the next episode starts by itself.
+        awaitTask(state.context().pipeline.player->play());
+        awaitTask(state.context().pipeline.player->seek(86.0));
+        QTRY_COMPARE_WITH_TIMEOUT(nextAsked, 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(commandsNamed(s, QStringLiteral("video.play")).size(), 2, 20000);
+        QCOMPARE(commandsNamed(s, QStringLiteral("video.play")).last().payload.value("part", std::string()),
+                 std::string("第2集"));
+        QTRY_VERIFY_WITH_TIMEOUT(s.logLines().filter(QStringLiteral("open ok")).size() == 2, 20000);
+        QVERIFY(!s.logLines().filter(QStringLiteral("AUTO_NEXT_PART_REQUEST ")).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(state.notifiers()->flags().playing, 20000);
+        QVERIFY(s.logLines().filter(QStringLiteral("OPEN_ERROR")).isEmpty());
+        s.stop();
+    }
+};
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QGuiApplication app(argc, argv);
+    TestPlaybackSessionEndToEnd test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_playback_session_e2e.moc"
