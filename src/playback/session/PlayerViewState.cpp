@@ -6,8 +6,8 @@
 #include "playback/media/MediaPlayerFactory.h"
 #include "playback/session/CompatibilityDecoding.h"
 #include "settings/SettingsStore.h"
-#include "watch/ui/NativeCursor.h"
-#include "watch/ui/PlayerUiPublisher.h"
+#include "playback/ui/NativeCursor.h"
+#include "playback/ui/PlayerUiPublisher.h"
 
 namespace tavik {
 

@@ -8,9 +8,9 @@
 #include "playback/session/RecoveryFields.h"
 #include "playback/session/SessionDependencies.h"
 #include "playback/session/ViewerFields.h"
-#include "watch/ui/PlayerUiNotifiers.h"
-#include "watch/ui/PlayerUiState.h"
-#include "watch/ui/ToastState.h"
+#include "playback/ui/PlayerUiNotifiers.h"
+#include "playback/ui/PlayerUiState.h"
+#include "playback/ui/ToastState.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>

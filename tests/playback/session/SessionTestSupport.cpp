@@ -5,7 +5,7 @@
 #include "playback/log/UrlRedaction.h"
 #include "playback/media/Gate.h"
 #include "settings/SettingsStore.h"
-#include "watch/ui/PlayerUiPublisher.h"
+#include "playback/ui/PlayerUiPublisher.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "watch/ui/PlaybackTimeText.h"
+#include "playback/ui/PlaybackTimeText.h"
 
 namespace tavik {
 

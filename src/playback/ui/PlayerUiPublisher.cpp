@@ -1,4 +1,4 @@
-#include "watch/ui/PlayerUiPublisher.h"
+#include "playback/ui/PlayerUiPublisher.h"
 
 #include "playback/log/PlayerLog.h"
 #include "playback/log/UrlRedaction.h"

@@ -1,4 +1,4 @@
-#include "watch/ui/PlayerUiPublisher.h"
+#include "playback/ui/PlayerUiPublisher.h"
 
 #include <QQmlComponent>
 #include <QQmlContext>

@@ -1,4 +1,4 @@
-#include "watch/ui/NativeCursor.h"
+#include "playback/ui/NativeCursor.h"
 
 #include "playback/log/PlayerLog.h"
 

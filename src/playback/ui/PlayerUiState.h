@@ -2,7 +2,7 @@
 
 #include "playback/source/QualityOption.h"
 #include "settings/PlayerPreferences.h"
-#include "watch/ui/ErrorChange.h"
+#include "playback/ui/ErrorChange.h"
 
 #include <QMetaType>
 #include <QString>

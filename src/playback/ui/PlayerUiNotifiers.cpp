@@ -1,4 +1,4 @@
-#include "watch/ui/PlayerUiNotifiers.h"
+#include "playback/ui/PlayerUiNotifiers.h"
 
 namespace tavik {
 

@@ -1,6 +1,6 @@
-#include "watch/ui/PlaybackTimeText.h"
-#include "watch/ui/PlayerUiPublisher.h"
-#include "watch/ui/PlayerUiSlices.h"
+#include "playback/ui/PlaybackTimeText.h"
+#include "playback/ui/PlayerUiPublisher.h"
+#include "playback/ui/PlayerUiSlices.h"
 
 #include <QSignalSpy>
 #include <QtTest>

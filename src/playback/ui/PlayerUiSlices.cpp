@@ -1,4 +1,4 @@
-#include "watch/ui/PlayerUiSlices.h"
+#include "playback/ui/PlayerUiSlices.h"
 
 namespace tavik {
 

@@ -1,4 +1,4 @@
-#include "watch/ui/PlayerUiState.h"
+#include "playback/ui/PlayerUiState.h"
 
 #include <QHashFunctions>
 #include <cmath>

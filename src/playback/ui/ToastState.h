@@ -1,6 +1,6 @@
 #pragma once
 
-#include "watch/ui/ErrorChange.h"
+#include "playback/ui/ErrorChange.h"
 
 #include <QMetaType>
 #include <QObject>

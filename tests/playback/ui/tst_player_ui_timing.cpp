@@ -1,10 +1,10 @@
 #include "FakeClock.h"
 #include "TempDataDir.h"
 #include "playback/log/PlayerLog.h"
-#include "watch/ui/FullscreenGuard.h"
-#include "watch/ui/KeyboardHoldState.h"
-#include "watch/ui/NativeCursor.h"
-#include "watch/ui/PlayerUiPublisher.h"
+#include "playback/ui/FullscreenGuard.h"
+#include "playback/ui/KeyboardHoldState.h"
+#include "playback/ui/NativeCursor.h"
+#include "playback/ui/PlayerUiPublisher.h"
 
 #include <QFile>
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "time/OneShotTimer.h"
-#include "watch/ui/PlayerUiNotifiers.h"
+#include "playback/ui/PlayerUiNotifiers.h"
 
 #include <chrono>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "watch/ui/PlayerUiState.h"
+#include "playback/ui/PlayerUiState.h"
 
 #include <QHashFunctions>
 

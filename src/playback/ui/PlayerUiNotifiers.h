@@ -1,8 +1,8 @@
 #pragma once
 
-#include "watch/ui/PlaybackRecords.h"
-#include "watch/ui/PlayerUiState.h"
-#include "watch/ui/ToastState.h"
+#include "playback/ui/PlaybackRecords.h"
+#include "playback/ui/PlayerUiState.h"
+#include "playback/ui/ToastState.h"
 
 #include <QObject>
 
