@@ -10,7 +10,7 @@
 #include "playback/log/UrlRedaction.h"
 #include "services/CatalogService.h"
 #include "time/SchedulerDelay.h"
-#include "watch/ui/PlayerUiPublisher.h"
+#include "playback/ui/PlayerUiPublisher.h"
 
 #include <algorithm>
 

@@ -9,7 +9,7 @@
 #include "bridge/ServiceLibrary.h"
 #include "danmaku/external/ExternalDanmakuController.h"
 #include "services/CatalogService.h"
-#include "watch/ui/PlayerUiPublisher.h"
+#include "playback/ui/PlayerUiPublisher.h"
 
 #include <QFile>
 #include <QtTest>
