@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bridge/BridgeClient.h"
+#include "services/AppService.h"
 #include "services/CatalogService.h"
 
 #include <QString>
@@ -20,6 +21,7 @@ public:
 
     static bool isBuilt();
     CatalogService &catalog() { return *m_catalog; }
+    AppService &app() { return *m_app; }
 
     // Requests of one command so far.
     int requests(const QString &command) const;
@@ -31,6 +33,7 @@ private:
     QString m_journal;
     std::unique_ptr<BridgeClient> m_client;
     std::unique_ptr<CatalogService> m_catalog;
+    std::unique_ptr<AppService> m_app;
 };
 
 } // namespace tavik::test
