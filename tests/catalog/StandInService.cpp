@@ -33,11 +33,13 @@ StandInService::StandInService(const QString &commandsJson)
         return client->requestOverBridge(std::move(command), std::move(payload));
     };
     m_catalog = std::make_unique<CatalogService>(transport);
+    m_auth = std::make_unique<AuthService>(transport);
     m_app = std::make_unique<AppService>(transport);
 }
 
 StandInService::~StandInService()
 {
+    m_auth.reset();
     m_app.reset();
     m_catalog.reset();
     m_client.reset();

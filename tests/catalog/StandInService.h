@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bridge/BridgeClient.h"
+#include "services/AuthService.h"
 #include "services/AppService.h"
 #include "services/CatalogService.h"
 
@@ -21,6 +22,7 @@ public:
 
     static bool isBuilt();
     CatalogService &catalog() { return *m_catalog; }
+    AuthService &auth() { return *m_auth; }
     AppService &app() { return *m_app; }
 
     // Requests of one command so far.
@@ -33,6 +35,7 @@ private:
     QString m_journal;
     std::unique_ptr<BridgeClient> m_client;
     std::unique_ptr<CatalogService> m_catalog;
+    std::unique_ptr<AuthService> m_auth;
     std::unique_ptr<AppService> m_app;
 };
 

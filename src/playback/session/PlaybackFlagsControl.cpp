@@ -1,8 +1,8 @@
 #include "playback/session/PlaybackFlagsControl.h"
 
 #include "playback/session/SessionContext.h"
-#include "watch/ui/NativeCursor.h"
-#include "watch/ui/PlayerUiPublisher.h"
+#include "playback/ui/NativeCursor.h"
+#include "playback/ui/PlayerUiPublisher.h"
 
 namespace tavik {
 

@@ -6,8 +6,8 @@
 #include "playback/media/MediaPlayerFactory.h"
 #include "playback/session/CompatibilityDecoding.h"
 #include "settings/SettingsStore.h"
-#include "watch/ui/NativeCursor.h"
-#include "watch/ui/PlayerUiPublisher.h"
+#include "playback/ui/NativeCursor.h"
+#include "playback/ui/PlayerUiPublisher.h"
 
 namespace tavik {
 
@@ -20,6 +20,8 @@ PlayerViewState::PlayerViewState(PlayerViewConfig config, SessionDependencies de
     m_context->probe = &m_probe;
     m_hooks = m_deps.hooks;
     m_opening = m_deps.openingSequence(m_context);
+    m_danmaku = m_deps.danmaku(m_context);
+    m_context->danmaku = m_danmaku.get();
 }
 
 PlayerViewState::~PlayerViewState()
@@ -105,7 +107,11 @@ void PlayerViewState::subscribePlayerStreams()
         m_context->ui->storePlaybackTimes(position, duration, buffered);
         m_context->ui->publishPlaybackPosition(false);
     };
-    handlers.position = [storeTimes](std::chrono::microseconds v) { storeTimes(v, std::nullopt, std::nullopt); };
+    handlers.position = [this, storeTimes](std::chrono::microseconds v) {
+        storeTimes(v, std::nullopt, std::nullopt);
+        if (isPlayerActive())
+            m_danmaku->positionTick(v);
+    };
     handlers.duration = [storeTimes](std::chrono::microseconds v) { storeTimes(std::nullopt, v, std::nullopt); };
     handlers.buffered = [storeTimes](std::chrono::microseconds v) { storeTimes(std::nullopt, std::nullopt, v); };
     m_hooks->addStreamHandlers(handlers);
@@ -198,7 +204,7 @@ void PlayerViewState::disposePlayer()
         subscription.cancel();
     ctx.streamSubscriptions.clear();
     m_hooks->cancelDanmakuEmissions();
-    m_danmaku.danmakuPauseTimer.cancel();
+    m_danmaku->dispose();
     m_hooks->disposeInputs();
     m_viewer.controlsHideTimer.cancel();
     m_cursor->restoreCursorVisible();
@@ -222,7 +228,10 @@ void PlayerViewState::disposePlayer()
 bool PlayerViewState::updatePlaybackFlags(std::optional<bool> playing, std::optional<bool> buffering,
                                           std::optional<bool> completed)
 {
-    return m_flags && m_flags->updatePlaybackFlags(playing, buffering, completed);
+    const bool updated = m_flags && m_flags->updatePlaybackFlags(playing, buffering, completed);
+    if (updated && (playing || buffering))
+        m_danmaku->syncWithPlayback();
+    return updated;
 }
 
 void PlayerViewState::updateDisplaySleepGuard()

@@ -1,7 +1,7 @@
 #include "playback/session/SessionContext.h"
 
 #include "playback/log/PlayerLog.h"
-#include "watch/ui/PlayerUiPublisher.h"
+#include "playback/ui/PlayerUiPublisher.h"
 
 namespace tavik {
 

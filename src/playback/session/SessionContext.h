@@ -19,6 +19,7 @@ class PlayerLog;
 class PlayerUiPublisher;
 class PlaybackFlagsControl;
 class ProbeState;
+class SessionDanmaku;
 struct PlayInfo;
 
 // Resolves the play sources of a request through the service ("video.play").
@@ -74,6 +75,8 @@ struct SessionContext : std::enable_shared_from_this<SessionContext> {
     std::unique_ptr<PlayerUiPublisher> ui;
     PlaybackFlagsControl *flags = nullptr;
     ProbeState *probe = nullptr;
+    // The danmaku pipeline, for the open path's calls.
+    SessionDanmaku *danmaku = nullptr;
     // Empty until the open sequence hands in the catalogue facade's.
     PlaySourceResolver resolvePlaySource;
 

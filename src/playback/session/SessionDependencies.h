@@ -3,6 +3,7 @@
 #include "platform/DisplaySleepGuard.h"
 #include "playback/session/OpeningSequence.h"
 #include "playback/session/SessionContext.h"
+#include "playback/session/SessionDanmaku.h"
 #include "playback/session/SessionHooks.h"
 
 #include <functional>
@@ -31,6 +32,8 @@ struct SessionDependencies {
     PlaySourceResolver resolvePlaySource;
     OpeningSequenceFactory openingSequence;
     std::shared_ptr<SessionHooks> hooks;
+    // The danmaku pipeline; unset: one that does nothing.
+    SessionDanmakuFactory danmaku;
 
     // A copy with every unset member set to the program's own.
     SessionDependencies withDefaults() const;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "time/OneShotTimer.h"
-#include "watch/ui/FullscreenGuard.h"
-#include "watch/ui/KeyboardHoldState.h"
+#include "playback/ui/FullscreenGuard.h"
+#include "playback/ui/KeyboardHoldState.h"
 
 #include <optional>
 

@@ -5,7 +5,7 @@
 #include "playback/log/UrlRedaction.h"
 #include "playback/media/Gate.h"
 #include "settings/SettingsStore.h"
-#include "watch/ui/PlayerUiPublisher.h"
+#include "playback/ui/PlayerUiPublisher.h"
 
 #include <QFile>
 
@@ -136,6 +136,7 @@ PlayerViewState &SessionFixture::create(std::optional<PlayRequest> request)
         return std::make_unique<ScriptedOpening>(std::move(context), openingScript, list);
     };
     deps.hooks = std::make_shared<RecordingHooks>(events);
+    deps.danmaku = danmaku;
     PlayerViewConfig config;
     config.request = std::move(request);
     m_state = std::make_unique<PlayerViewState>(std::move(config), std::move(deps));

@@ -103,6 +103,8 @@ struct SessionFixture {
     std::shared_ptr<ScriptedOpening::Script> opening = std::make_shared<ScriptedOpening::Script>();
     std::shared_ptr<PlaySourceScript> sources = std::make_shared<PlaySourceScript>();
     bool systemNeedsCompatibility = false;
+    // The session's danmaku pipeline; none: the plain one.
+    SessionDanmakuFactory danmaku;
     QString logPath;
 
 private:

@@ -1,7 +1,7 @@
 #include "SessionTestSupport.h"
 
-#include "watch/ui/NativeCursor.h"
-#include "watch/ui/PlayerUiPublisher.h"
+#include "playback/ui/NativeCursor.h"
+#include "playback/ui/PlayerUiPublisher.h"
 
 #include <QSignalSpy>
 #include <QtTest>

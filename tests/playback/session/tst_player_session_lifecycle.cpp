@@ -3,8 +3,8 @@
 #include "AwaitTask.h"
 #include "error/AppError.h"
 #include "settings/SettingsStore.h"
-#include "watch/ui/NativeCursor.h"
-#include "watch/ui/PlayerUiPublisher.h"
+#include "playback/ui/NativeCursor.h"
+#include "playback/ui/PlayerUiPublisher.h"
 
 #include <QSignalSpy>
 #include <QtTest>
