@@ -13,6 +13,7 @@ Item {
 
     width: card.width + 48
     height: card.height + 48
+    enabled: !loginState.captchaOpen
 
     LoginDialogState {
         id: loginState

@@ -1,5 +1,7 @@
 #include "LoginDialogState.h"
 
+#include "CaptchaPrompt.h"
+
 #include <QPointer>
 
 namespace tavik {
@@ -8,6 +10,19 @@ LoginDialogState::LoginDialogState(QObject *parent) : LoginDialogState(LoginApi:
 
 LoginDialogState::LoginDialogState(LoginApi api, QObject *parent) : QObject(parent), m_api(api)
 {
+    QPointer<LoginDialogState> self(this);
+    m_captchaPrompt = [self](Captcha captcha) -> QCoro::Task<std::optional<QString>> {
+        // A dialog that closed meanwhile shows no captcha.
+        if (!self || !self->m_mounted)
+            throw AppError(login_text::kCaptchaRequired);
+        // Taps on the captcha dialog must not reach the controls beneath it.
+        self->setCaptchaOpen(true);
+        auto asking = showCaptchaDialog(std::move(captcha));
+        const std::optional<QString> answer = co_await asking;
+        if (self)
+            self->setCaptchaOpen(false);
+        co_return answer;
+    };
     m_form = new LoginFormModel(m_api, this);
     for (LoginTextInput *&input : m_inputs)
         input = new LoginTextInput(this);
@@ -34,6 +49,7 @@ void LoginDialogState::tearDown()
         input->clear();
     m_onSession = nullptr;
     m_closer = nullptr;
+    m_captchaPrompt = nullptr;
 }
 
 void LoginDialogState::submitPasswordForm()
@@ -50,12 +66,19 @@ QCoro::Task<> LoginDialogState::finishWithSession(QCoro::Task<SessionPtr> login)
 {
     QPointer<LoginDialogState> self(this);
     const SessionPtr session = co_await login;
-    if (!session || !self || !self->m_mounted)
-        co_return;
+    if (session && self)
+        self->acceptSession(session);
+}
+
+void LoginDialogState::acceptSession(SessionPtr session)
+{
+    if (!m_mounted || !session)
+        return;
+    QPointer<LoginDialogState> self(this);
     // Taken first: the callback may close the dialog itself.
     SessionCallback onSession = m_onSession;
     if (onSession)
-        onSession(session);
+        onSession(std::move(session));
     if (self)
         self->close();
 }
@@ -85,7 +108,15 @@ void LoginDialogState::requestCodeForForm(LoginTextInput *email, const QString &
 {
     if (!m_mounted)
         return;
-    m_form->sendVerificationCode(email->text(), type);
+    m_form->sendVerificationCode(email->text(), m_captchaPrompt, type);
+}
+
+void LoginDialogState::setCaptchaOpen(bool open)
+{
+    if (open == m_captchaOpen)
+        return;
+    m_captchaOpen = open;
+    emit captchaOpenChanged();
 }
 
 void LoginDialogState::close()

@@ -21,6 +21,8 @@ class LoginDialogState : public QObject, public QQmlParserStatus {
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(tavik::LoginFormModel *form READ form CONSTANT FINAL)
+    // An image captcha dialog is open above this dialog; this one takes no input then.
+    Q_PROPERTY(bool captchaOpen READ isCaptchaOpen NOTIFY captchaOpenChanged FINAL)
     Q_PROPERTY(tavik::LoginTextInput *loginAccount READ loginAccount CONSTANT FINAL)
     Q_PROPERTY(tavik::LoginTextInput *loginPassword READ loginPassword CONSTANT FINAL)
     Q_PROPERTY(tavik::LoginTextInput *loginEmail READ loginEmail CONSTANT FINAL)
@@ -46,6 +48,7 @@ public:
     void setCloser(std::function<void()> closer) { m_closer = std::move(closer); }
 
     LoginFormModel *form() const { return m_form; }
+    bool isCaptchaOpen() const { return m_captchaOpen; }
     LoginTextInput *loginAccount() const { return m_inputs[0]; }
     LoginTextInput *loginPassword() const { return m_inputs[1]; }
     LoginTextInput *loginEmail() const { return m_inputs[2]; }
@@ -63,22 +66,34 @@ public:
     Q_INVOKABLE void requestLoginCode();
     Q_INVOKABLE void requestRegisterCode();
     Q_INVOKABLE void close();
+    // Hands a signed-in session to the caller and closes the dialog (the
+    // forms' logins and the QR-code sign-in); nothing once torn down.
+    void acceptSession(SessionPtr session);
+    // How the forms ask the viewer to solve an image captcha; the dialog's
+    // own captcha dialog unless a test sets another.
+    void setCaptchaPrompt(CaptchaPrompt prompt) { m_captchaPrompt = std::move(prompt); }
 
     void classBegin() override { setUp(); }
     void componentComplete() override {}
 
     static constexpr int kInputCount = 9;
 
+signals:
+    void captchaOpenChanged();
+
 private:
     QCoro::Task<> runRegistration();
     QCoro::Task<> finishWithSession(QCoro::Task<SessionPtr> login);
     void requestCodeForForm(LoginTextInput *email, const QString &type);
+    void setCaptchaOpen(bool open);
 
     LoginApi m_api;
     LoginFormModel *m_form = nullptr;
     LoginTextInput *m_inputs[kInputCount] = {};
     SessionCallback m_onSession;
     std::function<void()> m_closer;
+    CaptchaPrompt m_captchaPrompt;
+    bool m_captchaOpen = false;
     bool m_mounted = false;
     bool m_tornDown = false;
 };

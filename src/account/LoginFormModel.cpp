@@ -1,6 +1,7 @@
 #include "LoginFormModel.h"
 
 #include "models/ErrorText.h"
+#include "startup/ErrorHooks.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -189,7 +190,13 @@ QCoro::Task<bool> LoginFormModel::registerAccount(QString code, QString confirma
     co_return true;
 }
 
-QCoro::Task<bool> LoginFormModel::sendVerificationCode(QString email, QString type)
+bool asksForCaptcha(const QString &failureText)
+{
+    return failureText.contains(QStringLiteral("429101")) || failureText.contains(QStringLiteral("验证不通过"))
+        || failureText.contains(QStringLiteral("验证失败"));
+}
+
+QCoro::Task<bool> LoginFormModel::sendVerificationCode(QString email, CaptchaPrompt prompt, QString type)
 {
     if (m_fields.sendingCode || m_fields.countdown >= 1)
         co_return false;
@@ -199,19 +206,64 @@ QCoro::Task<bool> LoginFormModel::sendVerificationCode(QString email, QString ty
         co_return false;
     }
     m_fields.sendingCode = true;
-    setMessage(kSendingCode);
-    notify();
+    refuse(kSendingCode);
 
     QPointer<LoginFormModel> self(this);
-    const auto [failure] = co_await failureOf(m_api.requestVerificationCode(QString(), address, type, QString()));
+    bool sent = false;
+    std::exception_ptr failure;
+    try {
+        auto sending = sendCodeWithCaptcha(address, std::move(prompt), type);
+        sent = co_await sending;
+    } catch (...) {
+        failure = std::current_exception();
+    }
     if (!self)
         co_return false;
     m_fields.sendingCode = false;
     if (failure)
         co_return showFailure(failure);
+    if (!sent) {
+        refuse(kCaptchaCancelled);
+        co_return false;
+    }
     setMessage(kCodeSent);
     startCodeCountdown();
     co_return true;
+}
+
+QCoro::Task<bool> LoginFormModel::sendCodeWithCaptcha(QString email, CaptchaPrompt prompt, QString type)
+{
+    QPointer<LoginFormModel> self(this);
+    const LoginApi api = m_api;
+    QString uuid;
+    QString dots;
+    int answered = 0;
+    for (;;) {
+        const auto [failure] = co_await failureOf(api.requestVerificationCode(dots, email, type, uuid));
+        if (!failure)
+            co_return true;
+        if (!asksForCaptcha(errorText(failure)))
+            std::rethrow_exception(failure);
+        if (answered >= kMaxCaptchaRounds)
+            throw AppError(kCaptchaRoundsUsed);
+        // A dialog that has gone shows no captcha: the send just ends.
+        if (!self || self->isDisposed())
+            throw AppError(kCaptchaRequired);
+        self->refuse(kCaptchaRequired);
+        auto fetching = api.fetchCaptcha(type);
+        const Captcha captcha = co_await fetching;
+        if (!prompt)
+            co_return false;
+        auto asking = prompt(captcha);
+        const std::optional<QString> answer = co_await asking;
+        if (!answer || trimText(*answer).isEmpty())
+            co_return false;
+        uuid = captcha.uuid;
+        dots = trimText(*answer);
+        ++answered;
+        if (self)
+            self->refuse(kCaptchaPassed);
+    }
 }
 
 void LoginFormModel::startCodeCountdown()

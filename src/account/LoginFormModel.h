@@ -7,6 +7,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <initializer_list>
 #include <optional>
 
@@ -28,10 +29,23 @@ inline const QString kCodeLoginNoSession = QStringLiteral("验证码登录没有
 inline const QString kRegistered = QStringLiteral("注册成功，请使用验证码登录");
 inline const QString kSendingCode = QStringLiteral("正在发送验证码...");
 inline const QString kCodeSent = QStringLiteral("验证码发送成功");
+inline const QString kCaptchaCancelled = QStringLiteral("已取消验证码验证");
+inline const QString kCaptchaRequired = QStringLiteral("请完成图形验证码验证");
+inline const QString kCaptchaPassed = QStringLiteral("验证通过，正在发送短信...");
+inline const QString kCaptchaRoundsUsed = QStringLiteral("验证不通过，请重新获取验证码");
 } // namespace login_text
 
 inline constexpr int kMinimumPasswordLength = 6;
 inline constexpr int kCodeCountdownSeconds = 60;
+// How many image captchas one code request may show.
+inline constexpr int kMaxCaptchaRounds = 3;
+
+// Asks the viewer to solve an image captcha: the trimmed answer, or none
+// when the viewer gave up.
+using CaptchaPrompt = std::function<QCoro::Task<std::optional<QString>>(Captcha)>;
+
+// Whether a refusal of a code request asks for an image captcha.
+bool asksForCaptcha(const QString &failureText);
 
 // Exactly one at sign with text before it, no blanks, and a dot with text on
 // both sides somewhere after the at sign (of the trimmed text).
@@ -108,8 +122,12 @@ public:
     // True once registered; the form is then back on the e-mail code tab.
     QCoro::Task<bool> registerAccount(QString code, QString confirmation, QString email, QString nickname,
                                       QString password);
-    // Asks for an e-mail code of `type` ("login" or "Reg"); true when sent.
-    QCoro::Task<bool> sendVerificationCode(QString email, QString type);
+    // Asks for an e-mail code of `type` ("login" or "Reg"), solving image
+    // captchas through `prompt` when the service wants one; true when sent.
+    QCoro::Task<bool> sendVerificationCode(QString email, CaptchaPrompt prompt, QString type);
+    // The request itself with its captcha rounds: true when sent, false when
+    // the viewer gave up on a captcha; fails otherwise.
+    QCoro::Task<bool> sendCodeWithCaptcha(QString email, CaptchaPrompt prompt, QString type);
     // 60 s during which no new code may be asked for.
     void startCodeCountdown();
 

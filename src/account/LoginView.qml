@@ -66,6 +66,8 @@ Item {
             color: Theme.hairline
         }
         QrLoginPanel {
+            dialogState: view.dialogState
+            shown: !view.model.registerMode
             width: view.width - left.width - 1 - 2 * 36
             height: 320
             anchors.verticalCenter: parent.verticalCenter

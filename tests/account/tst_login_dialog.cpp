@@ -167,7 +167,22 @@ private slots:
 
     void init()
     {
-        m_service = std::make_unique<StandInService>();
+        // Outside the QR tests the phone never confirms: the ticket has no
+        // session id, so it is shown but never polled.
+        QString scenario = QStringLiteral("{\"auth.get_qr_code\": [{\"data\": {\"qr_login\": "
+                                          "{\"session_id\": \"\", \"qr_content\": \"tavik://qr-login?session=none\"}}}]}");
+        const QByteArray test = QTest::currentTestFunction();
+        if (test == "scanningTheCodeSignsIn")
+            scenario = QStringLiteral("{}");
+        else if (test == "aCodeTooLongToDrawOffersARefresh")
+            scenario = QStringLiteral("{\"auth.get_qr_code\": [{\"data\": {\"qr_login\": "
+                                      "{\"session_id\": \"qr-long\", \"qr_content\": \"%1\"}}}]}")
+                           .arg(QString(4000, QLatin1Char('x')));
+        else if (test == "aCodeRequestWithTheImageCaptcha")
+            scenario = QStringLiteral("{\"auth.smscode\": [{\"error\": {\"message\": \"请完成图形验证\", "
+                                      "\"detail\": \"auth.smscode: code 429101: captcha required\"}}], %1")
+                           .arg(scenario.mid(1));
+        m_service = std::make_unique<StandInService>(scenario);
         setAccountAuth(&m_service->auth());
     }
 
@@ -311,7 +326,107 @@ private slots:
         QCOMPARE(secondCalls, 0);
     }
 
+    void scanningTheCodeSignsIn()
+    {
+        DialogWindow w;
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        SessionPtr received;
+        showLoginDialog(w.root.get(), [&](SessionPtr session) { received = std::move(session); });
+        QTRY_VERIFY(w.item(QStringLiteral("qr-login-code")));
+        QTRY_COMPARE(w.text(QStringLiteral("qr-login-status")), QStringLiteral("二维码已生成，等待扫码"));
+        w.save(QStringLiteral("login-qr.png"));
+        // The phone app scans, then confirms.
+        QTRY_COMPARE_WITH_TIMEOUT(w.text(QStringLiteral("qr-login-status")),
+                                  QStringLiteral("已扫码，请在手机上确认登录"), 15000);
+        w.save(QStringLiteral("login-qr-scanned.png"));
+        QTRY_VERIFY_WITH_TIMEOUT(received, 15000);
+        QVERIFY(received->loggedIn);
+        QCOMPARE(received->displayName, QStringLiteral("演示用户"));
+        QCOMPARE(m_service->auth().session(), received);
+        QTRY_VERIFY(!w.dialog());
+        QCOMPARE(m_service->requests(QStringLiteral("auth.cancel_qr_login")), 0);
+    }
+
+    void theRegisterViewGivesTheTicketBack()
+    {
+        DialogWindow w;
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        showLoginDialog(w.root.get(), [](SessionPtr) {});
+        QTRY_VERIFY(w.item(QStringLiteral("qr-login-code")));
+        QVERIFY(w.click(QStringLiteral("login-register")));
+        QTRY_VERIFY(w.item(QStringLiteral("register-view")));
+        QVERIFY(w.click(QStringLiteral("register-back")));
+        // Back on the login view: a new ticket.
+        QTRY_COMPARE(m_service->requests(QStringLiteral("auth.get_qr_code")), 2);
+        QVERIFY(w.click(QStringLiteral("login-dialog-close")));
+        QTRY_VERIFY(!w.dialog());
+    }
+
+    void aCodeTooLongToDrawOffersARefresh()
+    {
+        DialogWindow w;
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        showLoginDialog(w.root.get(), [](SessionPtr) {});
+        QTRY_VERIFY(w.item(QStringLiteral("qr-login-refresh")));
+        QVERIFY(!w.item(QStringLiteral("qr-login-code")));
+        w.save(QStringLiteral("login-qr-refresh.png"));
+        // A click asks for a new ticket (the catalogue's own this time).
+        QVERIFY(w.click(QStringLiteral("qr-login-refresh")));
+        QTRY_VERIFY(w.item(QStringLiteral("qr-login-code")));
+        QVERIFY(!w.item(QStringLiteral("qr-login-refresh")));
+        QCOMPARE(m_service->requests(QStringLiteral("auth.cancel_qr_login")), 1);
+        QVERIFY(w.click(QStringLiteral("login-dialog-close")));
+        QTRY_VERIFY(!w.dialog());
+    }
+
+    void aCodeRequestWithTheImageCaptcha()
+    {
+        DialogWindow w;
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        SessionPtr received;
+        showLoginDialog(w.root.get(), [&](SessionPtr session) { received = std::move(session); });
+        QTRY_VERIFY(w.dialog());
+        QVERIFY(w.click(QStringLiteral("login-tab-code")));
+        QVERIFY(w.type(QStringLiteral("login-email"), kDemoAccount));
+        QVERIFY(w.click(QStringLiteral("login-send-code")));
+        QTRY_VERIFY_WITH_TIMEOUT(w.item(QStringLiteral("captcha-dialog")), 15000);
+        QTRY_VERIFY(w.item(QStringLiteral("captcha-picture")));
+        QCOMPARE(w.text(QStringLiteral("login-message")), QStringLiteral("请完成图形验证码验证"));
+        saveDialog(w, QStringLiteral("captcha-dialog"), QStringLiteral("captcha.png"));
+        QVERIFY(!w.state()->form()->registerMode());
+        QVERIFY(w.click(QStringLiteral("captcha-confirm")));
+        QTRY_COMPARE(w.text(QStringLiteral("captcha-error")), QStringLiteral("请输入验证码"));
+        QVERIFY(!w.state()->form()->registerMode());
+        QVERIFY(w.item(QStringLiteral("captcha-dialog")));
+        // Letters are not taken; the first captcha is 12 + 7.
+        QVERIFY(w.click(QStringLiteral("captcha-answer-editor")));
+        for (const QChar c : QStringLiteral("a1x9"))
+            QTest::sendKeyEvent(QTest::Click, &w.window, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QCOMPARE(w.text(QStringLiteral("captcha-answer-editor")), QStringLiteral("19"));
+        saveDialog(w, QStringLiteral("captcha-dialog"), QStringLiteral("captcha-answered.png"));
+        QVERIFY(w.click(QStringLiteral("captcha-confirm")));
+        QTRY_VERIFY(!w.item(QStringLiteral("captcha-dialog")));
+        QTRY_COMPARE_WITH_TIMEOUT(w.text(QStringLiteral("login-message")), QStringLiteral("验证码发送成功"), 15000);
+        QVERIFY(w.state()->form()->countdown() > 50);
+        QCOMPARE(m_service->requests(QStringLiteral("auth.smscode")), 2);
+        w.save(QStringLiteral("login-code-countdown.png"));
+
+        QVERIFY(w.type(QStringLiteral("login-code"), QStringLiteral("246810")));
+        QVERIFY(w.click(QStringLiteral("login-code-submit")));
+        QTRY_VERIFY_WITH_TIMEOUT(received, 15000);
+        QVERIFY(received->loggedIn);
+        QTRY_VERIFY(!w.dialog());
+    }
+
 private:
+    // The window while a dialog above the login dialog settles.
+    void saveDialog(DialogWindow &w, const QString &name, const QString &file)
+    {
+        QQuickItem *dialog = w.item(name);
+        QTRY_VERIFY(dialog && dialog->opacity() == 1.0 && dialog->scale() == 1.0);
+        w.save(file);
+    }
+
     void awaitLogout()
     {
         bool done = false;

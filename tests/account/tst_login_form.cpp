@@ -243,18 +243,18 @@ private slots:
     {
         VirtualTime time;
         Form f;
-        QVERIFY(!awaitTask(f.model.sendVerificationCode(QStringLiteral("viewer@tavik"), QStringLiteral("login"))));
+        QVERIFY(!awaitTask(f.model.sendVerificationCode(QStringLiteral("viewer@tavik"), {}, QStringLiteral("login"))));
         QCOMPARE(f.model.messageText(), login_text::kBadEmail);
         QVERIFY(f.recorder.sent().empty());
 
-        QVERIFY(awaitTask(f.model.sendVerificationCode(QStringLiteral(" viewer@tavik.test "), QStringLiteral("Reg"))));
+        QVERIFY(awaitTask(f.model.sendVerificationCode(QStringLiteral(" viewer@tavik.test "), {}, QStringLiteral("Reg"))));
         QCOMPARE(f.recorder.sent()[0].payload,
                  QStringLiteral("{\"type\":\"Reg\",\"email\":\"viewer@tavik.test\",\"uuid\":\"\",\"dots\":\"\"}"));
         QCOMPARE(f.model.messageText(), login_text::kCodeSent);
         QCOMPARE(f.model.countdown(), 60);
         QVERIFY(!f.model.sendingCode());
         // Refused during the countdown, from either form.
-        QVERIFY(!awaitTask(f.model.sendVerificationCode(QStringLiteral("viewer@tavik.test"), QStringLiteral("login"))));
+        QVERIFY(!awaitTask(f.model.sendVerificationCode(QStringLiteral("viewer@tavik.test"), {}, QStringLiteral("login"))));
         QCOMPARE(f.recorder.sent().size(), size_t(1));
         time.advance(1s);
         QCOMPARE(f.model.countdown(), 59);
@@ -270,7 +270,7 @@ private slots:
     {
         Form f;
         f.recorder.fail("auth.smscode", AppError(QStringLiteral("该邮箱尚未注册")));
-        QVERIFY(!awaitTask(f.model.sendVerificationCode(QStringLiteral("a@b.cd"), QStringLiteral("login"))));
+        QVERIFY(!awaitTask(f.model.sendVerificationCode(QStringLiteral("a@b.cd"), {}, QStringLiteral("login"))));
         QCOMPARE(f.model.messageText(), QStringLiteral("该邮箱尚未注册"));
         QCOMPARE(f.model.countdown(), 0);
         QVERIFY(!f.model.sendingCode());
@@ -280,7 +280,7 @@ private slots:
     {
         VirtualTime time;
         Form f;
-        QVERIFY(awaitTask(f.model.sendVerificationCode(QStringLiteral("a@b.cd"), QStringLiteral("login"))));
+        QVERIFY(awaitTask(f.model.sendVerificationCode(QStringLiteral("a@b.cd"), {}, QStringLiteral("login"))));
         f.recorder.reply("auth.login_password", signedInReply("7"));
         QCoro::Task<SessionPtr> login = f.model.loginWithPassword(QStringLiteral("demo"), QStringLiteral("pw"));
         QSignalSpy changed(&f.model, &LoginFormModel::changed);

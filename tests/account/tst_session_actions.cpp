@@ -28,11 +28,7 @@ struct Shell {
         state = std::make_unique<MainShellState>(services);
         state->setUp();
     }
-    int requests() const
-    {
-        return int(std::count_if(recorder.sent().begin(), recorder.sent().end(),
-                                 [](const auto &s) { return s.command == QStringLiteral("auth.get_user_info"); }));
-    }
+    int requests() const { return recorder.count(QStringLiteral("auth.get_user_info")); }
 };
 
 QStringList refreshLines(const TempDataDir &data)
