@@ -4,6 +4,7 @@
 
 #include "playback/log/LogValues.h"
 #include "playback/log/UrlRedaction.h"
+#include "playback/session/SessionDanmaku.h"
 #include "playback/session/SessionHooks.h"
 #include "playback/ui/PlayerUiPublisher.h"
 #include "settings/SettingsStore.h"
@@ -90,7 +91,7 @@ QCoro::Task<void> PlaybackOpening::applyLoadedSettings()
             + QStringLiteral(" dmEnabled=%1 danmakuDisplay=%2 volume=%3 speed=%4")
                   .arg(logFlag(settings.dmEnabled), danmakuDisplayText(settings), logReal(settings.volume),
                        logReal(settings.playbackSpeed)));
-        context.hooks->syncDanmakuWithPlayback();
+        context.danmaku->syncWithPlayback();
     } catch (const std::exception &e) {
         if (const auto context = m_context.lock())
             context->appendPlayerLog(QStringLiteral("SETTINGS_LOAD_ERROR ") + redactedErrorText(e));

@@ -6,6 +6,7 @@
 #include "playback/session/PlaybackProgress.h"
 #include "playback/session/PlayerCalls.h"
 #include "playback/session/ProbeState.h"
+#include "playback/session/SessionDanmaku.h"
 #include "playback/session/SessionHooks.h"
 #include "playback/ui/PlayerUiPublisher.h"
 #include "time/Clock.h"
@@ -107,7 +108,7 @@ void PlaybackOpening::showWaitingForRequest()
 {
     const auto context = m_context.lock();
     context->reopenPending = false;
-    context->hooks->resetDanmakuForSource(std::nullopt);
+    context->danmaku->resetForSource(std::nullopt);
     context->ui->showPlayerToast(QStringLiteral("等待视频详情返回播放源..."), false);
     context->flags->updatePlaybackFlags(std::nullopt, false, std::nullopt);
     context->appendPlayerLog(QStringLiteral("SOURCE_WAIT playback request empty"));
@@ -130,7 +131,7 @@ void PlaybackOpening::resetForNewEpisode(const PlayRequest &request)
     context->appendPlayerLog(QStringLiteral("RESUME_READY seconds=%1 handled=%2")
                                  .arg(resumeSeconds)
                                  .arg(logFlag(context->ui->resumeHandled())));
-    context->hooks->resetDanmakuForSource(request);
+    context->danmaku->resetForSource(request);
     context->openStartedAt = Clock::instance().monotonic();
     context->firstTrackLogged = false;
     context->firstReadyLogged = false;
@@ -166,7 +167,7 @@ QCoro::Task<void> PlaybackOpening::openPlayback()
         context->flags->updatePlaybackFlags(std::nullopt, true, false);
         context->progress->updatePlaybackTimes(0us, 0us, 0us);
         ui.showPlayerToast(QStringLiteral("正在获取真实播放地址..."), false);
-        context->hooks->requestDanmakuMinute();
+        context->danmaku->requestMinute();
         context->hooks->autoMatchExternalDanmaku(openKey, request);
         SessionHooks *hooks = context->hooks;
         context.reset();
@@ -229,7 +230,7 @@ QCoro::Task<void> PlaybackOpening::openPlayback()
                                         .enhanceMode = opened.ui->copies().ui.enhanceMode});
         opened.ui->showPlayerToast(QString());
         opened.ui->showResumePrompt();
-        opened.hooks->scheduleInternalDanmakuFetch(openKey);
+        opened.danmaku->scheduleInternalFetch(openKey);
         opened.hooks->startPerfProbe(QStringLiteral("open"));
         opened.appendPlayerLog(QStringLiteral("open ok"));
     } catch (const std::exception &e) {

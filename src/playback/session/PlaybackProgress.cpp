@@ -4,6 +4,7 @@
 #include "playback/log/UrlRedaction.h"
 #include "playback/session/PlaybackFlagsControl.h"
 #include "playback/session/SessionContext.h"
+#include "playback/session/SessionDanmaku.h"
 #include "playback/session/SessionHooks.h"
 #include "playback/ui/PlayerUiPublisher.h"
 
@@ -72,8 +73,7 @@ void PlaybackProgress::onPositionTick(Micros position)
         m_positionSeen = true;
     }
     context->hooks->checkIntroSkip(position);
-    context->hooks->requestDanmakuMinute();
-    context->hooks->emitDanmakuSecond(position);
+    context->danmaku->positionTick(position);
     scheduleHistoryFlush(position);
 }
 

@@ -29,6 +29,8 @@ PlayerViewState::PlayerViewState(PlayerViewConfig config, SessionDependencies de
     m_context->resetConcernsForOpen = [this] { resetConcernsForOpen(); };
     m_context->settingsApplied = [this](const PlayerSettings &settings) { takeLoadedSettings(settings); };
     m_opening = m_deps.openingSequence(m_context);
+    m_danmaku = m_deps.danmaku(m_context);
+    m_context->danmaku = m_danmaku.get();
 }
 
 PlayerViewState::~PlayerViewState()
@@ -201,7 +203,7 @@ void PlayerViewState::disposePlayer()
         subscription.cancel();
     ctx.streamSubscriptions.clear();
     m_hooks->cancelDanmakuEmissions();
-    m_danmaku.danmakuPauseTimer.cancel();
+    m_danmaku->dispose();
     m_hooks->disposeInputs();
     m_viewer.controlsHideTimer.cancel();
     m_cursor->restoreCursorVisible();
@@ -225,7 +227,10 @@ void PlayerViewState::disposePlayer()
 bool PlayerViewState::updatePlaybackFlags(std::optional<bool> playing, std::optional<bool> buffering,
                                           std::optional<bool> completed)
 {
-    return m_flags && m_flags->updatePlaybackFlags(playing, buffering, completed);
+    const bool updated = m_flags && m_flags->updatePlaybackFlags(playing, buffering, completed);
+    if (updated && (playing || buffering))
+        m_danmaku->syncWithPlayback();
+    return updated;
 }
 
 void PlayerViewState::updateDisplaySleepGuard()

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "playback/session/DanmakuFields.h"
 #include "playback/session/DecodeFields.h"
 #include "playback/session/PerfGuardFields.h"
 #include "playback/session/PlaybackFlagsControl.h"
 #include "playback/session/PlaybackProgress.h"
 #include "playback/session/ProbeState.h"
 #include "playback/session/RecoveryFields.h"
+#include "playback/session/SessionDanmaku.h"
 #include "playback/session/SessionDependencies.h"
 #include "playback/session/ViewerFields.h"
 #include "playback/ui/PlayerUiNotifiers.h"
@@ -46,7 +46,9 @@ class NativeCursor;
 //    frame interpolation, the danmaku look, outside comments on, intro skip,
 //    fullscreen, controls visible, position and the resume offer: the UI
 //    publisher's copies;
-//  - the watchdogs, decoding, performance guard, danmaku and viewer fields:
+//  - the danmaku buckets, emission, minutes and renderer: the danmaku
+//    pipeline (built above the session, handed in by its dependencies);
+//  - the watchdogs, decoding, performance guard and viewer fields:
 //    their field groups below, until their behaviour takes them over;
 //  - the log buffer, its write chain and flush timer: the PlayerLog.
 //
@@ -122,7 +124,7 @@ public:
     RecoveryFields &recovery() { return m_recovery; }
     DecodeFields &decode() { return m_decode; }
     PerfGuardFields &perfGuard() { return m_perf; }
-    DanmakuFields &danmaku() { return m_danmaku; }
+    SessionDanmaku &danmaku() { return *m_danmaku; }
     ViewerFields &viewer() { return m_viewer; }
 
 private:
@@ -145,7 +147,7 @@ private:
     RecoveryFields m_recovery;
     DecodeFields m_decode;
     PerfGuardFields m_perf;
-    DanmakuFields m_danmaku;
+    std::unique_ptr<SessionDanmaku> m_danmaku;
     ViewerFields m_viewer;
 
     bool m_initialized = false;

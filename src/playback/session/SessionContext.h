@@ -21,6 +21,7 @@ class PlayerUiPublisher;
 class PlaybackFlagsControl;
 class PlaybackProgress;
 class ProbeState;
+class SessionDanmaku;
 class SessionHooks;
 struct PlayerSettings;
 
@@ -74,6 +75,9 @@ struct SessionContext : std::enable_shared_from_this<SessionContext> {
     std::unique_ptr<PlayerUiPublisher> ui;
     PlaybackFlagsControl *flags = nullptr;
     ProbeState *probe = nullptr;
+    // The danmaku pipeline, for the open path's calls.
+    SessionDanmaku *danmaku = nullptr;
+    // Empty until the open sequence hands in the catalogue facade's.
     PlaybackProgress *progress = nullptr;
     // Never null once the session is made (the do-nothing hooks by default).
     SessionHooks *hooks = nullptr;

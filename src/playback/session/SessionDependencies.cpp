@@ -42,6 +42,8 @@ SessionDependencies SessionDependencies::withDefaults() const
     }
     if (!d.hooks)
         d.hooks = std::make_shared<SessionHooks>();
+    if (!d.danmaku)
+        d.danmaku = [](std::shared_ptr<SessionContext>) { return std::make_unique<SessionDanmaku>(); };
     return d;
 }
 

@@ -4,6 +4,7 @@
 #include "playback/session/OpeningSequence.h"
 #include "playback/session/PlaybackProgress.h"
 #include "playback/session/SessionContext.h"
+#include "playback/session/SessionDanmaku.h"
 #include "playback/session/SessionHooks.h"
 
 #include <functional>
@@ -34,6 +35,8 @@ struct SessionDependencies {
     WatchProgressReporter reportWatchProgress;
     OpeningSequenceFactory openingSequence;
     std::shared_ptr<SessionHooks> hooks;
+    // The danmaku pipeline; unset: one that does nothing.
+    SessionDanmakuFactory danmaku;
 
     // A copy with every unset member set to the program's own.
     SessionDependencies withDefaults() const;

@@ -57,11 +57,6 @@ public:
     virtual void stopPerfGuard() {}
 
     // Danmaku.
-    virtual void resetDanmakuForSource(const std::optional<PlayRequest> & /*request*/) {}
-    virtual void syncDanmakuWithPlayback() {}
-    virtual void requestDanmakuMinute() {}
-    virtual void emitDanmakuSecond(std::chrono::microseconds /*position*/) {}
-    virtual void scheduleInternalDanmakuFetch(const QString & /*openKey*/) {}
     virtual void autoMatchExternalDanmaku(const QString & /*openKey*/, const PlayRequest & /*request*/) {}
     virtual void cancelDanmakuEmissions() {}
 };

@@ -6,6 +6,7 @@
 #include "playback/session/PlaybackProgress.h"
 #include "playback/session/ProbeState.h"
 #include "playback/session/SessionContext.h"
+#include "playback/session/SessionDanmaku.h"
 #include "playback/session/SessionHooks.h"
 #include "playback/ui/PlayerUiPublisher.h"
 #include "time/Clock.h"
@@ -42,7 +43,7 @@ void onPlaying(const Weak &weak, bool playing)
     const auto context = active(weak);
     if (!context || !context->flags->updatePlaybackFlags(playing, std::nullopt, std::nullopt))
         return;
-    context->hooks->syncDanmakuWithPlayback();
+    context->danmaku->syncWithPlayback();
     if (!playing)
         context->progress->flushWatchHistory(QStringLiteral("pause"));
     context->appendPlayerLog(QStringLiteral("playing=") + logFlag(playing));
@@ -53,7 +54,7 @@ void onBuffering(const Weak &weak, bool buffering)
     const auto context = active(weak);
     if (!context || !context->flags->updatePlaybackFlags(std::nullopt, buffering, std::nullopt))
         return;
-    context->hooks->syncDanmakuWithPlayback();
+    context->danmaku->syncWithPlayback();
     if (!buffering)
         context->hooks->checkIntroSkip(context->ui->playbackTimes().position);
     context->appendPlayerLog(QStringLiteral("buffering=") + logFlag(buffering));

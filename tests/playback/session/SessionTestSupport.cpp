@@ -140,6 +140,7 @@ PlayerViewState &SessionFixture::create(std::optional<PlayRequest> request)
         };
     }
     deps.hooks = std::make_shared<RecordingHooks>(events);
+    deps.danmaku = danmaku;
     PlayerViewConfig config;
     config.request = std::move(request);
     config.nextPart = nextPart;

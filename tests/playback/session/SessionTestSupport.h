@@ -105,6 +105,8 @@ struct SessionFixture {
     std::shared_ptr<ScriptedOpening::Script> opening = std::make_shared<ScriptedOpening::Script>();
     std::shared_ptr<PlaySourceScript> sources = std::make_shared<PlaySourceScript>();
     bool systemNeedsCompatibility = false;
+    // The session's danmaku pipeline; none: the plain one.
+    SessionDanmakuFactory danmaku;
     // The program's own open sequence in place of the scripted one.
     bool realOpening = false;
     // The view's callbacks, handed over with every configuration.
