@@ -37,11 +37,14 @@ Rectangle {
             }
         }
     }
-    HoverHandler {
+    // A MouseArea takes the press for itself, so a row header beneath does
+    // not take the same click.
+    MouseArea {
+        anchors.fill: parent
         cursorShape: toggle.interactive ? Qt.PointingHandCursor : Qt.ArrowCursor
-    }
-    TapHandler {
-        enabled: toggle.interactive
-        onTapped: toggle.changeRequested(!toggle.value)
+        onClicked: {
+            if (toggle.interactive)
+                toggle.changeRequested(!toggle.value);
+        }
     }
 }

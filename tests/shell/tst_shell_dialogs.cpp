@@ -115,6 +115,8 @@ private slots:
 
     void oneAnnouncementHasOnlyACentredClose()
     {
+        // Time stands still: the start-up announcements stay away.
+        VirtualTime time;
         RootWindow app;
         QVERIFY(QTest::qWaitForWindowExposed(&app.window));
         int closes = 0;
@@ -133,6 +135,8 @@ private slots:
 
     void settingsDialogDrivesTheHeaderAndSavesAProxy()
     {
+        // Time stands still: the start-up announcements stay away.
+        VirtualTime time;
         RootWindow app;
         QVERIFY(QTest::qWaitForWindowExposed(&app.window));
         MainShellState *shell = shellOf(app);
@@ -152,10 +156,14 @@ private slots:
         QTRY_COMPARE(shell->controller()->header().headerOpacity, 0.0);
         QCOMPARE(text(value), QStringLiteral("0%"));
 
+        // Folded again, so the network row fits without scrolling.
+        clickItem(app.window, app.item(QStringLiteral("settings-opacity-header")));
+        QTRY_VERIFY(!reset->isVisible());
         clickItem(app.window, app.item(QStringLiteral("settings-network-header")));
         QQuickItem *url = app.item(QStringLiteral("settings-proxy-url"));
         QTRY_VERIFY(url && url->isVisible());
         clickItem(app.window, app.item(QStringLiteral("settings-proxy-switch")));
+        saveScreen(app.window, kScreens, QStringLiteral("settings-network.png"));
         clickItem(app.window, app.item(QStringLiteral("settings-proxy-save")));
         QTRY_COMPARE(text(app.item(QStringLiteral("settings-proxy-error"))), QStringLiteral("启用代理时必须填写代理地址"));
         saveScreen(app.window, kScreens, QStringLiteral("settings-proxy-error.png"));
@@ -176,6 +184,8 @@ private slots:
 
     void settingsCloseChoiceIsConfirmed()
     {
+        // Time stands still: the start-up announcements stay away.
+        VirtualTime time;
         RootWindow app;
         QVERIFY(QTest::qWaitForWindowExposed(&app.window));
         ShellDialogs::instance()->openSettings(shellOf(app));
@@ -196,6 +206,11 @@ private slots:
 
     void closeDialogRemembersTheChoice()
     {
+        // Time stands still: the start-up announcements stay away.
+        VirtualTime time;
+        // A first run: nothing chosen yet.
+        m_data->write(QStringLiteral("player_settings.json"), "{}");
+        SettingsStore::instance().resetForTest();
         RootWindow app;
         QVERIFY(QTest::qWaitForWindowExposed(&app.window));
         CloseFlowServices &flow = CloseFlowServices::current();

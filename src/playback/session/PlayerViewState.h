@@ -3,6 +3,7 @@
 #include "playback/session/DecodeFields.h"
 #include "playback/session/PerfGuardFields.h"
 #include "playback/session/PlaybackFlagsControl.h"
+#include "playback/session/PlaybackProgress.h"
 #include "playback/session/ProbeState.h"
 #include "playback/session/RecoveryFields.h"
 #include "playback/session/SessionDanmaku.h"
@@ -36,6 +37,10 @@ class NativeCursor;
 //    the cursor: PlaybackFlagsControl;
 //  - the fallback and audio probes, video parameters and the active source:
 //    ProbeState;
+//  - the settings load of the start and the prefetched sources: the
+//    OpeningSequence;
+//  - the times' publication, the per-second tick, the next episode and the
+//    watch history: PlaybackProgress;
 //  - volume, speed, quality label, status message, last error, decode mode,
 //    prompt dismissed, decode guide available and showing, enhancement and
 //    frame interpolation, the danmaku look, outside comments on, intro skip,
@@ -114,6 +119,8 @@ public:
     ProbeState &probe() { return m_probe; }
     // Null before set-up.
     PlaybackFlagsControl *flags() const { return m_flags.get(); }
+    PlaybackProgress &progress() { return *m_progress; }
+    OpeningSequence &opening() { return *m_opening; }
     RecoveryFields &recovery() { return m_recovery; }
     DecodeFields &decode() { return m_decode; }
     PerfGuardFields &perfGuard() { return m_perf; }
@@ -123,12 +130,16 @@ public:
 private:
     void createPipeline();
     void subscribePlayerStreams();
+    // What the open sequence asks of the field groups at every open.
+    void resetConcernsForOpen();
+    void takeLoadedSettings(const PlayerSettings &settings);
     void reportSetUpFailure(const QString &message);
 
     SessionDependencies m_deps;
     std::shared_ptr<SessionContext> m_context;
     std::unique_ptr<OpeningSequence> m_opening;
     std::shared_ptr<SessionHooks> m_hooks;
+    std::unique_ptr<PlaybackProgress> m_progress;
 
     ProbeState m_probe;
     std::unique_ptr<NativeCursor> m_cursor;
