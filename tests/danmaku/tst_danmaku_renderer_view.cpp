@@ -1,4 +1,5 @@
 #include "FakeClock.h"
+#include "ScreenShots.h"
 #include "danmaku/DanmakuRenderer.h"
 
 #include <QFontDatabase>
@@ -55,14 +56,6 @@ Probe probe(const QImage &image, const QRect &rect)
     return p;
 }
 
-// For a look by eye: TAVIK_DANMAKU_SHOTS names a folder for the grabs.
-void saveShot(const QImage &shot, const char *name)
-{
-    const QString dir = qEnvironmentVariable("TAVIK_DANMAKU_SHOTS");
-    if (!dir.isEmpty())
-        shot.save(dir + QStringLiteral("/danmaku-") + QLatin1String(name) + QStringLiteral(".png"));
-}
-
 } // namespace
 
 // The renderer in a real window: what a viewer sees of drawn comments.
@@ -95,7 +88,7 @@ private slots:
         QVERIFY(item.width > 90 && item.width < 110);
         QTRY_VERIFY(m_renderer->stats().texturesUploaded >= 1);
         const QImage shot = m_view->grabWindow();
-        saveShot(shot, "top");
+        test::saveDanmakuShot(shot, QStringLiteral("danmaku-top"));
         const QRect area(qRound(item.xPos), 0, qRound(item.width), qRound(item.height));
         QCOMPARE(item.xPos + item.width / 2, 320.0);
         const Probe inside = probe(shot, area);
@@ -131,7 +124,7 @@ private slots:
         QTRY_VERIFY(m_renderer->stats().texturesUploaded >= 1);
         const DanmakuItem &item = m_renderer->rendererState().staticItems().front();
         const QImage shot = m_view->grabWindow();
-        saveShot(shot, "own");
+        test::saveDanmakuShot(shot, QStringLiteral("danmaku-own"));
         const int left = qRound(item.xPos);
         QVERIFY(probe(shot, QRect(left, 2, 1, qRound(item.height) - 4)).green > 10);
         QVERIFY(probe(shot, QRect(left + qRound(item.width) - 1, 2, 1, qRound(item.height) - 4)).green > 10);

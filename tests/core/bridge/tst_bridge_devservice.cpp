@@ -225,7 +225,7 @@ private slots:
         const json comments = json::array({json{{"cid", "c1"}, {"p", "12.5,5,16711680"}, {"m", "好耶"}},
                                            json{{"cid", "c2"}, {"p", "3,1,255"}, {"m", "前排"}}});
         useScenario(json{{"video.danmaku", json::array({json{{"data", comments}}})},
-                         {"danmaku.get_external_comments", json::array({json{{"data", json{{"comments", comments}}}}})}});
+                         {"danmaku.get_external_comments", json::array({json{{"data", json{{"items", comments}}}}})}});
         makeClient();
         const auto internal = request(QStringLiteral("video.danmaku"), json{{"type", "get"}, {"minute", 0}});
         QVERIFY(internal->reply && std::holds_alternative<DanmakuCommentList>(*internal->reply));
@@ -235,6 +235,11 @@ private slots:
         QCOMPARE(list[1].key(), QStringLiteral("internal|c1|12500|好耶"));
         const auto external = request(QStringLiteral("danmaku.get_external_comments"), json{{"episodeId", 1}});
         QVERIFY(external->reply && std::holds_alternative<DanmakuCommentList>(*external->reply));
+        const auto &outside = std::get<DanmakuCommentList>(*external->reply);
+        QCOMPARE(outside.size(), std::size_t(2));
+        QCOMPARE(outside[0].text, QStringLiteral("前排"));
+        QCOMPARE(outside[1].key(), QStringLiteral("external|c1|12500|好耶"));
+        QCOMPARE(outside[1].color, 0xFF0000);
     }
 
     void aThousandAtOnce()

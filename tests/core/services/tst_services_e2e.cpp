@@ -117,12 +117,26 @@ private slots:
         const PlayInfo info = awaitTask(catalog.resolvePlay(detail->id, part, play));
         QVERIFY(!info.qualities.isEmpty());
         QVERIFY(!info.url.isEmpty());
-        awaitTask(catalog.fetchInternalDanmaku(detail->id, play, part, 0, 60000));
+        const DanmakuCommentList danmaku = awaitTask(catalog.fetchInternalDanmaku(detail->id, play, part, 0, 60000));
+        // The stand-in makes up at least 24 comments a minute of the clip.
+        QVERIFY2(danmaku.size() >= 10, qPrintable(QString::number(danmaku.size())));
+        QSet<QString> keys;
+        for (const DanmakuComment &c : danmaku) {
+            QCOMPARE(c.source, QStringLiteral("internal"));
+            QVERIFY(!c.text.isEmpty());
+            QVERIFY(c.timeMs >= 0 && c.timeMs < 60000);
+            keys.insert(c.key());
+        }
+        // Repeated entries of the reply come once.
+        QCOMPARE(keys.size(), qsizetype(danmaku.size()));
         awaitTask(catalog.reportWatchProgress(detail->id, play, part, 42));
         awaitTask(catalog.setFavorite(true, detail->id));
         awaitTask(catalog.postComment(QStringLiteral(" 好看 "), detail->id, QString()));
         const CommentPage comments = awaitTask(catalog.fetchComments(detail->id));
-        QVERIFY(comments.total >= 0);
+        QVERIFY(!comments.comments.isEmpty());
+        // The posted comment comes first, trimmed.
+        QCOMPARE(comments.comments.front().text, QStringLiteral("好看"));
+        QVERIFY(comments.total >= comments.comments.size());
 
         // Signing out.
         awaitTask(auth.endSession());

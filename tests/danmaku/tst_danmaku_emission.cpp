@@ -1,0 +1,259 @@
+#include "PipelineRig.h"
+
+#include <QtTest>
+
+using namespace tavik;
+using namespace tavik::test;
+using namespace std::chrono_literals;
+
+// Buckets, paced emission and the renderer following playback.
+class TestDanmakuEmission : public QObject {
+    Q_OBJECT
+private slots:
+    void burstLimit_data()
+    {
+        QTest::addColumn<int>("area");
+        QTest::addColumn<int>("bucket");
+        QTest::addColumn<double>("font");
+        QTest::addColumn<double>("height");
+        QTest::addColumn<int>("limit");
+        QTest::newRow("720, bucket 17") << 100 << 17 << 21.0 << 720.0 << 13;
+        QTest::newRow("720, bucket 18 (crowded)") << 100 << 18 << 21.0 << 720.0 << 10;
+        QTest::newRow("720, bucket 5") << 100 << 5 << 21.0 << 720.0 << 5;
+        QTest::newRow("area 50") << 50 << 17 << 21.0 << 720.0 << 6;
+        QTest::newRow("view height 0") << 100 << 17 << 21.0 << 0.0 << 6;
+        QTest::newRow("font 40 counts as 35") << 100 << 17 << 40.0 << 720.0 << 8;
+        QTest::newRow("area 5 counts as 10") << 5 << 17 << 21.0 << 720.0 << 6;
+        QTest::newRow("area 150 counts as 100") << 150 << 17 << 21.0 << 720.0 << 13;
+        QTest::newRow("empty bucket") << 100 << 0 << 21.0 << 720.0 << 0;
+        QTest::newRow("tall view still at most 14") << 100 << 17 << 21.0 << 2160.0 << 14;
+    }
+    void burstLimit()
+    {
+        QFETCH(int, area);
+        QFETCH(int, bucket);
+        QFETCH(double, font);
+        QFETCH(double, height);
+        QFETCH(int, limit);
+        QCOMPARE(danmakuBurstLimit(area, bucket, font, 1.0, height), limit);
+    }
+
+    void bucketsAndKeys()
+    {
+        DanmakuBuckets buckets;
+        DanmakuCommentList list{{"a", -300, "早", 0xFFFFFF, 0, kDanmakuSourceInternal},
+                                {"b", 90'000'000, "晚", 0xFFFFFF, 0, kDanmakuSourceExternal},
+                                {"c", 5900, "后", 0xFFFFFF, 0, kDanmakuSourceInternal},
+                                {"d", 5100, "先", 0xFFFFFF, 0, kDanmakuSourceInternal},
+                                {"e", 5000, "", 0xFFFFFF, 0, kDanmakuSourceInternal}};
+        QCOMPARE(buckets.add(list), 4);
+        QCOMPARE(buckets.total(), 4);
+        QCOMPARE(buckets.bucket(0)->front().id, QStringLiteral("a"));
+        QCOMPARE(buckets.bucket(86400)->front().id, QStringLiteral("b"));
+        QCOMPARE(buckets.bucket(5)->front().id, QStringLiteral("d"));
+        QCOMPARE(buckets.externalKeys().size(), 1);
+        // The same list again adds nothing.
+        QCOMPARE(buckets.add(list), 0);
+        QCOMPARE(buckets.total(), 4);
+        QCOMPARE(buckets.bucket(5)->size(), size_t(2));
+    }
+
+    void contentItems()
+    {
+        const DanmakuContentItem top = toDanmakuContentItem({"x", 0, "顶", 0x00FF00, 5, kDanmakuSourceInternal});
+        QCOMPARE(top.type, DanmakuItemType::top);
+        QCOMPARE(top.color, QRgb(0xFF00FF00));
+        QVERIFY(!top.selfSend);
+        QCOMPARE(toDanmakuContentItem({"x", 0, "底", 0, 4, kDanmakuSourceInternal}).type, DanmakuItemType::bottom);
+        QCOMPARE(toDanmakuContentItem({"x", 0, "滚", 0, 3, kDanmakuSourceInternal}, true).type,
+                 DanmakuItemType::scroll);
+    }
+
+    void crowdedSecondIsSpreadOverThreeBatches()
+    {
+        PipelineRig rig;
+        rig.pipeline->addDanmakuToBuckets(PipelineRig::second(5, 20));
+        rig.tick(5.2);
+        QCOMPARE(rig.pipeline->lastEmittedSecond(), 5);
+        QCOMPARE(rig.shown(), (QStringList{"c0", "c2", "c4", "c6"}));
+        rig.session.time.advance(32ms);
+        QCOMPARE(rig.shown().size(), 8);
+        rig.session.time.advance(32ms);
+        QCOMPARE(rig.shown(), (QStringList{"c0", "c2", "c4", "c6", "c8", "c10", "c12", "c14", "c16", "c18"}));
+        QCOMPARE(rig.pipeline->runningBursts(), 0);
+        // The same second again emits nothing more.
+        rig.tick(5.6);
+        rig.pipeline->emitDanmakuSecond(5600ms);
+        QCOMPARE(rig.shown().size(), 10);
+    }
+
+    void batchStopsAtItsTimeBudget()
+    {
+        PipelineRig rig;
+        rig.pipeline->addDanmakuToBuckets(PipelineRig::second(3, 10));
+        // Each look at the stopwatch shows 700 µs more: the third pick passes 2 ms.
+        rig.stopwatchStep = 700;
+        rig.tick(3.0);
+        QCOMPARE(rig.shown().size(), 3);
+        rig.session.time.advance(32ms);
+        QCOMPARE(rig.shown().size(), 6);
+    }
+
+    void leavingTheStateDropsTheBurst_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("pause") << "pause";
+        QTest::newRow("buffering") << "buffering";
+        QTest::newRow("seek to another second") << "seek";
+        QTest::newRow("timeline reset") << "reset";
+        QTest::newRow("danmaku off") << "off";
+    }
+    void leavingTheStateDropsTheBurst()
+    {
+        QFETCH(QString, change);
+        PipelineRig rig;
+        rig.pipeline->addDanmakuToBuckets(PipelineRig::second(7, 20));
+        rig.tick(7.1);
+        QCOMPARE(rig.shown().size(), 4);
+        if (change == "pause")
+            rig.state->updatePlaybackFlags(false);
+        else if (change == "buffering")
+            rig.state->updatePlaybackFlags(std::nullopt, true);
+        else if (change == "seek")
+            rig.at(30.0);
+        else if (change == "reset")
+            rig.pipeline->resetDanmakuTimeline();
+        else
+            rig.state->updatePlayerUiState({.danmakuEnabled = false});
+        rig.session.time.advance(100ms);
+        QCOMPARE(rig.pipeline->runningBursts(), 0);
+        QCOMPARE(rig.shown().size(), change == "reset" ? 0 : 4);
+    }
+
+    void emissionNeedsPlaybackAndAPosition()
+    {
+        PipelineRig rig;
+        rig.pipeline->addDanmakuToBuckets(PipelineRig::second(0, 2));
+        rig.pipeline->emitDanmakuSecond(0us);
+        QVERIFY(rig.shown().isEmpty());
+        // A second without comments leaves the last emitted one.
+        rig.pipeline->emitDanmakuSecond(3s);
+        QCOMPARE(rig.pipeline->lastEmittedSecond(), -1);
+        rig.state->updatePlaybackFlags(false);
+        rig.pipeline->emitDanmakuSecond(400ms);
+        QVERIFY(rig.shown().isEmpty());
+        rig.play();
+        rig.pipeline->emitDanmakuSecond(400ms);
+        QCOMPARE(rig.shown().size(), 2);
+        QCOMPARE(rig.pipeline->lastEmittedSecond(), 0);
+    }
+
+    void seekToTheSameSecondShowsItAgain()
+    {
+        PipelineRig rig;
+        rig.pipeline->addDanmakuToBuckets(PipelineRig::second(4, 3));
+        rig.tick(4.2);
+        QCOMPARE(rig.shown().size(), 3);
+        rig.pipeline->resetDanmakuTimeline();
+        QVERIFY(rig.shown().isEmpty());
+        QVERIFY(rig.handle->isRunning());
+        rig.tick(4.5);
+        QCOMPARE(rig.shown().size(), 3);
+    }
+
+    void shortBufferingKeepsCommentsMoving()
+    {
+        PipelineRig rig;
+        QVERIFY(rig.handle->isRunning());
+        rig.state->updatePlaybackFlags(std::nullopt, true);
+        QVERIFY(rig.pipeline->pauseTimerPending());
+        rig.session.time.advance(200ms);
+        QVERIFY(rig.handle->isRunning());
+        rig.state->updatePlaybackFlags(std::nullopt, false);
+        QVERIFY(!rig.pipeline->pauseTimerPending());
+        rig.session.time.advance(400ms);
+        QVERIFY(rig.handle->isRunning());
+
+        rig.state->updatePlaybackFlags(std::nullopt, true);
+        rig.session.time.advance(400ms);
+        QVERIFY(!rig.handle->isRunning());
+        rig.state->updatePlaybackFlags(std::nullopt, false);
+        QVERIFY(rig.handle->isRunning());
+        // Paused or off: at once.
+        rig.state->updatePlaybackFlags(false);
+        QVERIFY(!rig.handle->isRunning());
+    }
+
+    void newSourceEmptiesEverything_data()
+    {
+        QTest::addColumn<bool>("withRequest");
+        QTest::addColumn<bool>("outsideOn");
+        QTest::addColumn<bool>("busy");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("no request") << false << true << false << "未接入" << "正在等待播放信息";
+        QTest::newRow("outside comments off") << true << false << false << "已关闭" << "仅显示站内弹幕";
+        QTest::newRow("otherwise") << true << true << true << "自动匹配中" << "正在搜索外部弹幕";
+    }
+    void newSourceEmptiesEverything()
+    {
+        QFETCH(bool, withRequest);
+        QFETCH(bool, outsideOn);
+        QFETCH(bool, busy);
+        QFETCH(QString, label);
+        QFETCH(QString, detail);
+        PipelineRig rig;
+        rig.state->updatePlayerUiState({.externalDanmakuEnabled = outsideOn});
+        rig.pipeline->addDanmakuToBuckets(PipelineRig::second(2, 20));
+        rig.tick(2.0);
+        QVERIFY(!rig.shown().isEmpty());
+        rig.pipeline->resetForSource(withRequest ? std::optional(episode("第2集")) : std::nullopt);
+        QVERIFY(rig.shown().isEmpty());
+        QCOMPARE(rig.pipeline->buckets().total(), 0);
+        QVERIFY(rig.pipeline->buckets().keys().isEmpty());
+        QCOMPARE(rig.pipeline->lastEmittedSecond(), -1);
+        // The burst under way finds its bucket gone and stops.
+        rig.session.time.advance(100ms);
+        QVERIFY(rig.shown().isEmpty());
+        QCOMPARE(rig.pipeline->runningBursts(), 0);
+        const PlayerUiState &ui = rig.state->notifiers()->uiState();
+        QCOMPARE(ui.externalDanmakuBusy, busy);
+        QCOMPARE(ui.externalDanmakuLabel, label);
+        QCOMPARE(ui.externalDanmakuDetail, detail);
+    }
+
+    void viewersOwnComment()
+    {
+        PipelineRig rig;
+        rig.state->updatePlayerUiState({.danmakuColor = 0xFE0302});
+        rig.at(12.345);
+        QVERIFY(!rig.pipeline->sendLocalDanmaku(QStringLiteral("   ")));
+        QCOMPARE(rig.pipeline->buckets().total(), 0);
+        QVERIFY(rig.pipeline->sendLocalDanmaku(QStringLiteral("  hello  ")));
+        QCOMPARE(rig.pipeline->buckets().total(), 1);
+        const DanmakuItem &item = rig.renderer.state->scrollItems().back();
+        QCOMPARE(item.content.text, QStringLiteral("hello"));
+        QVERIFY(item.content.selfSend);
+        QCOMPARE(item.content.color, QRgb(0xFFFE0302));
+        QCOMPARE(item.content.extra.source, QStringLiteral("local"));
+        QCOMPARE(item.content.extra.timeMs, 12345);
+        QVERIFY(item.content.extra.id.startsWith(QStringLiteral("local:")));
+        QCOMPARE(rig.state->notifiers()->toast().message, QStringLiteral("已发送弹幕：hello"));
+        // It stays in its bucket and comes again after a seek back.
+        QCOMPARE(rig.pipeline->buckets().bucket(12)->size(), size_t(1));
+    }
+
+    void teardownCancelsEverything()
+    {
+        PipelineRig rig;
+        rig.pipeline->addDanmakuToBuckets(PipelineRig::second(9, 20));
+        rig.tick(9.0);
+        rig.state->updatePlaybackFlags(std::nullopt, true);
+        rig.state->disposePlayer();
+        QCOMPARE(rig.pipeline->runningBursts(), 0);
+        QVERIFY(!rig.pipeline->pauseTimerPending());
+    }
+};
+
+QTEST_MAIN(TestDanmakuEmission)
+#include "tst_danmaku_emission.moc"
