@@ -1,4 +1,5 @@
 #include "RootView.h"
+#include "account/AccountScreens.h"
 #include "bridge/BridgeClient.h"
 #include "platform/linux/QtTrayHost.h"
 #include "platform/Process.h"
@@ -23,6 +24,8 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("Norrow"));
     // The media engine parses numbers with the C locale.
     std::setlocale(LC_NUMERIC, "C");
+
+    tavik::installAccountScreens();
 
     tavik::StartupEnvironment env;
     env.args = args;

@@ -3,6 +3,7 @@
 // a bare libmpv render client, on the same clip from the same loopback server.
 // Also the process CPU time per second of playback for both.
 #include "BareMpvClient.h"
+#include "BenchLoop.h"
 #include "MediaFixture.h"
 #include "SilentPlayerFactory.h"
 #include "MediaPlayerFactory.h"
@@ -38,32 +39,8 @@ struct Results {
 } g_results;
 
 
-double cpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
-}
-
-// Runs the event loop (blocking, not polling: the CPU figures count every
-// thread) until `done` or `limitMs` passed.
-bool spin(const std::function<bool()> &done, int limitMs)
-{
-    QElapsedTimer t;
-    t.start();
-    if (done())
-        return true;
-    QEventLoop loop;
-    QTimer poll;
-    poll.setInterval(2);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done() || t.elapsed() > limitMs)
-            loop.quit();
-    });
-    poll.start();
-    loop.exec();
-    return done();
-}
+using bench::cpuSeconds;
+using bench::spin;
 
 // CPU seconds per second of playback over `seconds` of wall time.
 double cpuPerSecond(int seconds)
@@ -77,15 +54,7 @@ double cpuPerSecond(int seconds)
     return (cpuSeconds() - cpu0) / (t.elapsed() / 1000.0);
 }
 
-QCoro::Task<void> applyOptions(VideoPipeline pipeline, QString cacheDir, bool *done)
-{
-    DirectSourceContext context;
-    context.cacheDir = cacheDir;
-    context.cacheBudgetBytes = 32 << 20;
-    context.hwdec = pipeline.hwdec;
-    co_await applyDirectSourceOptions(pipeline.player, pipeline.videoController, context, PlayerLogFn());
-    *done = true;
-}
+using bench::applyOptions;
 
 // One load of the surface; false (with `error`) when it could not be measured.
 bool measureSurface(std::string *error)

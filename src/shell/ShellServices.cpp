@@ -1,8 +1,10 @@
 #include "ShellServices.h"
 
+#include "AnnouncementStartup.h"
+#include "CloseFlow.h"
+
 #include "services/AuthService.h"
 #include "settings/SettingsStore.h"
-#include "startup/AppExit.h"
 #include "startup/ErrorHooks.h"
 
 namespace tavik {
@@ -14,8 +16,8 @@ ShellServices makeDefaultServices()
     services.sessions = std::make_shared<AuthSessionSource>(AuthService::instance());
     services.loadHeaderOpacity = [] { return SettingsStore::instance().loadHeaderOpacityChecked(); };
     services.saveHeaderOpacity = [](double value) { return SettingsStore::instance().saveHeaderOpacity(value); };
-    // Until the close-action dialog exists the close button leaves the program.
-    services.runCloseFlow = [](QQuickItem *) { exitApplication(); };
+    services.loadAnnouncementsOnStart = [](MainShellState &shell) { return loadAnnouncementsOnStart(shell); };
+    services.runCloseFlow = [](QQuickItem *context) { startDetached(runCloseFlow(context)); };
     return services;
 }
 

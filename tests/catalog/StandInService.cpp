@@ -29,13 +29,18 @@ StandInService::StandInService(const QString &commandsJson)
     options.library.directory = testBinDir();
     m_client = std::make_unique<BridgeClient>(options);
     BridgeClient *client = m_client.get();
-    m_catalog = std::make_unique<CatalogService>([client](QString command, Json payload) {
+    const CommandTransport transport = [client](QString command, Json payload) {
         return client->requestOverBridge(std::move(command), std::move(payload));
-    });
+    };
+    m_catalog = std::make_unique<CatalogService>(transport);
+    m_auth = std::make_unique<AuthService>(transport);
+    m_app = std::make_unique<AppService>(transport);
 }
 
 StandInService::~StandInService()
 {
+    m_auth.reset();
+    m_app.reset();
     m_catalog.reset();
     m_client.reset();
     qunsetenv("TAVIK_DEVSERVICE_SCENARIO");

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "bridge/BridgeClient.h"
+#include "services/AuthService.h"
+#include "services/AppService.h"
 #include "services/CatalogService.h"
 
 #include <QString>
@@ -20,6 +22,8 @@ public:
 
     static bool isBuilt();
     CatalogService &catalog() { return *m_catalog; }
+    AuthService &auth() { return *m_auth; }
+    AppService &app() { return *m_app; }
 
     // Requests of one command so far.
     int requests(const QString &command) const;
@@ -31,6 +35,8 @@ private:
     QString m_journal;
     std::unique_ptr<BridgeClient> m_client;
     std::unique_ptr<CatalogService> m_catalog;
+    std::unique_ptr<AuthService> m_auth;
+    std::unique_ptr<AppService> m_app;
 };
 
 } // namespace tavik::test

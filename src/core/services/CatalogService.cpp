@@ -1,6 +1,7 @@
 #include "services/CatalogService.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace tavik {
 
@@ -142,7 +143,9 @@ QCoro::Task<> CatalogService::reportWatchProgress(QString videoId, QString play,
     payload["vid"] = toIdValue(videoId);
     payload["play"] = utf8(play);
     payload["part"] = utf8(part);
-    payload["time_point"] = seconds * 1000;
+    // Clamped first: a wild position must not overflow into a negative time.
+    constexpr qint64 kMaxSeconds = std::numeric_limits<qint64>::max() / 1000;
+    payload["time_point"] = std::min(seconds, kMaxSeconds) * 1000;
     auto sent = send(QStringLiteral("catalog.put_remote_history"), std::move(payload));
     co_await sent;
 }

@@ -2,6 +2,7 @@
 
 #include "time/Clock.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace tavik {
@@ -81,6 +82,42 @@ bool canChoose4K(const UserSession &session, qint64 channel)
 {
     // Not signed in: hasActiveVipFor, which is then always false.
     return session.loggedIn || hasActiveVipFor(session, channel);
+}
+
+bool hasAnyActiveVip(const UserSession &session, const QDateTime &now)
+{
+    if (!session.loggedIn)
+        return false;
+    return std::any_of(session.vips.cbegin(), session.vips.cend(),
+                       [&now](const VipEntitlement &grant) { return isVipGrantActive(grant, now); });
+}
+
+bool hasAnyActiveVip(const UserSession &session)
+{
+    return hasAnyActiveVip(session, Clock::instance().now());
+}
+
+QString sessionDisplayName(const UserSession &session)
+{
+    for (const QString *name : {&session.displayName, &session.account, &session.userId}) {
+        if (!name->isEmpty())
+            return *name;
+    }
+    return session.loggedIn ? QStringLiteral("已登录") : QStringLiteral("未登录");
+}
+
+QString avatarInitial(const QString &name)
+{
+    const QString text = trimText(name);
+    if (text.isEmpty())
+        return QStringLiteral("我");
+    // A whole code point: a character outside the basic plane is two units.
+    const char32_t first = text.at(0).isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate()
+        ? QChar::surrogateToUcs4(text.at(0), text.at(1))
+        : char32_t(text.at(0).unicode());
+    // One character in, one out ("ß" stays itself rather than becoming "SS").
+    const char32_t upper = QChar::toUpper(first);
+    return QString::fromUcs4(&upper, 1);
 }
 
 } // namespace tavik

@@ -36,4 +36,16 @@ bool isSignedInWithoutVip(const UserSession &session, qint64 channel);
 // Every signed-in viewer may choose 4K; the VIP question is asked apart.
 bool canChoose4K(const UserSession &session, qint64 channel);
 
+// Signed in and holding at least one active grant, whatever its channel.
+bool hasAnyActiveVip(const UserSession &session, const QDateTime &now);
+bool hasAnyActiveVip(const UserSession &session);
+
+// The name that stands for the viewer: the first non-empty of display name,
+// account and user id (not trimmed), else "已登录" or "未登录".
+QString sessionDisplayName(const UserSession &session);
+
+// The avatar letter of a name: its first character (a whole code point,
+// upper-cased), or "我" for a name of blanks only.
+QString avatarInitial(const QString &name);
+
 } // namespace tavik

@@ -174,12 +174,18 @@ QCoro::Task<FrameInterpolationMode> SettingsStore::loadFrameInterpolationMode()
 QCoro::Task<PlayerSettings> SettingsStore::loadPlayerSettings()
 {
     try {
+        // A save made while the file is read is newer than what the read finds.
+        const int enhanceSaves = m_enhanceSaves;
+        const int decodeSaves = m_decodeSaves;
         const SettingsObject settings = co_await readSettings();
         const PlayerSettings out = readPlayerSettings(settings);
-        cacheIfUnset(m_cachedEnhanceMode, out.enhanceMode);
-        cacheIfUnset(m_cachedFrameInterpolationMode, out.frameInterpolationMode);
-        cacheIfUnset(m_cachedVideoDecodeMode, out.videoDecodeMode);
-        cacheIfUnset(m_cachedVideoCompatibilityMode, out.videoCompatibilityMode);
+        if (m_enhanceSaves == enhanceSaves)
+            m_cachedEnhanceMode = out.enhanceMode;
+        m_cachedFrameInterpolationMode = out.frameInterpolationMode;
+        if (m_decodeSaves == decodeSaves) {
+            m_cachedVideoDecodeMode = out.videoDecodeMode;
+            m_cachedVideoCompatibilityMode = out.videoCompatibilityMode;
+        }
         co_return out;
     } catch (...) {
         co_return PlayerSettings{};
@@ -254,6 +260,7 @@ QCoro::Task<> SettingsStore::savePlaybackSpeed(double value)
 QCoro::Task<> SettingsStore::saveEnhanceMode(EnhanceMode mode)
 {
     m_cachedEnhanceMode = mode;
+    ++m_enhanceSaves;
     const std::string name = enhanceModeName(mode).toStdString();
     return updateSettingsFile([name](SettingsObject &s) { s["enhanceMode"] = name; });
 }
@@ -263,6 +270,7 @@ QCoro::Task<> SettingsStore::saveVideoDecodeMode(VideoDecodeMode mode)
     const bool compatibility = mode == VideoDecodeMode::Cpu;
     m_cachedVideoDecodeMode = mode;
     m_cachedVideoCompatibilityMode = compatibility;
+    ++m_decodeSaves;
     const std::string name = videoDecodeModeName(mode).toStdString();
     return updateSettingsFile([name, compatibility](SettingsObject &s) {
         s["videoDecodeMode"] = name;

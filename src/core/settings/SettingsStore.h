@@ -89,6 +89,10 @@ private:
     std::optional<VideoDecodeMode> m_cachedVideoDecodeMode;
     std::optional<bool> m_cachedVideoCompatibilityMode;
     QHash<QString, IntroSkipSetting> m_introSkipCache;
+    // Saves of the enhancement and of the decode mode so far: a settings load
+    // leaves the caches a save set while it read.
+    int m_enhanceSaves = 0;
+    int m_decodeSaves = 0;
 };
 
 // For a caller that does not wait for a save: a failure is not lost but

@@ -23,6 +23,8 @@ public:
     void setProcessExit(std::function<void(int)> exitFn);
 
     bool exitStarted() const { return m_exitStarted; }
+    // Whether the tray icon was set up (a hidden window can be shown again).
+    bool hasTray() const { return m_tray != nullptr; }
     void exitApplication();
 
     // Tests start from a fresh process state.

@@ -64,7 +64,9 @@ std::vector<int> QtTrayHost::setContextMenu(const std::vector<TrayMenuItem> &ite
 
 void QtTrayHost::popUpContextMenu()
 {
-    if (m_menu)
+    // The menu handed to the icon is shown by Qt (or by the desktop itself)
+    // on a right click; showing it here as well would show it twice.
+    if (m_menu && !(m_icon && m_icon->contextMenu() == m_menu.get()))
         m_menu->popup(QCursor::pos());
 }
 

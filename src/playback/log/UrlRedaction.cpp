@@ -145,8 +145,19 @@ QString redactUrlsInText(const QString &text)
             ++i;
             continue;
         }
+        // An address redacted before ends at its marker's "<": its marker
+        // stays as it is, so redacting a text twice changes nothing.
+        static const QString marker = QStringLiteral("<redacted>");
+        const QChar last = text.at(end - 1);
+        const bool marked =
+            (last == QLatin1Char('?') || last == QLatin1Char('#')) && QStringView(text).mid(end).startsWith(marker);
         out += QStringView(text).mid(copied, i - copied);
-        out += redactUrl(text.mid(i, end - i));
+        if (marked) {
+            out += redactUrl(text.mid(i, end - 1 - i)) + last + marker;
+            end += marker.size();
+        } else {
+            out += redactUrl(text.mid(i, end - i));
+        }
         copied = i = end;
     }
     if (copied == 0)

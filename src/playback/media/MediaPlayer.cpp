@@ -1,5 +1,7 @@
 #include "MediaPlayer.h"
 
+#include "MpvNames.h"
+
 #include "MediaLog.h"
 #include "PlayerStreams.h"
 #include "error/AppError.h"
@@ -34,12 +36,12 @@ void MediaPlayer::onHook(const QString &name, quint64 id)
     try {
         if (name == QLatin1String("on_load")) {
             if (!m_item.headerFields.isEmpty())
-                setPropertyListNow(QStringLiteral("http-header-fields"), m_item.headerFields);
+                setPropertyListNow(mpv::httpHeaderFields, m_item.headerFields);
             if (m_item.startSeconds)
-                setPropertyNow(QStringLiteral("start"), formatReal(*m_item.startSeconds, 3));
+                setPropertyNow(mpv::start, formatReal(*m_item.startSeconds, 3));
         } else if (name == QLatin1String("on_unload")) {
-            setPropertyListNow(QStringLiteral("http-header-fields"), {});
-            setPropertyNow(QStringLiteral("start"), QStringLiteral("none"));
+            setPropertyListNow(mpv::httpHeaderFields, {});
+            setPropertyNow(mpv::start, QStringLiteral("none"));
         }
     } catch (const std::exception &e) {
         qCWarning(lcMedia) << "hook" << name << "failed:" << e.what();
@@ -59,39 +61,39 @@ QCoro::Task<void> MediaPlayer::open(QString url, HttpHeaders headers, bool play,
     m_streams->setPlayRequested(play);
     // A paused open must not play a moment of the new file first.
     if (!play)
-        co_await setProperty(QString::fromUtf8("pause"), QString::fromUtf8("yes"));
+        co_await setProperty(mpv::pause, QString::fromUtf8("yes"));
     QStringList args;
-    args << QString::fromUtf8("loadfile") << url << QString::fromUtf8("replace");
+    args << mpv::loadfile << url << QString::fromUtf8("replace");
     co_await command(args);
     if (play)
-        co_await setProperty(QString::fromUtf8("pause"), QString::fromUtf8("no"));
+        co_await setProperty(mpv::pause, QString::fromUtf8("no"));
 }
 
 QCoro::Task<void> MediaPlayer::play()
 {
     ensureAlive("play");
     m_streams->setPlayRequested(true);
-    co_await setProperty(QString::fromUtf8("pause"), QString::fromUtf8("no"));
+    co_await setProperty(mpv::pause, QString::fromUtf8("no"));
 }
 
 QCoro::Task<void> MediaPlayer::pause()
 {
     ensureAlive("pause");
-    co_await setProperty(QString::fromUtf8("pause"), QString::fromUtf8("yes"));
+    co_await setProperty(mpv::pause, QString::fromUtf8("yes"));
 }
 
 QCoro::Task<void> MediaPlayer::seek(double seconds)
 {
     ensureAlive("seek");
     QStringList args;
-    args << QString::fromUtf8("seek") << formatReal(seconds, 3) << QString::fromUtf8("absolute");
+    args << mpv::seek << formatReal(seconds, 3) << QString::fromUtf8("absolute");
     co_await command(args);
 }
 
 QCoro::Task<void> MediaPlayer::setVolume(double volume)
 {
     ensureAlive("setVolume");
-    co_await setProperty(QString::fromUtf8("volume"),
+    co_await setProperty(mpv::volume,
                          QString::number(volume, 'g', QLocale::FloatingPointShortest));
 }
 
@@ -101,7 +103,7 @@ QCoro::Task<void> MediaPlayer::setSpeed(double speed)
     if (!(speed > 0))
         throw AppError(QString::fromUtf8("播放速度无效"), QString::number(speed));
     m_streams->publishRate(speed);
-    co_await setProperty(QString::fromUtf8("speed"),
+    co_await setProperty(mpv::speed,
                          QString::number(speed, 'g', QLocale::FloatingPointShortest));
 }
 

@@ -32,9 +32,9 @@ struct MediaPlayerOptions {
 // and on top of them, once for both, the operations the session uses (open
 // with headers, play, pause, seek, volume, speed) and the twelve event streams.
 //
-// Property names are libmpv's; names that differ between libmpv releases are
-// given in their current form ("display-fps-override") and mapped by the
-// player to the one its libmpv knows.
+// Names are those of the table in MpvNames.h; names that differ between
+// libmpv releases are given in their current form and mapped by the player to
+// the one its libmpv knows.
 //
 // Every operation fails with an AppError once the player is disposed.
 class MediaPlayer : public QObject {

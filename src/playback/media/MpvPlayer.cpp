@@ -2,6 +2,7 @@
 
 #include "MediaLog.h"
 #include "MpvCore.h"
+#include "MpvNames.h"
 #include "MpvNode.h"
 #include "log/AppLog.h"
 
@@ -59,16 +60,6 @@ QString endReasonText(mpv_end_file_reason r)
 
 QString trimmed(const char *text) { return QString::fromUtf8(text ? text : "").trimmed(); }
 } // namespace
-
-const QList<MpvPlayer::NameCandidates> &MpvPlayer::versionedNames()
-{
-    static const QList<NameCandidates> names = {
-        {QStringLiteral("display-fps-override"),
-         {QStringLiteral("display-fps-override"), QStringLiteral("override-display-fps")}},
-        {QStringLiteral("demuxer-cache-dir"), {QStringLiteral("demuxer-cache-dir"), QStringLiteral("cache-dir")}},
-    };
-    return names;
-}
 
 MpvPlayer::MpvPlayer(std::shared_ptr<const MpvApi> api, mpv_handle *handle)
     : m_api(api), m_core(std::make_shared<MpvCore>(std::move(api), handle))
@@ -133,7 +124,7 @@ void MpvPlayer::resolveVersionedNames()
 {
     static std::once_flag logged;
     QStringList resolvedText;
-    for (const auto &entry : versionedNames()) {
+    for (const auto &entry : mpv::versionedNames()) {
         QString chosen;
         for (const QString &candidate : entry.candidates) {
             const QByteArray probe = QStringLiteral("option-info/%1/name").arg(candidate).toUtf8();

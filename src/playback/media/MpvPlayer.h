@@ -42,13 +42,6 @@ public:
     // The libmpv name used for a property (after the release differences).
     QString libmpvName(const QString &name) const;
 
-    // Version-dependent names: the current name and the ones older releases use.
-    struct NameCandidates {
-        QString name;
-        QStringList candidates;
-    };
-    static const QList<NameCandidates> &versionedNames();
-
     struct Reply;
     class ReplyAwaiter;
 

@@ -1,5 +1,7 @@
 #include "PipelineOptions.h"
 
+#include "MpvNames.h"
+
 namespace tavik::media {
 
 namespace {
@@ -31,60 +33,60 @@ MediaPlayerOptions playerCreationOptions(qint64 budget)
     // "ytdl" before initialisation: addresses are never handed to an outside
     // downloader, and its script (with its load hook, about 0.7 s on every
     // failed open) is then not even started.
-    o.handleOptions = {{QStringLiteral("vid"), QStringLiteral("no")}, {QStringLiteral("ytdl"), QStringLiteral("no")}};
+    o.handleOptions = {{mpv::vid, QStringLiteral("no")}, {mpv::ytdl, QStringLiteral("no")}};
     o.properties = {
-        {QStringLiteral("idle"), QStringLiteral("yes")},
-        {QStringLiteral("pause"), QStringLiteral("yes")},
-        {QStringLiteral("keep-open"), QStringLiteral("yes")},
-        {QStringLiteral("audio-display"), QStringLiteral("no")},
-        {QStringLiteral("network-timeout"), QStringLiteral("5")},
-        {QStringLiteral("scale"), QStringLiteral("bilinear")},
-        {QStringLiteral("dscale"), QStringLiteral("bilinear")},
-        {QStringLiteral("dither"), QStringLiteral("no")},
-        {QStringLiteral("cache"), QStringLiteral("yes")},
-        {QStringLiteral("cache-on-disk"), QStringLiteral("yes")},
-        {QStringLiteral("hr-seek"), QStringLiteral("yes")},
-        {QStringLiteral("hr-seek-framedrop"), QStringLiteral("no")},
-        {QStringLiteral("correct-downscaling"), QStringLiteral("no")},
-        {QStringLiteral("linear-downscaling"), QStringLiteral("no")},
-        {QStringLiteral("sigmoid-upscaling"), QStringLiteral("no")},
-        {QStringLiteral("hdr-compute-peak"), QStringLiteral("no")},
-        {QStringLiteral("subs-fallback"), QStringLiteral("yes")},
-        {QStringLiteral("subs-with-matching-audio"), QStringLiteral("yes")},
-        {QStringLiteral("osc"), QStringLiteral("no")},
-        {QStringLiteral("osd-level"), QStringLiteral("0")},
-        {QStringLiteral("title"), QStringLiteral("tavik-norrow")},
-        {QStringLiteral("demuxer-max-bytes"), bytes},
-        {QStringLiteral("demuxer-max-back-bytes"), bytes},
-        {QStringLiteral("vo"), QStringLiteral("null")},
-        {QStringLiteral("demuxer-lavf-o"), demuxerLavfOptions()},
-        {QStringLiteral("sub-ass"), QStringLiteral("no")},
-        {QStringLiteral("sub-visibility"), QStringLiteral("no")},
-        {QStringLiteral("secondary-sub-visibility"), QStringLiteral("no")},
+        {mpv::idle, QStringLiteral("yes")},
+        {mpv::pause, QStringLiteral("yes")},
+        {mpv::keepOpen, QStringLiteral("yes")},
+        {mpv::audioDisplay, QStringLiteral("no")},
+        {mpv::networkTimeout, QStringLiteral("5")},
+        {mpv::scale, QStringLiteral("bilinear")},
+        {mpv::dscale, QStringLiteral("bilinear")},
+        {mpv::dither, QStringLiteral("no")},
+        {mpv::cache, QStringLiteral("yes")},
+        {mpv::cacheOnDisk, QStringLiteral("yes")},
+        {mpv::hrSeek, QStringLiteral("yes")},
+        {mpv::hrSeekFramedrop, QStringLiteral("no")},
+        {mpv::correctDownscaling, QStringLiteral("no")},
+        {mpv::linearDownscaling, QStringLiteral("no")},
+        {mpv::sigmoidUpscaling, QStringLiteral("no")},
+        {mpv::hdrComputePeak, QStringLiteral("no")},
+        {mpv::subsFallback, QStringLiteral("yes")},
+        {mpv::subsWithMatchingAudio, QStringLiteral("yes")},
+        {mpv::osc, QStringLiteral("no")},
+        {mpv::osdLevel, QStringLiteral("0")},
+        {mpv::title, QStringLiteral("tavik-norrow")},
+        {mpv::demuxerMaxBytes, bytes},
+        {mpv::demuxerMaxBackBytes, bytes},
+        {mpv::vo, QStringLiteral("null")},
+        {mpv::demuxerLavfO, demuxerLavfOptions()},
+        {mpv::subAss, QStringLiteral("no")},
+        {mpv::subVisibility, QStringLiteral("no")},
+        {mpv::secondarySubVisibility, QStringLiteral("no")},
     };
     o.logLevel = QStringLiteral("warn");
     using F = PropertyFormat;
     o.observed = {
-        {QStringLiteral("pause"), F::Flag},
-        {QStringLiteral("time-pos"), F::Double},
-        {QStringLiteral("duration"), F::Double},
-        {QStringLiteral("playlist-playing-pos"), F::Int64},
-        {QStringLiteral("volume"), F::Double},
-        {QStringLiteral("speed"), F::Double},
-        {QStringLiteral("core-idle"), F::Flag},
-        {QStringLiteral("paused-for-cache"), F::Flag},
-        {QStringLiteral("demuxer-cache-time"), F::Double},
-        {QStringLiteral("cache-buffering-state"), F::Double},
-        {QStringLiteral("audio-params"), F::Node},
-        {QStringLiteral("audio-bitrate"), F::Double},
-        {QStringLiteral("audio-device"), F::Node},
-        {QStringLiteral("audio-device-list"), F::Node},
-        {QStringLiteral("video-params"), F::Node},
-        {QStringLiteral("track-list"), F::Node},
-        {QStringLiteral("eof-reached"), F::Flag},
-        {QStringLiteral("idle-active"), F::Flag},
-        {QStringLiteral("sub-text"), F::Node},
-        {QStringLiteral("secondary-sub-text"), F::Node},
+        {mpv::pause, F::Flag},
+        {mpv::timePos, F::Double},
+        {mpv::duration, F::Double},
+        {mpv::playlistPlayingPos, F::Int64},
+        {mpv::volume, F::Double},
+        {mpv::speed, F::Double},
+        {mpv::coreIdle, F::Flag},
+        {mpv::pausedForCache, F::Flag},
+        {mpv::demuxerCacheTime, F::Double},
+        {mpv::cacheBufferingState, F::Double},
+        {mpv::audioParams, F::Node},
+        {mpv::audioBitrate, F::Double},
+        {mpv::audioDevice, F::Node},
+        {mpv::audioDeviceList, F::Node},
+        {mpv::videoParams, F::Node},
+        {mpv::trackList, F::Node},
+        {mpv::eofReached, F::Flag},
+        {mpv::idleActive, F::Flag},
+        {mpv::subText, F::Node},
+        {mpv::secondarySubText, F::Node},
     };
     o.hooks = {QStringLiteral("on_load"), QStringLiteral("on_unload")};
     return o;
@@ -93,18 +95,18 @@ MediaPlayerOptions playerCreationOptions(qint64 budget)
 QList<QPair<QString, QString>> directSourceOptionValues(const DirectSourceSettings &s)
 {
     QList<QPair<QString, QString>> out = {
-        {QStringLiteral("demuxer-cache-dir"), s.cacheDir},
-        {QStringLiteral("cache-on-disk"), QStringLiteral("yes")},
-        {QStringLiteral("demuxer-max-back-bytes"), QString::number(s.cacheBudgetBytes / 4)},
-        {QStringLiteral("af"), QStringLiteral("scaletempo2=max-speed=8")},
-        {QStringLiteral("hwdec"), s.hwdec},
-        {QStringLiteral("network-timeout"), QStringLiteral("15")},
-        {QStringLiteral("stream-lavf-o"), kReconnect},
-        {QStringLiteral("cache-pause-wait"), QStringLiteral("3")},
-        {QStringLiteral("hr-seek-framedrop"), QStringLiteral("yes")},
+        {mpv::demuxerCacheDir, s.cacheDir},
+        {mpv::cacheOnDisk, QStringLiteral("yes")},
+        {mpv::demuxerMaxBackBytes, QString::number(s.cacheBudgetBytes / 4)},
+        {mpv::af, QStringLiteral("scaletempo2=max-speed=8")},
+        {mpv::hwdec, s.hwdec},
+        {mpv::networkTimeout, QStringLiteral("15")},
+        {mpv::streamLavfO, kReconnect},
+        {mpv::cachePauseWait, QStringLiteral("3")},
+        {mpv::hrSeekFramedrop, QStringLiteral("yes")},
     };
     if (s.compatibility)
-        out.append({QStringLiteral("vd-lavc-dr"), QStringLiteral("no")});
+        out.append({mpv::vdLavcDr, QStringLiteral("no")});
     return out;
 }
 

@@ -1,5 +1,7 @@
 #include "PlayerStreams.h"
 
+#include "MpvNames.h"
+
 #include "MediaPlayer.h"
 
 #include <cmath>
@@ -78,41 +80,41 @@ void PlayerStreams::updateBuffering()
 
 void PlayerStreams::onProperty(const QString &name, const QVariant &value)
 {
-    if (name == QLatin1String("pause")) {
+    if (name == mpv::pause) {
         m_paused = flagOf(value);
         if (m_playRequested)
             setPlaying(!m_paused);
         updateBuffering();
-    } else if (name == QLatin1String("paused-for-cache")) {
+    } else if (name == mpv::pausedForCache) {
         m_pausedForCache = flagOf(value);
         updateBuffering();
-    } else if (name == QLatin1String("core-idle")) {
+    } else if (name == mpv::coreIdle) {
         m_coreIdle = flagOf(value);
         updateBuffering();
-    } else if (name == QLatin1String("eof-reached")) {
+    } else if (name == mpv::eofReached) {
         m_eofReached = flagOf(value);
         if (m_eofReached)
             setPlaying(false);
         setCompleted(m_eofReached);
         updateBuffering();
-    } else if (name == QLatin1String("time-pos")) {
+    } else if (name == mpv::timePos) {
         if (auto us = secondsToMicros(value))
             Q_EMIT positionChanged(*us);
-    } else if (name == QLatin1String("duration")) {
+    } else if (name == mpv::duration) {
         if (auto us = secondsToMicros(value))
             Q_EMIT durationChanged(*us);
-    } else if (name == QLatin1String("demuxer-cache-time")) {
+    } else if (name == mpv::demuxerCacheTime) {
         if (auto us = secondsToMicros(value))
             Q_EMIT bufferedChanged(*us);
-    } else if (name == QLatin1String("volume")) {
+    } else if (name == mpv::volume) {
         bool ok = false;
         const double v = value.toDouble(&ok);
         if (value.isValid() && ok)
             Q_EMIT volumeChanged(v);
-    } else if (name == QLatin1String("track-list")) {
+    } else if (name == mpv::trackList) {
         if (value.isValid())
             Q_EMIT tracksChanged(trackListFromNode(value));
-    } else if (name == QLatin1String("video-params")) {
+    } else if (name == mpv::videoParams) {
         if (value.isValid() && !value.toMap().isEmpty())
             Q_EMIT videoParamsChanged(videoParamsFromNode(value));
     }

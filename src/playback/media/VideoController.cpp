@@ -1,5 +1,7 @@
 #include "VideoController.h"
 
+#include "MpvNames.h"
+
 #include "MediaLog.h"
 #include "MediaPlayer.h"
 #include "error/AppError.h"
@@ -41,9 +43,9 @@ QCoro::Task<void> VideoController::attach(QString hwdec)
     if (value.isEmpty())
         value = QString::fromUtf8("auto");
     try {
-        co_await player->setProperty(QString::fromUtf8("vo"), QString::fromUtf8("libmpv"));
-        co_await player->setProperty(QString::fromUtf8("hwdec"), value);
-        co_await player->setProperty(QString::fromUtf8("vid"), QString::fromUtf8("auto"));
+        co_await player->setProperty(mpv::vo, QString::fromUtf8("libmpv"));
+        co_await player->setProperty(mpv::hwdec, value);
+        co_await player->setProperty(mpv::vid, QString::fromUtf8("auto"));
     } catch (const std::exception &e) {
         // Whoever waits for the attachment gets its time-out.
         qCWarning(lcMedia) << "video output not attached:" << e.what();
@@ -101,7 +103,7 @@ void VideoController::setRect(std::optional<QRectF> rect)
 
 void VideoController::onVideoParams(const QString &name, const QVariant &value)
 {
-    if (name != QLatin1String("video-params"))
+    if (name != mpv::videoParams)
         return;
     const QVariantMap m = value.toMap();
     const int w = m.value(QStringLiteral("dw"), m.value(QStringLiteral("w"))).toInt();

@@ -1,5 +1,7 @@
 #include "VideoPipeline.h"
 
+#include "MpvNames.h"
+
 #include "MediaCache.h"
 #include "MediaLog.h"
 #include "MediaPlayerFactory.h"
@@ -41,8 +43,8 @@ VideoPipeline createVideoPipeline(MediaPlayerFactory &factory, bool hardware, co
         p.player, hardware, hardware ? std::optional<QSizeF>(QSizeF(2, 2)) : std::nullopt);
     // The attachment is awaited by the options of the first open.
     p.videoController->attach(hwdec);
-    setDetached(p.player, QStringLiteral("loop-file"), QStringLiteral("no"));
-    setDetached(p.player, QStringLiteral("loop-playlist"), QStringLiteral("no"));
+    setDetached(p.player, mpv::loopFile, QStringLiteral("no"));
+    setDetached(p.player, mpv::loopPlaylist, QStringLiteral("no"));
     if (log) {
         log(QStringLiteral("VIDEO_PIPELINE_CREATE hardware=%1 hwdec=%2 cacheBytes=%3")
                 .arg(flag(hardware), hwdec, QString::number(budget)));
@@ -101,7 +103,7 @@ QCoro::Task<void> observeHwdecCurrent(std::shared_ptr<MediaPlayer> player,
         co_await player->waitInitialized();
         if (controller)
             co_await controller->waitAttached(kVideoOutputWait);
-        player->observeProperty(QString::fromUtf8("hwdec-current"), PropertyFormat::String);
+        player->observeProperty(mpv::hwdecCurrent, PropertyFormat::String);
     } catch (const std::exception &e) {
         if (log)
             log(QString::fromUtf8("HWDEC_OBSERVE_ERROR ") + errorText(e));
@@ -113,7 +115,7 @@ QCoro::Task<std::optional<double>> readDemuxerCacheDuration(std::shared_ptr<Medi
     if (!player || !player->isNative())
         co_return std::nullopt;
     try {
-        const QString text = co_await player->getProperty(QString::fromUtf8("demuxer-cache-duration"));
+        const QString text = co_await player->getProperty(mpv::demuxerCacheDuration);
         bool ok = false;
         const double v = text.trimmed().toDouble(&ok);
         if (!ok)

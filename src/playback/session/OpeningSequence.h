@@ -22,17 +22,11 @@ public:
     // Completes once the settings load of startPlayback has (at once when
     // there is none).
     virtual QCoro::Task<void> awaitSettingsLoad() = 0;
+    // Tear-down: forgets what it holds for a later open.
+    virtual void dispose() {}
 };
 
 using OpeningSequenceFactory =
     std::function<std::unique_ptr<OpeningSequence>(std::shared_ptr<SessionContext> context)>;
-
-// Opens nothing: the session stays with its waiting message.
-class IdleOpeningSequence final : public OpeningSequence {
-public:
-    QCoro::Task<void> startPlayback() override { co_return; }
-    QCoro::Task<void> openPlayback() override { co_return; }
-    QCoro::Task<void> awaitSettingsLoad() override { co_return; }
-};
 
 } // namespace tavik

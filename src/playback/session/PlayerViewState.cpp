@@ -5,6 +5,8 @@
 #include "playback/media/MediaCache.h"
 #include "playback/media/MediaPlayerFactory.h"
 #include "playback/session/CompatibilityDecoding.h"
+#include "playback/session/PlayerCalls.h"
+#include "playback/session/SessionStreams.h"
 #include "settings/SettingsStore.h"
 #include "playback/ui/NativeCursor.h"
 #include "playback/ui/PlayerUiPublisher.h"
@@ -17,9 +19,18 @@ PlayerViewState::PlayerViewState(PlayerViewConfig config, SessionDependencies de
     m_context->config = std::move(config);
     m_context->viewerSession = m_deps.currentViewerSession();
     m_context->resolvePlaySource = m_deps.resolvePlaySource;
+    m_context->loadPreferredQuality = m_deps.loadPreferredQuality;
+    m_context->needsCompatibilityDecoding = m_deps.needsCompatibilityDecoding;
     m_context->probe = &m_probe;
     m_hooks = m_deps.hooks;
+    m_context->hooks = m_hooks.get();
+    m_progress = std::make_unique<PlaybackProgress>(m_context, m_deps.reportWatchProgress);
+    m_context->progress = m_progress.get();
+    m_context->resetConcernsForOpen = [this] { resetConcernsForOpen(); };
+    m_context->settingsApplied = [this](const PlayerSettings &settings) { takeLoadedSettings(settings); };
     m_opening = m_deps.openingSequence(m_context);
+    m_danmaku = m_deps.danmaku(m_context);
+    m_context->danmaku = m_danmaku.get();
 }
 
 PlayerViewState::~PlayerViewState()
@@ -94,22 +105,24 @@ void PlayerViewState::createPipeline()
 void PlayerViewState::subscribePlayerStreams()
 {
     SessionContext &ctx = *m_context;
-    media::PlayerStreamHandlers handlers;
-    handlers.playing = [this](bool v) { updatePlaybackFlags(v, std::nullopt, std::nullopt); };
-    handlers.buffering = [this](bool v) { updatePlaybackFlags(std::nullopt, v, std::nullopt); };
-    handlers.completed = [this](bool v) { updatePlaybackFlags(std::nullopt, std::nullopt, v); };
-    using Time = std::optional<std::chrono::microseconds>;
-    const auto storeTimes = [this](Time position, Time duration, Time buffered) {
-        if (!isPlayerActive())
-            return;
-        m_context->ui->storePlaybackTimes(position, duration, buffered);
-        m_context->ui->publishPlaybackPosition(false);
-    };
-    handlers.position = [storeTimes](std::chrono::microseconds v) { storeTimes(v, std::nullopt, std::nullopt); };
-    handlers.duration = [storeTimes](std::chrono::microseconds v) { storeTimes(std::nullopt, v, std::nullopt); };
-    handlers.buffered = [storeTimes](std::chrono::microseconds v) { storeTimes(std::nullopt, std::nullopt, v); };
+    startIgnoringFailure(
+        media::observeHwdecCurrent(ctx.pipeline.player, ctx.pipeline.videoController, ctx.playerLogFn()));
+    media::PlayerStreamHandlers handlers = plainStreamHandlers(m_context);
     m_hooks->addStreamHandlers(handlers);
     ctx.streamSubscriptions = ctx.pipeline.player->streams().subscribe(this, handlers);
+}
+
+void PlayerViewState::resetConcernsForOpen()
+{
+    m_recovery.resetForOpen();
+    m_decode.decodeGuideTimer.cancel();
+}
+
+void PlayerViewState::takeLoadedSettings(const PlayerSettings &settings)
+{
+    m_decode.decodeGuideShownOnce = settings.decodeGuideShownOnce;
+    if (settings.volume > 0.5)
+        m_viewer.lastAudibleVolume = settings.volume;
 }
 
 void PlayerViewState::reportSetUpFailure(const QString &message)
@@ -133,7 +146,7 @@ void PlayerViewState::handleViewUpdate(const PlayerViewConfig &previous)
     if (playRequestKey(previous.request) == playRequestKey(m_context->config.request))
         return;
     if (previous.request)
-        m_hooks->flushWatchHistory(QStringLiteral("part-switch"), previous.request);
+        m_progress->flushWatchHistory(QStringLiteral("part-switch"), previous.request);
     startIgnoringFailure(reopenPlayback());
 }
 
@@ -147,8 +160,7 @@ QCoro::Task<void> PlayerViewState::reopenPlayback()
     ctx.openKey = reopenPendingKey(ctx.request(), ctx.openSequenceNumber);
     m_recovery.retryRunning = false;
     resetProbeState();
-    m_recovery.autoNextAsked = true;
-    m_recovery.historyFlushTimer.cancel();
+    m_progress->holdForReopen();
     if (ctx.pipeline.player)
         startIgnoringFailure(ctx.pipeline.player->pause());
 
@@ -160,14 +172,7 @@ QCoro::Task<void> PlayerViewState::reopenPlayback()
     // A view whose player could not be made has said so; there is nothing to open.
     if (!current.pipeline.player)
         co_return;
-    media::DirectSourceContext options;
-    options.cacheDir = current.mediaCacheDir;
-    options.cacheBudgetBytes = media::mediaCacheBudget();
-    options.compatibility = current.compatibility;
-    options.hardware = current.pipeline.hardware;
-    options.hwdec = current.pipeline.hwdec;
-    auto apply = media::applyDirectSourceOptions(current.pipeline.player, current.pipeline.videoController,
-                                                 options, current.playerLogFn());
+    auto apply = applySessionSourceOptions(guard.contextPtr());
     co_await apply;
     if (!guard.holds())
         co_return;
@@ -193,16 +198,15 @@ void PlayerViewState::disposePlayer()
     m_hooks->stopPerfGuard();
     m_hooks->cancelHwdecCheck();
     m_viewer.speedRetryTimer.cancel();
-    m_hooks->flushWatchHistory(QStringLiteral("dispose"), ctx.request());
+    m_progress->dispose();
     for (media::StreamSubscription &subscription : ctx.streamSubscriptions)
         subscription.cancel();
     ctx.streamSubscriptions.clear();
     m_hooks->cancelDanmakuEmissions();
-    m_danmaku.danmakuPauseTimer.cancel();
+    m_danmaku->dispose();
     m_hooks->disposeInputs();
     m_viewer.controlsHideTimer.cancel();
     m_cursor->restoreCursorVisible();
-    m_recovery.historyFlushTimer.cancel();
     // The toast, resume prompt and position publication timers.
     ctx.ui->cancelTimers();
     m_decode.decodeGuideTimer.cancel();
@@ -212,6 +216,7 @@ void PlayerViewState::disposePlayer()
     m_viewer.fullscreenGuard.cancelFullscreenGuard();
     ctx.ui->disposePlayerUiNotifiers();
     m_hooks->removeWindowListener(*this);
+    m_opening->dispose();
     if (ctx.pipeline.videoController)
         ctx.pipeline.videoController->dispose();
     if (ctx.pipeline.player)
@@ -222,7 +227,10 @@ void PlayerViewState::disposePlayer()
 bool PlayerViewState::updatePlaybackFlags(std::optional<bool> playing, std::optional<bool> buffering,
                                           std::optional<bool> completed)
 {
-    return m_flags && m_flags->updatePlaybackFlags(playing, buffering, completed);
+    const bool updated = m_flags && m_flags->updatePlaybackFlags(playing, buffering, completed);
+    if (updated && (playing || buffering))
+        m_danmaku->syncWithPlayback();
+    return updated;
 }
 
 void PlayerViewState::updateDisplaySleepGuard()

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "playback/session/DanmakuFields.h"
 #include "playback/session/DecodeFields.h"
 #include "playback/session/PerfGuardFields.h"
 #include "playback/session/PlaybackFlagsControl.h"
+#include "playback/session/PlaybackProgress.h"
 #include "playback/session/ProbeState.h"
 #include "playback/session/RecoveryFields.h"
+#include "playback/session/SessionDanmaku.h"
 #include "playback/session/SessionDependencies.h"
 #include "playback/session/ViewerFields.h"
 #include "playback/ui/PlayerUiNotifiers.h"
@@ -36,12 +37,18 @@ class NativeCursor;
 //    the cursor: PlaybackFlagsControl;
 //  - the fallback and audio probes, video parameters and the active source:
 //    ProbeState;
+//  - the settings load of the start and the prefetched sources: the
+//    OpeningSequence;
+//  - the times' publication, the per-second tick, the next episode and the
+//    watch history: PlaybackProgress;
 //  - volume, speed, quality label, status message, last error, decode mode,
 //    prompt dismissed, decode guide available and showing, enhancement and
 //    frame interpolation, the danmaku look, outside comments on, intro skip,
 //    fullscreen, controls visible, position and the resume offer: the UI
 //    publisher's copies;
-//  - the watchdogs, decoding, performance guard, danmaku and viewer fields:
+//  - the danmaku buckets, emission, minutes and renderer: the danmaku
+//    pipeline (built above the session, handed in by its dependencies);
+//  - the watchdogs, decoding, performance guard and viewer fields:
 //    their field groups below, until their behaviour takes them over;
 //  - the log buffer, its write chain and flush timer: the PlayerLog.
 //
@@ -112,21 +119,27 @@ public:
     ProbeState &probe() { return m_probe; }
     // Null before set-up.
     PlaybackFlagsControl *flags() const { return m_flags.get(); }
+    PlaybackProgress &progress() { return *m_progress; }
+    OpeningSequence &opening() { return *m_opening; }
     RecoveryFields &recovery() { return m_recovery; }
     DecodeFields &decode() { return m_decode; }
     PerfGuardFields &perfGuard() { return m_perf; }
-    DanmakuFields &danmaku() { return m_danmaku; }
+    SessionDanmaku &danmaku() { return *m_danmaku; }
     ViewerFields &viewer() { return m_viewer; }
 
 private:
     void createPipeline();
     void subscribePlayerStreams();
+    // What the open sequence asks of the field groups at every open.
+    void resetConcernsForOpen();
+    void takeLoadedSettings(const PlayerSettings &settings);
     void reportSetUpFailure(const QString &message);
 
     SessionDependencies m_deps;
     std::shared_ptr<SessionContext> m_context;
     std::unique_ptr<OpeningSequence> m_opening;
     std::shared_ptr<SessionHooks> m_hooks;
+    std::unique_ptr<PlaybackProgress> m_progress;
 
     ProbeState m_probe;
     std::unique_ptr<NativeCursor> m_cursor;
@@ -134,7 +147,7 @@ private:
     RecoveryFields m_recovery;
     DecodeFields m_decode;
     PerfGuardFields m_perf;
-    DanmakuFields m_danmaku;
+    std::unique_ptr<SessionDanmaku> m_danmaku;
     ViewerFields m_viewer;
 
     bool m_initialized = false;

@@ -9,9 +9,9 @@
 
 namespace tavik {
 
-// The watchdogs, retries and progress of the current open: open timeout and
-// retry, stall and abnormal end, mpv log repeats, history reporting, position
-// tracking, resume waiting, intro skip and automatic next episode.
+// The watchdogs and retries of the current open: open timeout and retry,
+// stall and abnormal end, mpv log repeats, resume waiting and intro skip.
+// (Progress, history and the next episode are PlaybackProgress's.)
 struct RecoveryFields {
     OneShotTimer openTimeoutTimer;
 
@@ -28,23 +28,26 @@ struct RecoveryFields {
     int mpvRepeatCount = 0;
     bool mpvLastLineIsVideoError = false;
 
-    OneShotTimer historyFlushTimer;
-    int lastHistorySecond = 0;
-
-    int lastWholeSecond = -1;
-    std::chrono::microseconds lastNonZeroPosition{0};
-    bool positionSeen = false;
-
     bool resumeWaitLogged = false;
     bool introSkipDone = false;
     bool introSkipInFlight = false;
-    bool autoNextAsked = false;
+
+    // What every open starts afresh.
+    void resetForOpen()
+    {
+        armedRetryKey.reset();
+        failureDuringRetry = nullptr;
+        retryRunning = false;
+        abnormalEndPosition.reset();
+        introSkipDone = false;
+        introSkipInFlight = false;
+        resumeWaitLogged = false;
+    }
 
     void cancelTimers()
     {
         openTimeoutTimer.cancel();
         stallTimer.cancel();
-        historyFlushTimer.cancel();
     }
 };
 

@@ -63,6 +63,12 @@ bool SessionGuard::holds() const
     return false;
 }
 
+void SessionGuard::appendPlayerLog(const QString &text) const
+{
+    if (const auto context = m_context.lock(); context && context->isPlayerActive())
+        context->appendPlayerLog(text);
+}
+
 SessionContext &SessionGuard::context() const
 {
     // The owner keeps the context for as long as holds() can be true; a

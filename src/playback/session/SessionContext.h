@@ -2,6 +2,7 @@
 
 #include "playback/media/PlayerStreams.h"
 #include "playback/media/VideoPipeline.h"
+#include "playback/session/PlaybackSource.h"
 #include "playback/session/PlayRequest.h"
 #include "services/SessionValue.h"
 
@@ -18,13 +19,11 @@ namespace tavik {
 class PlayerLog;
 class PlayerUiPublisher;
 class PlaybackFlagsControl;
+class PlaybackProgress;
 class ProbeState;
-struct PlayInfo;
-
-// Resolves the play sources of a request through the service ("video.play").
-// (PlayInfo is only declared here: its header cannot share a translation unit
-// with the quality options' header, whose HttpHeaders differ.)
-using PlaySourceResolver = std::function<QCoro::Task<PlayInfo>(PlayRequest request)>;
+class SessionDanmaku;
+class SessionHooks;
+struct PlayerSettings;
 
 // What every collaborator of one playback session shares: who the session
 // is (alive, mounted, disposed, the current open and generation), the player,
@@ -66,6 +65,8 @@ struct SessionContext : std::enable_shared_from_this<SessionContext> {
     media::VideoPipeline pipeline{nullptr, nullptr, true, QStringLiteral("auto-safe")};
     // Compatibility decoding (the software-safe pipeline) is in force.
     bool compatibility = false;
+    // The label of the quality being opened or played.
+    QString qualityLabel = QStringLiteral("HLS HEVC");
     QString mediaCacheDir;
     std::vector<media::StreamSubscription> streamSubscriptions;
 
@@ -74,8 +75,23 @@ struct SessionContext : std::enable_shared_from_this<SessionContext> {
     std::unique_ptr<PlayerUiPublisher> ui;
     PlaybackFlagsControl *flags = nullptr;
     ProbeState *probe = nullptr;
+    // The danmaku pipeline, for the open path's calls.
+    SessionDanmaku *danmaku = nullptr;
     // Empty until the open sequence hands in the catalogue facade's.
+    PlaybackProgress *progress = nullptr;
+    // Never null once the session is made (the do-nothing hooks by default).
+    SessionHooks *hooks = nullptr;
     PlaySourceResolver resolvePlaySource;
+    PreferredQualityLoader loadPreferredQuality;
+
+    // Set by the session's owner, for the open sequence: resets what the
+    // other concerns keep per open, and hands them the settings just loaded.
+    std::function<void()> resetConcernsForOpen;
+    std::function<void(const PlayerSettings &)> settingsApplied;
+    // The operating-system test of compatibility decoding.
+    std::function<bool()> needsCompatibilityDecoding;
+    // Rebuilds the pipeline (hardware flag, hwdec, reason); none: it stays.
+    std::function<QCoro::Task<void>(bool, QString, QString)> switchVideoPipeline;
 
     SessionContext();
     ~SessionContext();
@@ -108,6 +124,10 @@ public:
     bool holds() const;
     // Only after holds() returned true.
     SessionContext &context() const;
+    std::shared_ptr<SessionContext> contextPtr() const { return m_context.lock(); }
+    // One player-log line while the session is still active, whatever became
+    // of the open or generation.
+    void appendPlayerLog(const QString &text) const;
     const std::optional<QString> &openKey() const { return m_openKey; }
     int generation() const { return m_generation; }
 

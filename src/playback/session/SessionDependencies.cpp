@@ -4,7 +4,10 @@
 #include "playback/media/MediaCache.h"
 #include "playback/media/MediaPlayerFactory.h"
 #include "playback/session/CompatibilityDecoding.h"
+#include "playback/session/PlaybackOpening.h"
 #include "services/AuthService.h"
+#include "services/CatalogService.h"
+#include "settings/SettingsStore.h"
 
 namespace tavik {
 
@@ -23,13 +26,24 @@ SessionDependencies SessionDependencies::withDefaults() const
         d.displayWakeLock = [] { return platform::systemDisplayWakeLock(); };
     if (!d.currentViewerSession)
         d.currentViewerSession = [] { return AuthService::instance().session(); };
+    if (!d.resolvePlaySource)
+        d.resolvePlaySource = catalogPlaySourceResolver();
+    if (!d.loadPreferredQuality)
+        d.loadPreferredQuality = [] { return SettingsStore::instance().loadPreferredQuality(); };
+    if (!d.reportWatchProgress) {
+        d.reportWatchProgress = [](QString videoId, QString line, QString part, qint64 seconds) {
+            return CatalogService::instance().reportWatchProgress(videoId, line, part, seconds);
+        };
+    }
     if (!d.openingSequence) {
-        d.openingSequence = [](std::shared_ptr<SessionContext>) {
-            return std::make_unique<IdleOpeningSequence>();
+        d.openingSequence = [](std::shared_ptr<SessionContext> context) {
+            return std::make_unique<PlaybackOpening>(std::move(context));
         };
     }
     if (!d.hooks)
         d.hooks = std::make_shared<SessionHooks>();
+    if (!d.danmaku)
+        d.danmaku = [](std::shared_ptr<SessionContext>) { return std::make_unique<SessionDanmaku>(); };
     return d;
 }
 

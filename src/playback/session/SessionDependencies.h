@@ -2,7 +2,9 @@
 
 #include "platform/DisplaySleepGuard.h"
 #include "playback/session/OpeningSequence.h"
+#include "playback/session/PlaybackProgress.h"
 #include "playback/session/SessionContext.h"
+#include "playback/session/SessionDanmaku.h"
 #include "playback/session/SessionHooks.h"
 
 #include <functional>
@@ -16,9 +18,9 @@ namespace tavik {
 
 // What a session takes from the rest of the program. Anything left unset is
 // the program's own (libmpv, the player log file, the media cache, the
-// system's version and wake lock, the account facade's session); tests set
-// fakes. The play sources have no default here: whoever builds the open
-// sequence hands in the catalogue facade's resolvePlay (see SessionContext).
+// system's version and wake lock, the account facade's session, the
+// catalogue facade's play sources and history reports, the settings store's
+// preferred quality, the real open sequence); tests set fakes.
 struct SessionDependencies {
     std::function<void()> ensureMediaEngine;
     // Not owned; it outlives the session. Null: the process's factory at set-up.
@@ -29,8 +31,12 @@ struct SessionDependencies {
     std::function<std::unique_ptr<platform::DisplayWakeLock>()> displayWakeLock;
     std::function<SessionPtr()> currentViewerSession;
     PlaySourceResolver resolvePlaySource;
+    PreferredQualityLoader loadPreferredQuality;
+    WatchProgressReporter reportWatchProgress;
     OpeningSequenceFactory openingSequence;
     std::shared_ptr<SessionHooks> hooks;
+    // The danmaku pipeline; unset: one that does nothing.
+    SessionDanmakuFactory danmaku;
 
     // A copy with every unset member set to the program's own.
     SessionDependencies withDefaults() const;

@@ -2,8 +2,11 @@
 
 #include "playback/media/PlayerStreams.h"
 #include "playback/session/PlayRequest.h"
+#include "settings/PlayerPreferences.h"
 
+#include <QCoro/QCoroTask>
 #include <QString>
+#include <chrono>
 #include <optional>
 
 namespace tavik {
@@ -11,10 +14,9 @@ namespace tavik {
 class PlayerViewState;
 
 // The session's calls into behaviour that lives with other concerns: the
-// watch page's window, focus and input handling, the player events, the
-// video-output fallback and decoding checks, the performance guard, the
-// watch history and the danmaku pipeline. Each does nothing until its owner
-// provides it; the session works without them.
+// watch page's window, focus and input handling, the player events, decoding,
+// enhancement, the performance guard and the danmaku pipeline. Each does
+// nothing until its owner provides it; the session works without them.
 class SessionHooks {
 public:
     virtual ~SessionHooks() = default;
@@ -29,20 +31,33 @@ public:
     virtual void disposeInputs() {}
     // Hands the keyboard to the player's shortcuts after the next frame.
     virtual void focusPlayerShortcutsAfterNextFrame() {}
+    // Ends a running keyboard hold-to-seek before an open.
+    virtual QCoro::Task<void> cancelKeyboardHold() { co_return; }
 
     // Player events: may add or replace the handlers of the player's streams
-    // before they are subscribed (the session fills the three flags and the
-    // times itself).
+    // before they are subscribed (the session fills every stream with its
+    // own plain handler first).
     virtual void addStreamHandlers(media::PlayerStreamHandlers &) {}
+    // The automatic intro skip, at every tick and when the duration is known.
+    virtual void checkIntroSkip(std::chrono::microseconds /*position*/) {}
 
     // Video output and decoding.
     virtual void detachVideoOutputListeners() {}
     virtual void cancelHwdecCheck() {}
+    // The decoding policy for the quality about to open.
+    virtual QCoro::Task<void> applyHwdecPolicy(QString /*label*/, QString /*reason*/, bool /*refreshGuide*/)
+    {
+        co_return;
+    }
+    // Enhancement: off for 4K, and the chain of a mode.
+    virtual QCoro::Task<void> autoDisableEnhanceFor4k() { co_return; }
+    virtual QCoro::Task<void> applyEnhancement(EnhanceMode /*mode*/, bool /*notify*/) { co_return; }
     // Performance guard.
+    virtual void startPerfProbe(const QString & /*reason*/) {}
     virtual void stopPerfGuard() {}
-    // Watch history: reports the watched position of `request`.
-    virtual void flushWatchHistory(const QString & /*reason*/, const std::optional<PlayRequest> & /*request*/) {}
+
     // Danmaku.
+    virtual void autoMatchExternalDanmaku(const QString & /*openKey*/, const PlayRequest & /*request*/) {}
     virtual void cancelDanmakuEmissions() {}
 };
 

@@ -46,10 +46,11 @@ HttpHeaders withDefaultHeaders(const HttpHeaders &own)
 {
     HttpHeaders merged = defaultHttpHeaders();
     for (const auto &[name, value] : own) {
-        auto it = std::find_if(merged.begin(), merged.end(),
-                               [&name](const auto &h) { return h.first == name; });
+        auto it = std::find_if(merged.begin(), merged.end(), [&name](const auto &h) {
+            return h.first.compare(name, Qt::CaseInsensitive) == 0;
+        });
         if (it != merged.end())
-            it->second = value;
+            *it = {name, value};
         else
             merged.append({name, value});
     }

@@ -9,7 +9,8 @@
 
 namespace tavik {
 
-// HTTP headers in the order they are sent; names are compared exactly.
+// HTTP headers in the order they are sent. Header names mean the same in any
+// case, so they are compared without regard to it.
 using HttpHeaders = QList<std::pair<QString, QString>>;
 
 // One selectable quality of the open video: what the quality menu shows and
@@ -48,7 +49,8 @@ QString qualityOptionKey(const QualityOption &option);
 // "User-Agent" and "Accept", sent with every option.
 const HttpHeaders &defaultHttpHeaders();
 // The default headers with `own` laid over them: a header of the same name
-// takes the quality's value in place, other names follow in their order.
+// (in any case) is replaced in place by the quality's, in the quality's
+// spelling; other names follow in their order.
 HttpHeaders withDefaultHeaders(const HttpHeaders &own);
 
 } // namespace tavik

@@ -65,7 +65,8 @@ bool PlayerUiPublisher::showPlayerToast(const QString &message, bool autoHide)
     if (!isActive())
         return false;
     m_toastTimer.cancel();
-    updateToastState({.message = message});
+    // With the session's current error: a status message never clears it.
+    updateToastState({.message = message, .error = ErrorChange{m_copies.ui.playbackError}});
     const QString shown = m_copies.statusMessage;
     if (!shown.isEmpty() && autoHide) {
         m_toastTimer.start(kToastDuration, [this, shown] {

@@ -2,6 +2,8 @@
 // goes through moc (which cannot read raw string literals).
 #include "PayloadCases.h"
 
+#include <limits>
+
 #include <QtTest>
 
 using namespace tavik;
@@ -129,6 +131,11 @@ void addPayloadRows()
         return f.catalog.reportWatchProgress(QStringLiteral("ab12 "), QStringLiteral(" l "), QStringLiteral("p"), 125);
     }) << ok << "catalog.put_remote_history" << R"({"vid":"ab12","play":" l ","part":"p","time_point":125000})"
        << kNothing;
+    QTest::newRow("reportWatchProgress huge second") << op([](Facades &f) {
+        return f.catalog.reportWatchProgress(QStringLiteral("42"), QStringLiteral("line1"), QStringLiteral("第1集"),
+                                             std::numeric_limits<qint64>::max());
+    }) << ok << "catalog.put_remote_history"
+       << R"({"vid":42,"play":"line1","part":"第1集","time_point":9223372036854775000})" << kNothing;
     QTest::newRow("reportWatchProgress 9 s") << op([](Facades &f) {
         return f.catalog.reportWatchProgress(QStringLiteral("42"), QStringLiteral("line1"), QStringLiteral("第1集"), 9);
     }) << ok << kNothing << kNothing << kNothing;

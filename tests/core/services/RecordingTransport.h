@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <memory>
@@ -38,6 +39,12 @@ public:
     void setDefaultReply(Json data) { m_state->defaultReply = std::move(data); }
 
     const std::vector<Sent> &sent() const { return m_state->sent; }
+    // How many requests of `command` were sent.
+    int count(const QString &command) const
+    {
+        return int(std::count_if(m_state->sent.begin(), m_state->sent.end(),
+                                 [&command](const Sent &s) { return s.command == command; }));
+    }
     void clear() { m_state->sent.clear(); m_state->steps.clear(); }
 
 private:

@@ -43,6 +43,11 @@ private slots:
     void channels_data();
     void channels();
     void signedOutHasNoVip();
+    void anyActiveVip();
+    void displayNames_data();
+    void displayNames();
+    void avatarInitials_data();
+    void avatarInitials();
     void defaultNowIsTheProcessClock();
     void loginReplies();
     void loginDialogWithoutARegisteredDialog();
@@ -128,6 +133,70 @@ void TestMembership::signedOutHasNoVip()
     QVERIFY(!hasActiveVipFor(noGrants, 0, kNow));
     QVERIFY(isSignedInWithoutVip(noGrants, 0, kNow));
     QVERIFY(canChoose4K(noGrants, 0));
+}
+
+void TestMembership::anyActiveVip()
+{
+    const VipEntitlement over{3, seconds(-1)};
+    const VipEntitlement live{4, seconds(60)};
+    QVERIFY(hasAnyActiveVip(sessionWith(true, {over, live}), kNow));
+    QVERIFY(!hasAnyActiveVip(sessionWith(true, {over}), kNow));
+    QVERIFY(!hasAnyActiveVip(sessionWith(true, {}), kNow));
+    // Grants of a signed-out session never count.
+    QVERIFY(!hasAnyActiveVip(sessionWith(false, {live, VipEntitlement{-1, QString()}}), kNow));
+}
+
+void TestMembership::displayNames_data()
+{
+    QTest::addColumn<bool>("loggedIn");
+    QTest::addColumn<QString>("displayName");
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("userId");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("empty session") << false << "" << "" << "" << "未登录";
+    QTest::newRow("signed in without names") << true << "" << "" << "" << "已登录";
+    QTest::newRow("display name first") << true << "小明" << "a@b.c" << "7" << "小明";
+    QTest::newRow("then the account") << true << "" << "a@b.c" << "7" << "a@b.c";
+    QTest::newRow("then the user id") << true << "" << "" << "7" << "7";
+    QTest::newRow("blanks count as a name") << true << "  " << "a@b.c" << "7" << "  ";
+}
+
+void TestMembership::displayNames()
+{
+    QFETCH(bool, loggedIn);
+    QFETCH(QString, displayName);
+    QFETCH(QString, account);
+    QFETCH(QString, userId);
+    QFETCH(QString, shown);
+    UserSession s;
+    s.loggedIn = loggedIn;
+    s.displayName = displayName;
+    s.account = account;
+    s.userId = userId;
+    QCOMPARE(sessionDisplayName(s), shown);
+}
+
+void TestMembership::avatarInitials_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("initial");
+
+    QTest::newRow("leading blanks, lower case") << "  alice" << "A";
+    QTest::newRow("empty") << "" << "我";
+    QTest::newRow("blanks only") << " \t " << "我";
+    QTest::newRow("chinese") << "演示用户" << "演";
+    // Outside the basic plane: the whole character, never half of it.
+    QTest::newRow("surrogate pair") << QString::fromUtf8("\xF0\x9F\x98\x80smile") << QString::fromUtf8("\xF0\x9F\x98\x80");
+    QTest::newRow("deseret lower case") << QString::fromUtf8("\xF0\x90\x90\xA8x") << QString::fromUtf8("\xF0\x90\x90\x80");
+    QTest::newRow("one character stays one") << QString::fromUtf8("\xC3\x9F") << QString::fromUtf8("\xC3\x9F");
+}
+
+void TestMembership::avatarInitials()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, initial);
+    QCOMPARE(avatarInitial(name), initial);
 }
 
 void TestMembership::defaultNowIsTheProcessClock()

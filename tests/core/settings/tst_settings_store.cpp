@@ -305,6 +305,26 @@ private slots:
         QCOMPARE(await(store.loadIntroSkip(QStringLiteral("a"))), (IntroSkipSetting{true, 90}));
         QCOMPARE(await(store.loadIntroSkip(QStringLiteral("gone"))), (IntroSkipSetting{false, 20}));
         QCOMPARE(await(store.loadPlayerSettings()).enhanceMode, EnhanceMode::Max);
+        // The settings load sets the caches from what it read.
+        QCOMPARE(await(store.loadEnhanceMode()), EnhanceMode::Max);
+        QCOMPARE(store.cachedVideoDecodeMode(), VideoDecodeMode::Auto);
+        QCOMPARE(store.cachedVideoCompatibilityMode(), false);
+    }
+
+    // A save made while a settings load reads the file is newer than what the
+    // load finds: its caches stay.
+    void saveDuringALoadKeepsItsCache()
+    {
+        m_data->write(kFile, R"({"enhanceMode": "max", "videoDecodeMode": "gpu", "frameInterpolationMode": "off"})");
+        auto loading = store.loadPlayerSettings();
+        auto enhance = store.saveEnhanceMode(EnhanceMode::Efficiency);
+        auto decode = store.saveVideoDecodeMode(VideoDecodeMode::Cpu);
+        await(std::move(loading));
+        QCOMPARE(await(store.loadEnhanceMode()), EnhanceMode::Efficiency);
+        QCOMPARE(store.cachedVideoDecodeMode(), VideoDecodeMode::Cpu);
+        QCOMPARE(store.cachedVideoCompatibilityMode(), true);
+        QCOMPARE(failureOf(std::move(enhance)), QString());
+        QCOMPARE(failureOf(std::move(decode)), QString());
     }
 
     void savesSetTheirCacheAtOnce()

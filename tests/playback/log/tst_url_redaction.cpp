@@ -68,6 +68,9 @@ private slots:
         QTest::newRow("glued to a word") << "url=https://a.example/x?k=1" << "url=https://a.example/x?<redacted>";
         QTest::newRow("scheme alone") << "see http:// and more" << "see http:// and more";
         QTest::newRow("no address") << "播放失败" << "播放失败";
+        QTest::newRow("already redacted stays")
+            << "https://a.example/p?<redacted>#<redacted> and http://u:p@b.example/q#<redacted>"
+            << "https://a.example/p?<redacted>#<redacted> and http://b.example/q#<redacted>";
         QTest::newRow("ends at a newline") << "mpv[ffmpeg] http://a.example/p?x\nnext"
                                            << "mpv[ffmpeg] http://a.example/p?<redacted>\nnext";
     }

@@ -40,6 +40,12 @@ QCoro::Task<PlayInfo> resolveHeld(std::shared_ptr<PlaySourceScript> script, Play
     PlayInfo info;
     info.url = script->url + QStringLiteral("&part=") + request.part;
     info.label = QStringLiteral("1080P");
+    PlayQuality quality;
+    quality.url = info.url;
+    quality.label = info.label;
+    quality.headers = {{QStringLiteral("Referer"), QStringLiteral("https://site.test/")}};
+    info.headers = quality.headers;
+    info.qualities = {quality};
     co_return info;
 }
 } // namespace

@@ -7,17 +7,13 @@
 #include "settings/SettingsStore.h"
 #include "playback/ui/PlayerUiPublisher.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 
 namespace tavik::test {
 
 using namespace std::chrono_literals;
-
-void RecordingHooks::flushWatchHistory(const QString &reason, const std::optional<PlayRequest> &request)
-{
-    add(QStringLiteral("flushWatchHistory ") + reason + QLatin1Char(' ')
-        + playRequestKey(request).value_or(QStringLiteral("none")));
-}
 
 bool FakeWakeLock::request(bool keepAwake)
 {
@@ -129,15 +125,27 @@ PlayerViewState &SessionFixture::create(std::optional<PlayRequest> request)
     auto wakeScript = wakeLock;
     auto list = events;
     deps.displayWakeLock = [list, wakeScript] { return std::make_unique<FakeWakeLock>(list, wakeScript); };
-    deps.currentViewerSession = [] { return emptySession(); };
+    deps.currentViewerSession = [this] { return viewer; };
     deps.resolvePlaySource = heldResolver(sources);
-    auto openingScript = opening;
-    deps.openingSequence = [openingScript, list](std::shared_ptr<SessionContext> context) {
-        return std::make_unique<ScriptedOpening>(std::move(context), openingScript, list);
+    deps.loadPreferredQuality = [this]() -> QCoro::Task<QString> { co_return preferredQuality; };
+    deps.reportWatchProgress = [list](QString videoId, QString line, QString part,
+                                      qint64 seconds) -> QCoro::Task<void> {
+        list->append(QStringLiteral("history %1|%2|%3 %4").arg(videoId, line, part).arg(seconds));
+        co_return;
     };
+    auto openingScript = opening;
+    if (!realOpening) {
+        deps.openingSequence = [openingScript, list](std::shared_ptr<SessionContext> context) {
+            return std::make_unique<ScriptedOpening>(std::move(context), openingScript, list);
+        };
+    }
     deps.hooks = std::make_shared<RecordingHooks>(events);
+    deps.danmaku = danmaku;
     PlayerViewConfig config;
     config.request = std::move(request);
+    config.nextPart = nextPart;
+    config.positionChanged = positionChanged;
+    config.videoSizeChanged = videoSizeChanged;
     m_state = std::make_unique<PlayerViewState>(std::move(config), std::move(deps));
     return *m_state;
 }
@@ -157,6 +165,9 @@ void SessionFixture::switchTo(std::optional<PlayRequest> request)
 {
     PlayerViewConfig next;
     next.request = std::move(request);
+    next.nextPart = nextPart;
+    next.positionChanged = positionChanged;
+    next.videoSizeChanged = videoSizeChanged;
     m_state->updateConfiguration(std::move(next));
 }
 
@@ -182,6 +193,25 @@ QStringList SessionFixture::logLinesStartingWith(const QString &prefix)
             out.append(line);
     }
     return out;
+}
+
+void SessionFixture::signIn()
+{
+    UserSession session;
+    session.loggedIn = true;
+    session.userId = QStringLiteral("u1");
+    viewer = makeSession(session);
+}
+
+bool SessionFixture::waitForLog(const QString &prefix, int count)
+{
+    QDeadlineTimer deadline(10s);
+    while (!deadline.hasExpired()) {
+        if (logLinesStartingWith(prefix).size() >= count)
+            return true;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return false;
 }
 
 PlayRequest episode(const QString &part, qint64 startSeconds)

@@ -14,7 +14,7 @@ namespace tavik::test {
 // One list of what happened, in order, shared by the fakes of a test.
 using EventList = std::shared_ptr<QStringList>;
 
-// Records every hook call as "hook <name>" ("hook flushWatchHistory <reason> <request key>").
+// Records every hook call as "hook <name>".
 class RecordingHooks final : public SessionHooks {
 public:
     explicit RecordingHooks(EventList events) : m_events(std::move(events)) {}
@@ -26,7 +26,6 @@ public:
     void detachVideoOutputListeners() override { add("detachVideoOutputListeners"); }
     void cancelHwdecCheck() override { add("cancelHwdecCheck"); }
     void stopPerfGuard() override { add("stopPerfGuard"); }
-    void flushWatchHistory(const QString &reason, const std::optional<PlayRequest> &request) override;
     void cancelDanmakuEmissions() override { add("cancelDanmakuEmissions"); }
 
 private:
@@ -92,6 +91,9 @@ struct SessionFixture {
     // The player log's lines since the view started, without their stamps.
     QStringList logLines();
     QStringList logLinesStartingWith(const QString &prefix);
+    // Waits (running the event loop) until a log line starts with `prefix`,
+    // `count` times in all.
+    bool waitForLog(const QString &prefix, int count = 1);
     // The events from position `from` on.
     QStringList eventsFrom(int from) const { return events->mid(from); }
 
@@ -103,6 +105,19 @@ struct SessionFixture {
     std::shared_ptr<ScriptedOpening::Script> opening = std::make_shared<ScriptedOpening::Script>();
     std::shared_ptr<PlaySourceScript> sources = std::make_shared<PlaySourceScript>();
     bool systemNeedsCompatibility = false;
+    // The session's danmaku pipeline; none: the plain one.
+    SessionDanmakuFactory danmaku;
+    // The program's own open sequence in place of the scripted one.
+    bool realOpening = false;
+    // The view's callbacks, handed over with every configuration.
+    std::function<void()> nextPart;
+    std::function<void(qint64)> positionChanged;
+    std::function<void(QSizeF)> videoSizeChanged;
+    // The viewer the session starts with (not signed in unless a test says so).
+    SessionPtr viewer = emptySession();
+    QString preferredQuality;
+    // Each watch-history report: "history <video>|<line>|<part> <seconds>".
+    void signIn();
     QString logPath;
 
 private:

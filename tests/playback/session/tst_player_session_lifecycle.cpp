@@ -43,8 +43,9 @@ private slots:
         QVERIFY(state.notifiers());
         QVERIFY(state.context().pipeline.player);
         QCOMPARE(f.factory->players().size(), 1);
-        // The three flags and the times are subscribed.
-        QCOMPARE(state.context().streamSubscriptions.size(), std::size_t(6));
+        // All twelve streams are subscribed, after the hwdec-current observation.
+        QCOMPARE(state.context().streamSubscriptions.size(), std::size_t(12));
+        QCOMPARE(f.player().observed().value(f.player().observed().size() - 1), QStringLiteral("hwdec-current"));
     }
 
     // The log of an earlier view is emptied when a new one starts.
@@ -136,16 +137,14 @@ private slots:
         QTest::addColumn<QString>("openKey");
         QTest::newRow("next episode")
             << true << true
-            << QStringList{"hook flushWatchHistory part-switch v42|line1|第1集",
-                           "openPlayback v42|line1|第2集|reopen-pending-1"}
+            << QStringList{"history v42|line1|第1集 30", "openPlayback v42|line1|第2集|reopen-pending-1"}
             << "v42|line1|第2集|reopen-pending-1";
         QTest::newRow("first request") << false << true
                                        << QStringList{"openPlayback v42|line1|第2集|reopen-pending-1"}
                                        << "v42|line1|第2集|reopen-pending-1";
         QTest::newRow("request withdrawn")
             << true << false
-            << QStringList{"hook flushWatchHistory part-switch v42|line1|第1集",
-                           "openPlayback probe-default|reopen-pending-1"}
+            << QStringList{"history v42|line1|第1集 30", "openPlayback probe-default|reopen-pending-1"}
             << "probe-default|reopen-pending-1";
     }
     void requestChangeFlushesAndReopens()
@@ -155,7 +154,10 @@ private slots:
         QFETCH(QStringList, events);
         QFETCH(QString, openKey);
         SessionFixture f;
+        f.signIn();
         PlayerViewState &state = f.start(oldHasRequest ? std::optional(episode("第1集")) : std::nullopt);
+        // The episode being left was watched to 30 s.
+        f.player().emitProperty(QStringLiteral("time-pos"), 30.0);
         state.probe().rememberActiveSource({{"Referer", "https://a.test/"}}, "1080P", "https://a.test/1.m3u8");
         state.recovery().retryRunning = true;
         f.player().clearCalls();
@@ -169,7 +171,7 @@ private slots:
         QCOMPARE(state.context().openSequenceNumber, 1);
         QCOMPARE(state.context().generation, 2);
         QVERIFY(!state.recovery().retryRunning);
-        QVERIFY(state.recovery().autoNextAsked);
+        QVERIFY(state.progress().autoNextAsked());
         QCOMPARE(state.probe().activeSource().url(), std::nullopt);
         QVERIFY(f.player().calls().contains(QStringLiteral("set pause=yes")));
     }
@@ -298,7 +300,9 @@ private slots:
     void tearDownRunsInOrder()
     {
         SessionFixture f;
+        f.signIn();
         PlayerViewState &state = f.start(episode("第1集"));
+        f.player().emitProperty(QStringLiteral("time-pos"), 30.0);
         EventList events = f.events;
         state.flags()->cursor().setHandler(
             [events](bool visible) { events->append(visible ? "cursor visible=true" : "cursor visible=false"); });
@@ -320,7 +324,7 @@ private slots:
 
         QCOMPARE(f.eventsFrom(mark),
                  (QStringList{"hook detachVideoOutputListeners", "wakeLock false", "hook stopPerfGuard",
-                              "hook cancelHwdecCheck", "hook flushWatchHistory dispose v42|line1|第1集",
+                              "hook cancelHwdecCheck", "history v42|line1|第1集 30",
                               "hook cancelDanmakuEmissions", "hook disposeInputs", "cursor visible=true",
                               "hook removeWindowListener", "player disposed"}));
         QVERIFY(!state.isPlayerActive());

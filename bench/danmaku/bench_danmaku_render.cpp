@@ -1,0 +1,386 @@
+// The bullet-comment renderer over a dense minute, in a real Qt Quick window
+// (OpenGL on Xvfb): GUI-thread time per frame (tick plus scene update),
+// render-thread time, pictures built per second, allocations per steady
+// frame; then the process's CPU use while a 720p clip plays under the
+// renderer, with the dense comments and with none, in alternating spans.
+#include "BenchLoop.h"
+#include "DenseFeed.h"
+#include "MediaFixture.h"
+#include "SilentPlayerFactory.h"
+#include "VideoPipeline.h"
+#include "VideoSurface.h"
+#include "danmaku/DanmakuFrameTicker.h"
+#include "danmaku/DanmakuRenderer.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <new>
+#include <sys/resource.h>
+#include <vector>
+
+using namespace tavik;
+using SteadyClock = std::chrono::steady_clock;
+
+// --- allocation counting, on the threads and spans that ask for it ---
+namespace {
+thread_local bool t_counting = false;
+std::atomic<qint64> g_allocations{0};
+} // namespace
+
+void *operator new(std::size_t size)
+{
+    if (t_counting)
+        g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void *p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void *operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+void *operator new(std::size_t size, const std::nothrow_t &) noexcept
+{
+    if (t_counting)
+        g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+void *operator new[](std::size_t size, const std::nothrow_t &t) noexcept
+{
+    return operator new(size, t);
+}
+void operator delete(void *p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void *p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void *p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void *p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+namespace {
+
+qint64 micros()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now().time_since_epoch()).count();
+}
+
+struct Frame {
+    qint64 tickMicros = 0;
+    qint64 syncMicros = 0;
+    qint64 renderMicros = 0;
+    qint64 allocations = 0;
+    qint64 tickAllocations = 0;
+    bool steady = true;
+    int onScreen = 0;
+};
+
+// What one frame gathers until it is swapped.
+struct FrameProbe {
+    std::mutex lock;
+    Frame current;
+    std::vector<Frame> frames;
+    qint64 syncStart = 0;
+    qint64 renderStart = 0;
+    qint64 allocationsAtSync = 0;
+    bool recording = false;
+
+    void finish(int onScreen)
+    {
+        std::lock_guard g(lock);
+        current.onScreen = onScreen;
+        if (recording)
+            frames.push_back(current);
+        current = Frame{};
+    }
+};
+
+FrameProbe g_probe;
+
+double percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * (v.size() - 1) + 0.5));
+    return v[i];
+}
+
+using bench::cpuSeconds;
+using bench::spin;
+
+void wait(int ms)
+{
+    spin([] { return false; }, ms);
+}
+
+// A renderer whose ticks are timed and whose allocations are counted.
+DanmakuRenderer *makeRenderer(QQuickItem *parent)
+{
+    DanmakuRendererEnv env;
+    env.makeTicker = [](DanmakuTicker::TickFn fn) {
+        return makeDanmakuFrameTicker([fn = std::move(fn)](std::chrono::microseconds t) {
+            const qint64 start = micros();
+            t_counting = true;
+            const qint64 before = g_allocations.load();
+            fn(t);
+            const qint64 allocated = g_allocations.load() - before;
+            t_counting = false;
+            std::lock_guard g(g_probe.lock);
+            g_probe.current.tickMicros += micros() - start;
+            g_probe.current.allocations += allocated;
+            g_probe.current.tickAllocations += allocated;
+        });
+    };
+    auto *renderer = new DanmakuRenderer(std::move(env), parent);
+    DanmakuLookInputs inputs;
+    renderer->setOptions(buildDanmakuRenderOptions(inputs));
+    return renderer;
+}
+
+void probeWindow(QQuickWindow &window, DanmakuRenderer *renderer)
+{
+    QObject::connect(&window, &QQuickWindow::beforeSynchronizing, &window, [] {
+        g_probe.syncStart = micros();
+        t_counting = true;
+        g_probe.allocationsAtSync = g_allocations.load();
+    }, Qt::DirectConnection);
+    QObject::connect(&window, &QQuickWindow::afterSynchronizing, &window, [] {
+        t_counting = false;
+        std::lock_guard g(g_probe.lock);
+        g_probe.current.syncMicros += micros() - g_probe.syncStart;
+        g_probe.current.allocations += g_allocations.load() - g_probe.allocationsAtSync;
+    }, Qt::DirectConnection);
+    QObject::connect(&window, &QQuickWindow::beforeRendering, &window, [] { g_probe.renderStart = micros(); },
+                     Qt::DirectConnection);
+    QObject::connect(&window, &QQuickWindow::afterRendering, &window, [] {
+        std::lock_guard g(g_probe.lock);
+        g_probe.current.renderMicros += micros() - g_probe.renderStart;
+    }, Qt::DirectConnection);
+    // Items and pictures counted on the GUI side; a frame in which the lists
+    // or the pictures changed is not steady.
+    static qint64 lastTextures = 0;
+    static size_t lastScroll = 0, lastStatic = 0;
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [renderer] {
+        DanmakuRendererState &s = renderer->rendererState();
+        const size_t scroll = s.scrollItems().size();
+        const size_t fixed = s.staticItems().size();
+        const qint64 textures = renderer->stats().texturesUploaded;
+        {
+            std::lock_guard g(g_probe.lock);
+            g_probe.current.steady = scroll == lastScroll && fixed == lastStatic && textures == lastTextures;
+        }
+        lastScroll = scroll;
+        lastStatic = fixed;
+        lastTextures = textures;
+        int live = static_cast<int>(fixed);
+        for (const DanmakuItem &item : s.scrollItems())
+            live += item.expired ? 0 : 1;
+        g_probe.finish(live);
+    }, Qt::DirectConnection);
+}
+
+void denseMinute(int seconds)
+{
+    QQuickWindow window;
+    window.setColor(Qt::black);
+    window.resize(1280, 720);
+    DanmakuRenderer *renderer = makeRenderer(window.contentItem());
+    renderer->setSize(QSizeF(1280, 720));
+    probeWindow(window, renderer);
+    window.show();
+    spin([&] { return window.isExposed(); }, 5000);
+    std::printf("scene graph: %s, render loop: %s\n",
+                window.rendererInterface()->graphicsApi() == QSGRendererInterface::OpenGL ? "OpenGL" : "other",
+                qgetenv("QSG_RENDER_LOOP").isEmpty() ? "default" : qgetenv("QSG_RENDER_LOOP").constData());
+
+    bench::DenseFeed feed(renderer->handle(), 14, 6);
+    feed.start();
+    // Fill the screen before measuring.
+    wait(12000);
+    const qint64 built0 = renderer->rendererState().picturesBuilt();
+    const qint64 added0 = feed.added();
+    {
+        std::lock_guard g(g_probe.lock);
+        g_probe.recording = true;
+    }
+    QElapsedTimer t;
+    t.start();
+    wait(seconds * 1000);
+    {
+        std::lock_guard g(g_probe.lock);
+        g_probe.recording = false;
+    }
+    const double span = t.elapsed() / 1000.0;
+    feed.stop();
+
+    std::vector<double> gui, tick, sync, render, onScreen;
+    std::vector<double> steadyAllocations;
+    double steadyTickAllocations = 0;
+    qint64 steadyFrames = 0;
+    for (const Frame &f : g_probe.frames) {
+        gui.push_back((f.tickMicros + f.syncMicros) / 1000.0);
+        tick.push_back(f.tickMicros / 1000.0);
+        sync.push_back(f.syncMicros / 1000.0);
+        render.push_back(f.renderMicros / 1000.0);
+        onScreen.push_back(f.onScreen);
+        if (f.steady) {
+            ++steadyFrames;
+            steadyAllocations.push_back(static_cast<double>(f.allocations));
+            steadyTickAllocations += static_cast<double>(f.tickAllocations);
+        }
+    }
+    double meanOnScreen = 0;
+    for (double v : onScreen)
+        meanOnScreen += v;
+    meanOnScreen /= std::max<size_t>(1, onScreen.size());
+    double allocationSum = 0;
+    for (double v : steadyAllocations)
+        allocationSum += v;
+
+    std::printf("\ndense minute: %.0f s, %zu frames (%.1f fps), %lld comments added (%.1f/s), on screen mean %.0f, "
+                "max %.0f\n",
+                span, gui.size(), gui.size() / span, static_cast<long long>(feed.added() - added0),
+                (feed.added() - added0) / span, meanOnScreen, percentile(onScreen, 1.0));
+    std::printf("  GUI thread (tick + scene update) p50 %.3f ms  p99 %.3f ms  max %.3f ms   (target p99 <= 1 ms)\n",
+                percentile(gui, 0.5), percentile(gui, 0.99), percentile(gui, 1.0));
+    std::printf("    tick          p50 %.3f ms  p99 %.3f ms  max %.3f ms\n", percentile(tick, 0.5),
+                percentile(tick, 0.99), percentile(tick, 1.0));
+    std::printf("    scene update  p50 %.3f ms  p99 %.3f ms  max %.3f ms\n", percentile(sync, 0.5),
+                percentile(sync, 0.99), percentile(sync, 1.0));
+    std::printf("  render thread       p50 %.3f ms  p99 %.3f ms  max %.3f ms\n", percentile(render, 0.5),
+                percentile(render, 0.99), percentile(render, 1.0));
+    std::printf("  pictures built      %.1f per second\n",
+                (renderer->rendererState().picturesBuilt() - built0) / span);
+    std::printf("  steady frames       %lld; allocations per steady frame: mean %.3f, max %.0f   (target 0)\n",
+                static_cast<long long>(steadyFrames), steadyFrames ? allocationSum / steadyFrames : 0.0,
+                percentile(steadyAllocations, 1.0));
+    std::printf("    of which in the tick: mean %.3f\n", steadyFrames ? steadyTickAllocations / steadyFrames : 0.0);
+    renderer->handle()->clear();
+
+    // What Qt itself allocates to schedule a frame for a changed item, for
+    // comparison: the tick asks for one at each repaint.
+    auto *plain = new QQuickItem(window.contentItem());
+    plain->setFlag(QQuickItem::ItemHasContents);
+    qint64 requestAllocations = 0;
+    for (int i = 0; i < 20; ++i) {
+        wait(40);
+        t_counting = true;
+        const qint64 before = g_allocations.load();
+        plain->update();
+        requestAllocations = std::max(requestAllocations, g_allocations.load() - before);
+        t_counting = false;
+    }
+    std::printf("  for comparison, one QQuickItem::update() of a plain item: up to %lld allocations\n",
+                static_cast<long long>(requestAllocations));
+}
+
+// Process CPU seconds per second over alternating spans of playback with
+// the dense comments and with none.
+bool playingComparison(int spanSeconds, int rounds)
+{
+    QQuickWindow window;
+    window.resize(1280, 720);
+    auto *surface = new VideoSurface(window.contentItem());
+    surface->setSize(QSizeF(1280, 720));
+    DanmakuRenderer *renderer = makeRenderer(window.contentItem());
+    renderer->setSize(QSizeF(1280, 720));
+    window.show();
+    spin([&] { return window.isExposed(); }, 5000);
+
+    test::SilentPlayerFactory factory;
+    media::VideoPipeline pipeline = media::createVideoPipeline(factory, true, QStringLiteral("auto-safe"), {});
+    surface->setController(pipeline.videoController.get());
+    QTemporaryDir cache;
+    bool optionsDone = false;
+    auto options = bench::applyOptions(pipeline, cache.path(), &optionsDone);
+    if (!spin([&] { return optionsDone; }, 15000) || surface->renderPath() != QLatin1String("opengl")) {
+        std::printf("no OpenGL video output; CPU comparison skipped\n");
+        return false;
+    }
+    auto open = pipeline.player->open(test::MediaFixture::instance().url(QStringLiteral("/clip720.mp4")),
+                                      {{QStringLiteral("Referer"),
+                                        QString::fromLatin1(test::MediaFixture::requiredReferer())}},
+                                      true);
+    if (!spin([&] { return surface->firstFrameShown(); }, 15000)) {
+        std::printf("no first frame; CPU comparison skipped\n");
+        return false;
+    }
+    bench::DenseFeed feed(renderer->handle(), 18, 6);
+    std::vector<double> on, off;
+    for (int round = 0; round < rounds; ++round) {
+        for (bool withDanmaku : {round % 2 == 0, round % 2 != 0}) {
+            if (withDanmaku) {
+                feed.start();
+                wait(3000); // fill the screen first
+            } else {
+                feed.stop();
+                renderer->handle()->clear();
+                wait(500);
+            }
+            const double cpu0 = cpuSeconds();
+            QElapsedTimer t;
+            t.start();
+            wait(spanSeconds * 1000);
+            (withDanmaku ? on : off).push_back((cpuSeconds() - cpu0) / (t.elapsed() / 1000.0));
+        }
+    }
+    feed.stop();
+    const double medianOn = percentile(on, 0.5);
+    const double medianOff = percentile(off, 0.5);
+    std::printf("\nplaying a 1280x720 clip under the renderer (%d spans of %d s each way), process CPU:\n",
+                rounds, spanSeconds);
+    std::printf("  danmaku off   %.2f cores\n", medianOff);
+    std::printf("  dense danmaku %.2f cores\n", medianOn);
+    std::printf("  ratio         %.2f   (target <= 1.25)\n", medianOff > 0 ? medianOn / medianOff : 0.0);
+    surface->setController(nullptr);
+    pipeline.videoController->dispose();
+    pipeline.player->dispose();
+    delete surface;
+    window.close();
+    wait(200);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QGuiApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    const int seconds = qEnvironmentVariableIntValue("TAVIK_BENCH_SECONDS") > 0
+        ? qEnvironmentVariableIntValue("TAVIK_BENCH_SECONDS")
+        : 60;
+    denseMinute(seconds);
+    if (qEnvironmentVariableIsSet("TAVIK_BENCH_NO_VIDEO"))
+        return 0;
+    test::MediaFixture::addClip(QStringLiteral("clip720"), 1280, 720, 90);
+    if (!test::MediaFixture::instance().errorText().isEmpty()) {
+        std::fprintf(stderr, "media fixture: %s\n", qPrintable(test::MediaFixture::instance().errorText()));
+        return 1;
+    }
+    playingComparison(8, 4);
+    return 0;
+}

@@ -1,0 +1,14 @@
+pragma Singleton
+import QtQuick
+
+// Glyphs of the Material Icons font used by the account screens, by role.
+QtObject {
+    readonly property string account: "\ue7fd"
+    readonly property string lock: "\ue897"
+    readonly property string mail: "\ue158"
+    readonly property string code: "\ue8e8"
+    readonly property string eye: "\ue8f4"
+    readonly property string eyeOff: "\ue8f5"
+    readonly property string close: "\ue5cd"
+    readonly property string check: "\ue5ca"
+}

@@ -1,0 +1,76 @@
+import QtQuick
+import Tavik.Shell
+import Tavik.Account
+
+// The login view: the two forms under their tabs on the left, the QR-code
+// sign-in on the right.
+Item {
+    id: view
+    objectName: "login-view"
+    required property LoginDialogState dialogState
+    readonly property LoginFormModel model: dialogState.form
+
+    Row {
+        anchors.centerIn: parent
+        spacing: 36
+
+        FullWidthColumn {
+            id: left
+            width: 320
+            anchors.verticalCenter: parent.verticalCenter
+            LoginModeTabs {
+                selected: view.model.tab
+                onTabTapped: function(index) { view.model.setTab(index) }
+            }
+            Item {
+                implicitHeight: 22
+                height: implicitHeight
+            }
+            PasswordLoginForm {
+                visible: view.model.tab === 0
+                dialogState: view.dialogState
+            }
+            EmailCodeLoginForm {
+                visible: view.model.tab === 1
+                dialogState: view.dialogState
+            }
+            Item {
+                implicitHeight: 10
+                height: implicitHeight
+                visible: view.model.hasMessage
+            }
+            LoginMessage {
+                objectName: "login-message"
+                visible: view.model.hasMessage
+                text: view.model.message
+            }
+            Item {
+                implicitHeight: 14
+                height: implicitHeight
+            }
+            Item {
+                implicitHeight: 20
+                height: implicitHeight
+                AgreementRow {
+                    objectName: "login-agreement"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    agreed: view.model.agreed
+                    onToggled: view.model.toggleAgreement()
+                }
+            }
+        }
+        Rectangle {
+            width: 1
+            height: 300
+            anchors.verticalCenter: parent.verticalCenter
+            color: Theme.hairline
+        }
+        QrLoginPanel {
+            dialogState: view.dialogState
+            shown: !view.model.registerMode
+            width: view.width - left.width - 1 - 2 * 36
+            height: 320
+            anchors.verticalCenter: parent.verticalCenter
+        }
+    }
+}

@@ -1,0 +1,106 @@
+#include "danmaku/DanmakuBuckets.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tavik {
+
+int danmakuBucketSecond(const DanmakuComment &comment)
+{
+    // Division truncates toward zero; the clamp puts negative times in 0.
+    return static_cast<int>(std::clamp<std::int64_t>(comment.timeMs / 1000, 0, 86400));
+}
+
+int DanmakuBuckets::add(const DanmakuCommentList &comments)
+{
+    QSet<int> touched;
+    int added = 0;
+    for (const DanmakuComment &comment : comments) {
+        if (comment.text.isEmpty() || !addKey(comment.key()))
+            continue;
+        if (comment.source == kDanmakuSourceExternal)
+            m_externalKeys.insert(comment.key());
+        const int second = danmakuBucketSecond(comment);
+        m_buckets[second].push_back(comment);
+        touched.insert(second);
+        ++added;
+    }
+    if (added > 0) {
+        m_total += added;
+        sortSeconds(touched);
+    }
+    return added;
+}
+
+void DanmakuBuckets::insert(const DanmakuComment &comment, bool sort)
+{
+    const int second = danmakuBucketSecond(comment);
+    m_buckets[second].push_back(comment);
+    if (sort)
+        sortSeconds({second});
+}
+
+void DanmakuBuckets::sortSeconds(const QSet<int> &seconds)
+{
+    for (int second : seconds) {
+        auto it = m_buckets.find(second);
+        if (it != m_buckets.end() && it->second.size() > 1) {
+            std::stable_sort(it->second.begin(), it->second.end(),
+                             [](const DanmakuComment &a, const DanmakuComment &b) { return a.timeMs < b.timeMs; });
+        }
+    }
+}
+
+void DanmakuBuckets::clear()
+{
+    m_buckets.clear();
+    m_keys.clear();
+    m_externalKeys.clear();
+    m_total = 0;
+}
+
+const DanmakuBuckets::Bucket *DanmakuBuckets::bucket(int second) const
+{
+    const auto it = m_buckets.find(second);
+    return it == m_buckets.end() ? nullptr : &it->second;
+}
+
+int danmakuBurstLimit(int areaPercent, int bucketSize, double fontSize, double fontScale, double viewHeight)
+{
+    if (bucketSize < 1)
+        return 0;
+    const int area = std::clamp(areaPercent, 10, 100);
+    const double font = std::clamp(fontSize, 15.0, 35.0);
+    const int lanes = viewHeight > 0
+        ? std::max(1, static_cast<int>(std::floor(viewHeight * area / 100.0 / (font * 1.45 * fontScale))))
+        : 6;
+    int limit = std::max(6, static_cast<int>(std::lround(lanes * 0.55)));
+    limit = std::min(limit, bucketSize < 18 ? 14 : 10);
+    return std::min(limit, bucketSize);
+}
+
+DanmakuContentItem toDanmakuContentItem(const DanmakuComment &comment, bool selfSend)
+{
+    DanmakuContentItem item;
+    item.text = comment.text;
+    item.color = 0xFF000000u | (static_cast<QRgb>(comment.color) & 0xFFFFFFu);
+    if (comment.mode == 1 || comment.mode == 5)
+        item.type = DanmakuItemType::top;
+    else if (comment.mode == 2 || comment.mode == 4)
+        item.type = DanmakuItemType::bottom;
+    else
+        item.type = DanmakuItemType::scroll;
+    item.selfSend = selfSend;
+    item.highlighted = false;
+    item.extra = comment;
+    return item;
+}
+
+int danmakuPickIndex(int i, int size, int limit)
+{
+    if (limit > 1 && size > 1)
+        return std::clamp(static_cast<int>(static_cast<qint64>(i) * size / limit), 0, size - 1);
+    return 0;
+}
+
+} // namespace tavik

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "danmaku/DanmakuBuckets.h"
+#include "models/ExternalDanmaku.h"
+#include "playback/session/SessionDanmaku.h"
+#include "time/OneShotTimer.h"
+
+#include <QCoro/QCoroTask>
+#include <QSet>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tavik {
+
+class DanmakuRendererHandle;
+class PlayerViewState;
+
+// What the pipeline takes from the rest of the program; unset members are
+// the program's own (the catalogue facade, the process-wide clock).
+struct DanmakuPipelineDeps {
+    // The service's comments of one request between two times (ms).
+    std::function<QCoro::Task<DanmakuCommentList>(PlayRequest request, qint64 startMs, qint64 endMs)> fetchMinute;
+    // Microseconds of a monotonic clock, for the batch budget.
+    std::function<qint64()> stopwatchMicros;
+
+    DanmakuPipelineDeps withDefaults() const;
+};
+
+// The session's danmaku collaborator: the comments of the episode in
+// per-second buckets, handed to the renderer as playback reaches each
+// second (a few at a time, in small time-boxed batches), the renderer paused
+// and resumed with playback, the service's comments loaded minute by minute,
+// and the comments the viewer types, shown on their own screen only.
+// Main thread only; timers re-check the session before acting.
+class DanmakuPipeline final : public SessionDanmaku {
+public:
+    static constexpr std::chrono::milliseconds kBatchPeriod{32};
+    static constexpr int kCommentsPerBatch = 4;
+    static constexpr qint64 kBatchBudgetMicros = 2000;
+    static constexpr std::chrono::milliseconds kBufferingGrace{300};
+    static constexpr std::chrono::milliseconds kFirstFetchDelay{1500};
+
+    explicit DanmakuPipeline(std::shared_ptr<SessionContext> context, DanmakuPipelineDeps deps = {});
+    ~DanmakuPipeline() override;
+    static SessionDanmakuFactory factory(DanmakuPipelineDeps deps = {});
+    // The pipeline of a player's session; null when it was built without one.
+    static DanmakuPipeline *of(PlayerViewState &player);
+
+    // --- SessionDanmaku ---
+    void resetForSource(const std::optional<PlayRequest> &request) override;
+    void requestMinute() override { requestDanmakuMinute(); }
+    void scheduleInternalFetch(const QString &openKey) override { scheduleInternalDanmakuFetch(openKey); }
+    void positionTick(std::chrono::microseconds position) override;
+    void syncWithPlayback() override { syncDanmakuWithPlayback(); }
+    void resetTimeline() override { resetDanmakuTimeline(); }
+    void dispose() override;
+
+    // --- the renderer ---
+    void setRenderer(std::shared_ptr<DanmakuRendererHandle> handle) { m_renderer = std::move(handle); }
+    const std::shared_ptr<DanmakuRendererHandle> &renderer() const { return m_renderer; }
+    // Kept up to date from the video area's height by the danmaku layer.
+    double fontScale = 1.0;
+
+    // --- buckets and emission ---
+    void addDanmakuToBuckets(const DanmakuCommentList &comments);
+    void emitDanmakuSecond(std::chrono::microseconds position);
+    // Hands picks i, i + 1, ... of the second's bucket to the renderer, at
+    // most 4 and within 2 ms; the next index out.
+    int emitDanmakuBatch(int second, int limit, int start);
+    void cancelDanmakuEmissions();
+    void resetDanmakuTimeline();
+    void syncDanmakuWithPlayback();
+    // The viewer's comment: bucketed, shown at once with its frame, never
+    // sent. False when the text is blank (the input keeps it).
+    bool sendLocalDanmaku(const QString &text);
+
+    // --- the service's comments by minute ---
+    void requestDanmakuMinute();
+    void scheduleInternalDanmakuFetch(const QString &openKey);
+    QCoro::Task<void> loadInternalDanmakuMinute(QString openKey, PlayRequest request, int minute);
+
+    const DanmakuBuckets &buckets() const { return m_buckets; }
+    int lastEmittedSecond() const { return m_lastEmittedSecond; }
+    int runningBursts() const { return static_cast<int>(m_bursts.size()); }
+    bool pauseTimerPending() const { return m_pauseTimerPending; }
+    const QSet<int> &fetchedMinutes() const { return m_fetchedMinutes; }
+    const QSet<int> &pendingMinutes() const { return m_pendingMinutes; }
+
+    // The outside-comment binding (loaded by the outside-comment search).
+    std::optional<ExternalAnime> boundAnime;
+    std::optional<ExternalEpisode> boundEpisode;
+    int boundCommentCount = 0;
+    bool externalMatched = false;
+
+private:
+    struct Burst;
+    bool playbackAllowsEmission() const;
+    std::chrono::microseconds position() const;
+    void startDanmakuBurst(int second, int limit);
+    void burstTick(const std::shared_ptr<Burst> &burst);
+    void removeBurst(const std::shared_ptr<Burst> &burst);
+
+    std::shared_ptr<SessionContext> m_context;
+    DanmakuPipelineDeps m_deps;
+    std::shared_ptr<DanmakuRendererHandle> m_renderer;
+    DanmakuBuckets m_buckets;
+    std::vector<std::shared_ptr<Burst>> m_bursts;
+    int m_lastEmittedSecond = -1;
+    // The whole second of the last position report; -1 = none.
+    int m_lastWholeSecond = -1;
+    OneShotTimer m_pauseTimer;
+    bool m_pauseTimerPending = false;
+    OneShotTimer m_firstFetchTimer;
+    QSet<int> m_fetchedMinutes;
+    QSet<int> m_pendingMinutes;
+    // Grows with each new source, so that a late reply leaves the new one alone.
+    int m_sourceGeneration = 0;
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+};
+
+} // namespace tavik

@@ -1,0 +1,260 @@
+#include "playback/session/PlaybackOpening.h"
+
+#include "playback/log/LogValues.h"
+#include "playback/log/UrlRedaction.h"
+#include "playback/session/PlaybackFlagsControl.h"
+#include "playback/session/PlaybackProgress.h"
+#include "playback/session/PlayerCalls.h"
+#include "playback/session/ProbeState.h"
+#include "playback/session/SessionDanmaku.h"
+#include "playback/session/SessionHooks.h"
+#include "playback/ui/PlayerUiPublisher.h"
+#include "time/Clock.h"
+
+namespace tavik {
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QString elapsedMs(std::chrono::microseconds since)
+{
+    return QString::number(wholeMs(Clock::instance().monotonic() - since));
+}
+
+QCoro::Task<void> settle(std::shared_ptr<bridge::SharedCompletion<ResolvedSource>> completion,
+                         QCoro::Task<ResolvedSource> resolving)
+{
+    try {
+        completion->resolve(co_await resolving);
+    } catch (...) {
+        completion->reject(std::current_exception());
+    }
+}
+
+} // namespace
+
+PlaybackOpening::PlaybackOpening(std::shared_ptr<SessionContext> context) : m_context(context) {}
+
+SourceResolution PlaybackOpening::sourceResolution() const
+{
+    const auto context = m_context.lock();
+    return {context->resolvePlaySource, context->loadPreferredQuality, context->viewerSession,
+            context->playerLogFn()};
+}
+
+QCoro::Task<void> PlaybackOpening::startPlayback()
+{
+    auto context = m_context.lock();
+    if (!context)
+        co_return;
+    ++context->generation;
+    const SessionGuard guard = SessionGuard::forGeneration(context);
+    context.reset();
+    prefetchPlaybackSource();
+    m_settingsLoad = std::make_shared<bridge::SharedCompletion<bool>>();
+    const auto settingsLoad = m_settingsLoad;
+    auto applying = applyLoadedSettings();
+    co_await applying;
+    settingsLoad->resolve(true);
+    if (!guard.holds())
+        co_return;
+    auto options = applySessionSourceOptions(guard.contextPtr());
+    co_await options;
+    if (!guard.holds())
+        co_return;
+    // The guard held: this sequence's session is still the one that started.
+    auto open = openPlayback();
+    co_await open;
+}
+
+QCoro::Task<void> PlaybackOpening::awaitSettingsLoad()
+{
+    const auto load = m_settingsLoad;
+    if (!load)
+        co_return;
+    co_await load->wait();
+}
+
+void PlaybackOpening::prefetchPlaybackSource()
+{
+    const auto context = m_context.lock();
+    if (!context || !context->request() || !context->resolvePlaySource)
+        return;
+    const QString key = playRequestKey(*context->request());
+    if (m_prefetched && m_prefetchKey == key)
+        return;
+    m_prefetchKey = key;
+    m_prefetched = std::make_shared<SourceCompletion>();
+    // Settled either way: a failure waits for the open that takes it.
+    startIgnoringFailure(settle(m_prefetched, resolvePlaybackSource(*context->request(), sourceResolution())));
+}
+
+QCoro::Task<ResolvedSource> PlaybackOpening::takeOrResolveSource(PlayRequest request, bool &prefetched)
+{
+    std::shared_ptr<SourceCompletion> taken;
+    if (m_prefetched && m_prefetchKey == playRequestKey(request))
+        taken = m_prefetched;
+    m_prefetched.reset();
+    m_prefetchKey.reset();
+    prefetched = taken != nullptr;
+    if (taken)
+        co_return co_await taken->wait();
+    auto resolving = resolvePlaybackSource(request, sourceResolution());
+    co_return co_await resolving;
+}
+
+void PlaybackOpening::showWaitingForRequest()
+{
+    const auto context = m_context.lock();
+    context->reopenPending = false;
+    context->danmaku->resetForSource(std::nullopt);
+    context->ui->showPlayerToast(QStringLiteral("等待视频详情返回播放源..."), false);
+    context->flags->updatePlaybackFlags(std::nullopt, false, std::nullopt);
+    context->appendPlayerLog(QStringLiteral("SOURCE_WAIT playback request empty"));
+}
+
+void PlaybackOpening::resetForNewEpisode(const PlayRequest &request)
+{
+    const auto context = m_context.lock();
+    context->openKey = playRequestKey(request);
+    context->reopenPending = false;
+    context->probeKey = probeKeyOf(request);
+    if (context->progress)
+        context->progress->resetForOpen();
+    if (context->resetConcernsForOpen)
+        context->resetConcernsForOpen();
+    context->ui->updatePlayerUiState({.introSkip = IntroSkipSetting{}});
+    context->ui->updatePlayerUiState({.decodeGuideAvailable = false, .decodeGuideVisible = false});
+    const int resumeSeconds = int(request.startSeconds);
+    context->ui->resetResumeOffer(resumeSeconds);
+    context->appendPlayerLog(QStringLiteral("RESUME_READY seconds=%1 handled=%2")
+                                 .arg(resumeSeconds)
+                                 .arg(logFlag(context->ui->resumeHandled())));
+    context->danmaku->resetForSource(request);
+    context->openStartedAt = Clock::instance().monotonic();
+    context->firstTrackLogged = false;
+    context->firstReadyLogged = false;
+    context->probe->resetProbeState();
+}
+
+QCoro::Task<void> PlaybackOpening::openPlayback()
+{
+    auto context = m_context.lock();
+    if (!context)
+        co_return;
+    {
+        SessionHooks *hooks = context->hooks;
+        context.reset();
+        auto cancelling = hooks->cancelKeyboardHold();
+        co_await cancelling;
+        context = m_context.lock();
+        if (!context || !context->isPlayerActive())
+            co_return;
+    }
+    if (!context->request()) {
+        showWaitingForRequest();
+        co_return;
+    }
+    const PlayRequest request = *context->request();
+    resetForNewEpisode(request);
+    const SessionGuard guard = SessionGuard::forOpen(context);
+    const QString openKey = *context->openKey;
+    try {
+        PlayerUiPublisher &ui = *context->ui;
+        ui.updatePlayerUiState({.playbackError = ErrorChange::clear()});
+        ui.updatePlayerUiState({.qualityLabel = QStringLiteral("加载中"), .qualityOptions = noQualityOptions()});
+        context->flags->updatePlaybackFlags(std::nullopt, true, false);
+        context->progress->updatePlaybackTimes(0us, 0us, 0us);
+        ui.showPlayerToast(QStringLiteral("正在获取真实播放地址..."), false);
+        context->danmaku->requestMinute();
+        context->hooks->autoMatchExternalDanmaku(openKey, request);
+        SessionHooks *hooks = context->hooks;
+        context.reset();
+
+        auto introSkip = loadSessionIntroSkip(openKey, probeKeyOf(request));
+        co_await introSkip;
+        if (!guard.holds())
+            co_return;
+        auto enhance = ensureEnhanceSettingsLoaded();
+        co_await enhance;
+        if (!guard.holds())
+            co_return;
+
+        const auto resolveStarted = Clock::instance().monotonic();
+        bool prefetched = false;
+        auto resolving = takeOrResolveSource(request, prefetched);
+        const ResolvedSource source = co_await resolving;
+        guard.appendPlayerLog(QStringLiteral("SOURCE_RESOLVE_MS %1 prefetched=%2")
+                                  .arg(elapsedMs(resolveStarted), logFlag(prefetched)));
+        if (!guard.holds())
+            co_return;
+        guard.context().appendPlayerLog(QStringLiteral("SOURCE ") + redactUrl(source.url));
+        guard.context().appendPlayerLog(QStringLiteral("SOURCE_QUALITY ") + source.label);
+        guard.context().qualityLabel = source.label;
+
+        auto hwdecPolicy = hooks->applyHwdecPolicy(source.label, QStringLiteral("open"), true);
+        co_await hwdecPolicy;
+        if (!guard.holds())
+            co_return;
+        auto uhd = hooks->autoDisableEnhanceFor4k();
+        co_await uhd;
+        if (!guard.holds())
+            co_return;
+
+        const auto playerOpenStarted = Clock::instance().monotonic();
+        const double volume = guard.context().ui->copies().ui.volume;
+        const double speed = guard.context().ui->copies().ui.playbackSpeed;
+        guard.context().probe->rememberActiveSource(source.headers, source.label, source.url);
+        const std::shared_ptr<media::MediaPlayer> player = guard.context().pipeline.player;
+        const std::shared_ptr<SessionContext> shared = guard.contextPtr();
+        auto settingVolume = player->setVolume(volume);
+        co_await settingVolume;
+        auto interpolation = disableFrameInterpolation(shared);
+        co_await interpolation;
+        auto opening = player->open(source.url, source.headers, true);
+        co_await opening;
+        if (!guard.holds())
+            co_return;
+        guard.context().appendPlayerLog(QStringLiteral("PLAYER_OPEN_RETURN_MS ") + elapsedMs(playerOpenStarted));
+        auto prefs = applyPlaybackPrefs(shared, QStringLiteral("open"), speed, volume);
+        co_await prefs;
+        auto enhancement = hooks->applyEnhancement(shared->ui->copies().ui.enhanceMode, false);
+        co_await enhancement;
+        if (!guard.holds())
+            co_return;
+
+        SessionContext &opened = guard.context();
+        opened.ui->updatePlayerUiState({.qualityLabel = source.label,
+                                        .qualityOptions = source.options,
+                                        .enhanceMode = opened.ui->copies().ui.enhanceMode});
+        opened.ui->showPlayerToast(QString());
+        opened.ui->showResumePrompt();
+        opened.danmaku->scheduleInternalFetch(openKey);
+        opened.hooks->startPerfProbe(QStringLiteral("open"));
+        opened.appendPlayerLog(QStringLiteral("open ok"));
+    } catch (const std::exception &e) {
+        reportOpenFailure(guard, e);
+    }
+}
+
+void PlaybackOpening::reportOpenFailure(const SessionGuard &guard, const std::exception &error)
+{
+    if (!guard.holds())
+        return;
+    const QString stack = logStack();
+    const QString message = redactedErrorText(error);
+    SessionContext &context = guard.context();
+    context.ui->updatePlayerUiState({.playbackError = ErrorChange::to(message)});
+    context.ui->showPlayerToast(QStringLiteral("打开源失败：") + message, false);
+    context.appendPlayerLog(QStringLiteral("OPEN_ERROR ") + message);
+    context.appendPlayerLog(QStringLiteral("OPEN_STACK ") + stack);
+}
+
+void PlaybackOpening::dispose()
+{
+    m_prefetched.reset();
+    m_prefetchKey.reset();
+}
+
+} // namespace tavik

@@ -1,0 +1,146 @@
+#include "playback/session/PlayerCalls.h"
+
+#include "error/AppError.h"
+#include "playback/log/LogValues.h"
+#include "playback/log/UrlRedaction.h"
+#include "playback/media/MediaCache.h"
+#include "playback/media/MpvNames.h"
+#include "playback/session/SessionContext.h"
+#include "playback/ui/PlayerUiPublisher.h"
+#include "settings/PlayerPreferences.h"
+
+namespace tavik {
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// No time limit of its own: the open waits for the output as long as it takes.
+constexpr std::chrono::milliseconds kUnlimited = 24h;
+
+std::shared_ptr<media::MediaPlayer> playerOf(const std::shared_ptr<SessionContext> &context)
+{
+    if (!context || !context->pipeline.player)
+        throw AppError(QStringLiteral("播放器未就绪"));
+    return context->pipeline.player;
+}
+
+void logTo(const std::shared_ptr<SessionContext> &context, const QString &line)
+{
+    if (context)
+        context->appendPlayerLog(line);
+}
+
+} // namespace
+
+QCoro::Task<QString> getPropertyLogged(std::shared_ptr<SessionContext> context, QString name)
+{
+    try {
+        auto player = playerOf(context);
+        auto reading = player->getProperty(name);
+        co_return co_await reading;
+    } catch (const std::exception &e) {
+        logTo(context, QStringLiteral("MPV_GET_PROPERTY_ERROR ") + name + QLatin1Char(' ') + redactedErrorText(e));
+    }
+    co_return QString();
+}
+
+QCoro::Task<void> setPropertyLogged(std::shared_ptr<SessionContext> context, QString name, QString value)
+{
+    try {
+        auto player = playerOf(context);
+        auto setting = player->setProperty(name, value);
+        co_await setting;
+    } catch (const std::exception &e) {
+        logTo(context, QStringLiteral("MPV_SET_PROPERTY_ERROR ") + name + QLatin1Char('=') + redactUrlsInText(value)
+                           + QLatin1Char(' ') + redactedErrorText(e));
+    }
+}
+
+QCoro::Task<void> runCommandLogged(std::shared_ptr<SessionContext> context, QStringList args)
+{
+    try {
+        auto player = playerOf(context);
+        auto running = player->command(args);
+        co_await running;
+    } catch (const std::exception &e) {
+        logTo(context, QStringLiteral("MPV_COMMAND_ERROR ") + redactUrlsInText(args.join(QLatin1Char(' ')))
+                           + QLatin1Char(' ') + redactedErrorText(e));
+    }
+}
+
+QCoro::Task<void> waitForNativePlayer(std::shared_ptr<SessionContext> context, QString unsupported)
+{
+    auto player = playerOf(context);
+    if (!player->isNative())
+        throw AppError(unsupported);
+    auto controller = context->pipeline.videoController;
+    auto initializing = player->waitInitialized();
+    co_await initializing;
+    if (controller) {
+        auto attaching = controller->waitAttached(kUnlimited);
+        co_await attaching;
+    }
+}
+
+QCoro::Task<void> applySessionSourceOptions(std::shared_ptr<SessionContext> context)
+{
+    if (!context)
+        co_return;
+    media::DirectSourceContext options;
+    options.cacheDir = context->mediaCacheDir;
+    options.cacheBudgetBytes = media::mediaCacheBudget();
+    options.compatibility = context->compatibility;
+    options.hardware = context->pipeline.hardware;
+    options.hwdec = context->pipeline.hwdec;
+    auto player = context->pipeline.player;
+    auto controller = context->pipeline.videoController;
+    auto log = context->playerLogFn();
+    context.reset();
+    auto applying = media::applyDirectSourceOptions(player, controller, options, log);
+    co_await applying;
+}
+
+QCoro::Task<void> disableFrameInterpolation(std::shared_ptr<SessionContext> context)
+{
+    auto waiting = waitForNativePlayer(context, QStringLiteral("当前播放器不支持补帧"));
+    co_await waiting;
+    auto player = playerOf(context);
+    const QList<QPair<QString, QString>> values = {
+        {media::mpv::vf, QString()},
+        {media::mpv::interpolation, QStringLiteral("no")},
+        {media::mpv::videoSync, QStringLiteral("audio")},
+        {media::mpv::displayFpsOverride, QStringLiteral("0")},
+        {media::mpv::videoSyncMaxVideoChange, QStringLiteral("1")},
+        {media::mpv::videoSyncMaxAudioChange, QStringLiteral("0.125")},
+    };
+    // An index loop: structured bindings around co_await miscompile with GCC 12.
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        auto setting = player->setProperty(values[i].first, values[i].second);
+        co_await setting;
+    }
+}
+
+QCoro::Task<void> applyPlaybackPrefs(std::shared_ptr<SessionContext> context, QString reason, double speed,
+                                     double volume)
+{
+    const double cleanVolume = parseVolume(nlohmann::ordered_json(volume));
+    const double cleanSpeed = parsePlaybackSpeed(nlohmann::ordered_json(speed));
+    try {
+        auto player = playerOf(context);
+        auto settingVolume = player->setVolume(cleanVolume);
+        co_await settingVolume;
+        auto settingSpeed = player->setSpeed(cleanSpeed);
+        co_await settingSpeed;
+        if (context->ui)
+            context->ui->updatePlayerUiState({.volume = cleanVolume, .playbackSpeed = cleanSpeed});
+        logTo(context, QStringLiteral("PLAYBACK_PREFS_APPLIED reason=%1 volume=%2 speed=%3")
+                           .arg(reason, logReal(cleanVolume), logReal(cleanSpeed)));
+    } catch (const std::exception &e) {
+        logTo(context, QStringLiteral("PLAYBACK_PREFS_APPLY_ERROR reason=") + reason + QLatin1Char(' ')
+                           + redactedErrorText(e));
+        logTo(context, QStringLiteral("PLAYBACK_PREFS_APPLY_STACK ") + logStack());
+    }
+}
+
+} // namespace tavik

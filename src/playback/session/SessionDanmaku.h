@@ -1,0 +1,41 @@
+#pragma once
+
+#include "playback/session/PlayRequest.h"
+
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tavik {
+
+struct SessionContext;
+
+// The session's bullet-comment pipeline: its buckets, paced emission,
+// per-minute loads and renderer coupling. It is built above the session (in
+// the danmaku folder) and handed in through SessionDependencies; the session
+// owns it and calls it at these points. The plain one does nothing.
+class SessionDanmaku {
+public:
+    virtual ~SessionDanmaku() = default;
+
+    // Every open starts here (with the request, or none without one).
+    virtual void resetForSource(const std::optional<PlayRequest> & /*request*/) {}
+    // The open path: the minute of the current position, and again 1.5 s
+    // after the media opened for `openKey`.
+    virtual void requestMinute() {}
+    virtual void scheduleInternalFetch(const QString & /*openKey*/) {}
+    // Each position report of the player.
+    virtual void positionTick(std::chrono::microseconds /*position*/) {}
+    // The playing or buffering flag changed.
+    virtual void syncWithPlayback() {}
+    // After every seek and switch: the renderer cleared, the second emitted again.
+    virtual void resetTimeline() {}
+    // Tear-down: every timer cancelled.
+    virtual void dispose() {}
+};
+
+using SessionDanmakuFactory = std::function<std::unique_ptr<SessionDanmaku>(std::shared_ptr<SessionContext>)>;
+
+} // namespace tavik
