@@ -281,7 +281,7 @@ void ExternalDanmakuController::reloadExternalDanmaku()
 
 void ExternalDanmakuController::purgeExternalDanmaku() { tavik::purgeExternalDanmaku(m_fields); }
 
-ExternalDanmakuDialogSeed ExternalDanmakuController::dialogSeed() const
+ExternalDanmakuDialogSeed ExternalDanmakuController::dialogSeed()
 {
     const std::optional<PlayRequest> &request = m_context->request();
     ExternalDanmakuDialogSeed seed;
@@ -294,7 +294,7 @@ ExternalDanmakuDialogSeed ExternalDanmakuController::dialogSeed() const
     seed.boundCommentCount = m_fields.boundCommentCount;
     seed.matched = m_fields.externalMatched;
     const std::weak_ptr<Token> alive = m_token;
-    auto *self = const_cast<ExternalDanmakuController *>(this);
+    ExternalDanmakuController *self = this;
     seed.attach = [alive, self](ExternalAnime anime, ExternalEpisode episode) -> QCoro::Task<int> {
         if (alive.expired())
             throw AppError(QStringLiteral(u"当前播放已切换，请重新打开外部弹幕设置"));

@@ -67,8 +67,9 @@ public:
     void reloadExternalDanmaku();
     void purgeExternalDanmaku();
     void openExternalDanmakuDialog();
-    // What the dialog would be opened with now.
-    ExternalDanmakuDialogSeed dialogSeed() const;
+    // What the dialog would be opened with now; its actions reach this
+    // controller while it lives.
+    ExternalDanmakuDialogSeed dialogSeed();
 
     // Stores the binding and publishes the status.
     void setExternalDanmakuStatus(const QString &detail, bool busy, const QString &label,
