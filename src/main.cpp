@@ -7,6 +7,7 @@
 #include "startup/AppExit.h"
 #include "startup/ErrorHooks.h"
 #include "startup/Startup.h"
+#include "startup/ToolkitStart.h"
 
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -18,17 +19,18 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
 
-    // Video is drawn with OpenGL inside the scene graph.
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-    tavik::GuardedApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Norrow"));
-    // The media engine parses numbers with the C locale.
-    std::setlocale(LC_NUMERIC, "C");
-
-    tavik::installAccountScreens();
-
+    std::unique_ptr<tavik::GuardedApplication> app;
     tavik::StartupEnvironment env;
     env.args = args;
+    env.initToolkit = [&app, &argc, argv] {
+        // Video is drawn with OpenGL inside the scene graph.
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+        app = tavik::startToolkit(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Norrow"));
+        // The media engine parses numbers with the C locale.
+        std::setlocale(LC_NUMERIC, "C");
+        tavik::installAccountScreens();
+    };
     env.window = std::make_shared<tavik::platform::QtWindowHost>();
     env.tray = std::make_shared<tavik::platform::QtTrayHost>();
     env.warmUpBridge = tavik::warmUpBridge;
@@ -40,5 +42,7 @@ int main(int argc, char **argv)
     } catch (...) {
         tavik::reportZoneError(std::current_exception());
     }
-    tavik::platform::exitProcess(app.exec());
+    if (!app)
+        tavik::platform::exitProcess(1);
+    tavik::platform::exitProcess(app->exec());
 }

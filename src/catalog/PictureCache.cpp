@@ -99,6 +99,9 @@ void PictureCache::start(const QString &key, const QUrl &url, int decodeWidth)
 
 void PictureCache::fetched(const QString &key, int decodeWidth, QNetworkReply *reply)
 {
+    // The pending entry stays while the picture decodes; it no longer owns the reply.
+    if (const auto it = m_pending.find(key); it != m_pending.end())
+        it->reply = nullptr;
     reply->deleteLater();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || (status != 0 && (status < 200 || status >= 300))) {

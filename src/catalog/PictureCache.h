@@ -3,7 +3,9 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QNetworkReply>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
@@ -52,7 +54,8 @@ private:
         Callback done;
     };
     struct Pending {
-        QNetworkReply *reply = nullptr;
+        // Gone once the fetch has finished (the decode may still run).
+        QPointer<QNetworkReply> reply;
         QList<Waiter> waiters;
     };
 

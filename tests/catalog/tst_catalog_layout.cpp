@@ -1,8 +1,11 @@
-// Grid rule, card geometry, picture choice and the ordered maps of the caches.
+// Grid rule, card geometry, the grid's window of cards, picture choice and
+// the ordered maps of the caches.
+#include "CardWindow.h"
 #include "CatalogCaches.h"
 #include "InsertionOrderedMap.h"
 #include "PictureChoice.h"
 
+#include <QAbstractItemModelTester>
 #include <QtTest>
 
 using namespace tavik;
@@ -39,6 +42,87 @@ private slots:
         // The hover card keeps the card's box; its poster is wide.
         QCOMPARE(cardPosterHeight(215), 274.0);
         QCOMPARE(hoverPosterHeight(215), 120.0);
+    }
+
+    // Moving the window changes rows only at its ends (cards that stay in
+    // range are kept); a jump past it starts afresh.
+    void cardWindowMoves_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("last");
+        QTest::addColumn<int>("inserted");
+        QTest::addColumn<int>("removed");
+        QTest::addColumn<int>("resets");
+        QTest::newRow("down a row") << 15 << 55 << 5 << 5 << 0;
+        QTest::newRow("up a row") << 5 << 45 << 5 << 5 << 0;
+        QTest::newRow("grown both ways") << 0 << 60 << 20 << 0 << 0;
+        QTest::newRow("shrunk both ways") << 20 << 30 << 0 << 30 << 0;
+        QTest::newRow("far down") << 5000 << 5040 << 0 << 0 << 1;
+        QTest::newRow("unchanged") << 10 << 50 << 0 << 0 << 0;
+        QTest::newRow("negative first") << -5 << 50 << 10 << 0 << 0;
+    }
+    void cardWindowMoves()
+    {
+        QFETCH(int, first);
+        QFETCH(int, last);
+        QFETCH(int, inserted);
+        QFETCH(int, removed);
+        QFETCH(int, resets);
+        CardWindow window;
+        QAbstractItemModelTester tester(&window, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        window.setRange(10, 50);
+        int in = 0, out = 0, reset = 0;
+        connect(&window, &QAbstractItemModel::rowsInserted, this,
+                [&](const QModelIndex &, int from, int to) { in += to - from + 1; });
+        connect(&window, &QAbstractItemModel::rowsRemoved, this,
+                [&](const QModelIndex &, int from, int to) { out += to - from + 1; });
+        connect(&window, &QAbstractItemModel::modelReset, this, [&] { ++reset; });
+        window.setRange(first, last);
+        QCOMPARE(in, inserted);
+        QCOMPARE(out, removed);
+        QCOMPARE(reset, resets);
+        const int from = std::max(0, first);
+        QCOMPARE(window.rowCount(), last - from);
+        for (int row = 0; row < window.rowCount(); ++row)
+            QCOMPARE(window.index(row).data(CardWindow::ItemIndexRole).toInt(), from + row);
+    }
+
+    // The window the inputs ask for: the rows on screen and a viewport's
+    // height above and below, all items without a viewport.
+    void cardWindowFollowsViewport_data()
+    {
+        QTest::addColumn<bool>("windowed");
+        QTest::addColumn<double>("viewTop");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("last");
+        // 5 columns, rows 100 apart, a viewport 300 high, 20,000 items.
+        QTest::newRow("no viewport") << false << 0.0 << 0 << 20000;
+        QTest::newRow("at the top") << true << 0.0 << 0 << 30;
+        QTest::newRow("grid below the fold") << true << -500.0 << 0 << 5;
+        QTest::newRow("grid far below") << true << -5000.0 << 0 << 0;
+        QTest::newRow("mid list") << true << 100000.0 << 4985 << 5030;
+        QTest::newRow("near the end") << true << 399900.0 << 19980 << 20000;
+        QTest::newRow("past the end") << true << 900000.0 << 20000 << 20000;
+    }
+    void cardWindowFollowsViewport()
+    {
+        QFETCH(bool, windowed);
+        QFETCH(double, viewTop);
+        QFETCH(int, first);
+        QFETCH(int, last);
+        CardWindow window;
+        window.classBegin();
+        window.setCount(20000);
+        window.setColumns(5);
+        window.setRowStride(100);
+        window.setReach(300);
+        window.setWindowed(windowed);
+        window.setViewTop(viewTop);
+        // Nothing is made before all inputs are in.
+        QCOMPARE(window.rowCount(), 0);
+        window.componentComplete();
+        QCOMPARE(window.first(), first);
+        QCOMPARE(window.last(), last);
     }
 
     void pictureChoice()

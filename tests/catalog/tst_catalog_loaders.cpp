@@ -5,9 +5,11 @@
 #include "ChannelPageController.h"
 #include "FilterController.h"
 #include "HomeDashboardController.h"
+#include "OversizedScenario.h"
 #include "StandInService.h"
 #include "TempDataDir.h"
 #include "VideoListController.h"
+#include "models/ServiceText.h"
 
 #include <QtTest>
 
@@ -75,6 +77,40 @@ private slots:
         QCOMPARE(service.requests(QStringLiteral("catalog.get_video_list")), 1);
         QCOMPARE(logLines(*m_data, QStringLiteral("HOME dashboard.load.start")), starts + 1);
         QCOMPARE(logLines(*m_data, QStringLiteral("HOME dashboard.load.ok banners=5 hot=10")), 1);
+    }
+
+    // A reply far longer than asked for, with a 10 MB title: the home page
+    // keeps the ten it asked for and the texts a view can lay out.
+    void oversizedHomeReplyIsCut()
+    {
+        StandInService service(oversizedListScenario(20000, 10 * 1024 * 1024, 20000));
+        const QString okLine = QStringLiteral("HOME dashboard.load.ok banners=5 hot=10");
+        const int okBefore = logLines(*m_data, okLine);
+        HomeDashboardController home(service.catalog(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!home.state().loading, 60000);
+        const HomeDashboardData data = *home.state().data;
+        QVERIFY2(!data.error, qPrintable(data.error.text()));
+        QCOMPARE(data.hot.size(), 10);
+        QCOMPARE(data.hot.last().id, QStringLiteral("10"));
+        const VideoInfo &first = data.hot.first();
+        QCOMPARE(first.name.size(), kServiceNameLength);
+        QVERIFY(first.name.endsWith(QChar(0x2026)));
+        QVERIFY(first.name.startsWith(QStringLiteral("ttt")));
+        QCOMPARE(first.summary.size(), kServiceBodyLength);
+        QVERIFY(first.summary.endsWith(QChar(0x2026)));
+        QCOMPARE(data.hot.at(1).name, QStringLiteral("标题2"));
+        QCOMPARE(logLines(*m_data, okLine), okBefore + 1);
+    }
+
+    // Every list asked for by count is cut to it, whoever loads it.
+    void listsAreCutToTheAskedCount()
+    {
+        StandInService service(oversizedListScenario(500));
+        VideoListController list(service.catalog(), 0, QStringLiteral("default"), QStringLiteral("default"),
+                                 QStringLiteral("default"), std::nullopt, QStringLiteral("hits"));
+        QTRY_VERIFY_WITH_TIMEOUT(!list.state().loading, kWait);
+        QCOMPARE(list.state().items.size(), 20);
+        QCOMPARE(list.state().items.last().id, QStringLiteral("20"));
     }
 
     void failedHomeLoadIsNotKept()

@@ -3,11 +3,13 @@
 #include "CatalogCaches.h"
 #include "HomePageState.h"
 #include "NetworkPicture.h"
+#include "OversizedScenario.h"
 #include "PageCatalog.h"
 #include "PictureCache.h"
 #include "StandInService.h"
 #include "TempDataDir.h"
 #include "WatchNavigation.h"
+#include "models/ServiceText.h"
 
 #include <QCursor>
 #include <QQmlComponent>
@@ -243,6 +245,30 @@ private slots:
                          QStringLiteral("vip-corner-badge"))->isVisible());
         QVERIFY(!findItem(findItem(home.page.get(), QStringLiteral("video-card-1001")),
                           QStringLiteral("vip-corner-badge"))->isVisible());
+    }
+
+    // 20,000 hot titles where ten were asked for, the first named by 10 MB:
+    // ten cards paint, the long name cut with "…".
+    void oversizedReplyPaintsTenCards()
+    {
+        StandInService service(oversizedListScenario(20000, 10 * 1024 * 1024));
+        setPageCatalog(&service.catalog());
+        HomeWindow home;
+        QVERIFY(QTest::qWaitForWindowExposed(home.window.get()));
+        QTRY_COMPARE_WITH_TIMEOUT(home.state->phase(), HomePageState::Banners, 60000);
+        QList<QQuickItem *> cards = findAll(home.page.get(), QStringLiteral("video-card-"));
+        cards.removeIf([](QQuickItem *item) { return item->objectName() == QStringLiteral("video-card-name"); });
+        QCOMPARE(cards.size(), 10);
+        QQuickItem *name = findItem(findItem(home.page.get(), QStringLiteral("video-card-1")),
+                                    QStringLiteral("video-card-name"));
+        QVERIFY(name);
+        const QString shown = name->property("text").toString();
+        QCOMPARE(shown.size(), kServiceNameLength);
+        QVERIFY(shown.endsWith(QChar(0x2026)));
+        // The window goes on painting.
+        QSignalSpy frames(home.window.get(), &QQuickWindow::frameSwapped);
+        home.window->update();
+        QVERIFY(frames.wait(kWait));
     }
 
     void failedAndEmptyStates()

@@ -1,6 +1,9 @@
 #include "log/AppDataDirectory.h"
 
+#include "platform/LogFile.h"
 #include "platform/Paths.h"
+
+#include <mutex>
 
 namespace tavik {
 
@@ -17,7 +20,19 @@ QString appDataDirectory()
 bool ensureAppDataDirectory()
 {
     try {
-        return platform::makePrivateDirs(appDataDirectory());
+        const QString dir = appDataDirectory();
+        if (!platform::makePrivateDirs(dir))
+            return false;
+        // A folder others may write to lets them plant files (a link where
+        // a log belongs); it is made private the first time it is used.
+        static std::mutex mutex;
+        static QString checked;
+        std::lock_guard lock(mutex);
+        if (dir != checked) {
+            platform::restrictFolderToOwner(dir);
+            checked = dir;
+        }
+        return true;
     } catch (...) {
         return false;
     }

@@ -1,6 +1,7 @@
 #include "log/AppLog.h"
 
 #include "log/AppDataDirectory.h"
+#include "platform/LogFile.h"
 #include "platform/Paths.h"
 #include "time/Clock.h"
 
@@ -42,7 +43,7 @@ void appendToDataFile(const QString &fileName, const QByteArray &bytes)
         std::lock_guard lock(logMutex());
         ensureAppDataDirectory();
         QFile file(appDataFile(fileName));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        if (!platform::openLogFile(file, QIODevice::WriteOnly | QIODevice::Append))
             return;
         file.write(bytes);
     } catch (...) {

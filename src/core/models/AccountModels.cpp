@@ -1,6 +1,7 @@
 #include "AccountModels.h"
 
 #include "DisplayFormat.h"
+#include "ServiceText.h"
 
 namespace tavik {
 
@@ -86,7 +87,7 @@ UserSession readUserSession(const Json &r)
     session.account = textFromSessionThenUser(s, u, {"account", "email", "phone"});
     session.loginType = readText(jsonMember(s, "login_type"));
     session.accessToken = readFirstText(s, {"access_token", "token"});
-    session.displayName = textFromSessionThenUser(s, u, {"user_name", "nickname", "nick", "display_name", "name"});
+    session.displayName = clipServiceName(textFromSessionThenUser(s, u, {"user_name", "nickname", "nick", "display_name", "name"}));
     session.avatar = textFromSessionThenUser(s, u, {"pic_url", "avatar", "avatar_url", "face"});
     session.sex = readFirstInt(u ? *u : s, {"sex", "gender"});
     session.birthday = textFromSessionThenUser(s, u, {"birthday", "birth_day", "birthdate"});
@@ -107,9 +108,9 @@ VipPlan readVipPlan(const Json &o)
 {
     VipPlan p;
     p.id = readFirstInt(o, {"id", "vip_id", "price_id"});
-    p.title = readFirstText(o, {"title", "name"});
+    p.title = clipServiceName(readFirstText(o, {"title", "name"}));
     p.price = readFirstInt(o, {"coin", "price", "amount"});
-    p.channelName = readFirstText(o, {"channel_name", "channelName"}, QStringLiteral("全站"));
+    p.channelName = clipServiceName(readFirstText(o, {"channel_name", "channelName"}, QStringLiteral("全站")));
     p.channelId = readFirstInt(o, {"channel_id", "channelId", "cid"});
     p.faceValue = readFirstInt(o, {"face_value", "faceValue", "value"});
     p.unit = readFirstInt(o, {"unit"});
@@ -120,7 +121,7 @@ VipPlan readVipPlan(const Json &o)
 VipRecord readVipRecord(const Json &o)
 {
     VipRecord r;
-    r.channelName = readFirstText(o, {"channel_name", "channelName", "title", "name"}, QStringLiteral("全频道"));
+    r.channelName = clipServiceName(readFirstText(o, {"channel_name", "channelName", "title", "name"}, QStringLiteral("全频道")));
     const qint64 value = readFirstInt(o, {"face_value", "faceValue", "value", "days"});
     if (value != 0) {
         const qint64 unit = readFirstInt(o, {"unit"});

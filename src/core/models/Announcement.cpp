@@ -1,12 +1,14 @@
 #include "Announcement.h"
 
+#include "ServiceText.h"
+
 namespace tavik {
 
 Announcement parseAnnouncement(const Json &o)
 {
     Announcement a;
-    a.title = readFirstText(o, {"title", "name"}, QStringLiteral("公告"));
-    a.content = readFirstText(o, {"content", "message", "body", "desc", "description"});
+    a.title = clipServiceName(readFirstText(o, {"title", "name"}, QStringLiteral("公告")));
+    a.content = clipServiceBody(readFirstText(o, {"content", "message", "body", "desc", "description"}));
     return a;
 }
 

@@ -1,5 +1,7 @@
 #include "CatalogModels.h"
 
+#include "ServiceText.h"
+
 #include <QHash>
 
 #include <array>
@@ -74,7 +76,7 @@ QList<PlayLine> parsePlayLines(const Json &value)
             return;
         PlayLine line;
         line.play = readText(jsonMember(item, "play"), QStringLiteral("line"));
-        line.label = readFirstText(item, {"play_zh", "playZh", "label", "name"}, line.play);
+        line.label = clipServiceName(readFirstText(item, {"play_zh", "playZh", "label", "name"}, line.play));
         line.parts = parseTextList(jsonMember(item, "part"));
         lines.append(std::move(line));
     };
@@ -109,14 +111,14 @@ VideoInfo parseVideoInfo(const Json &o)
 {
     VideoInfo v;
     v.id = readFirstText(o, {"id", "vid", "video_id"});
-    v.name = readFirstText(o, {"name", "vname", "title"}, kUnknownVideoName);
-    v.remark = readFirstText(o, {"continu", "serial", "remark"});
-    v.summary = readFirstText(o, {"content", "summary", "desc"});
-    v.type = readFirstText(o, {"type", "category"});
-    v.year = readFirstText(o, {"year"});
-    v.area = readFirstText(o, {"area"});
-    v.director = readFirstText(o, {"director"});
-    v.actor = readFirstText(o, {"actor"});
+    v.name = clipServiceName(readFirstText(o, {"name", "vname", "title"}, kUnknownVideoName));
+    v.remark = clipServiceName(readFirstText(o, {"continu", "serial", "remark"}));
+    v.summary = clipServiceBody(readFirstText(o, {"content", "summary", "desc"}));
+    v.type = clipServiceName(readFirstText(o, {"type", "category"}));
+    v.year = clipServiceName(readFirstText(o, {"year"}));
+    v.area = clipServiceName(readFirstText(o, {"area"}));
+    v.director = clipServiceName(readFirstText(o, {"director"}));
+    v.actor = clipServiceBody(readFirstText(o, {"actor"}));
     v.poster = readFirstText(o, {"pic", "cover", "poster"});
     v.backdrop = readFirstText(o, {"img", "backdrop"});
     v.thumbnail = readFirstText(o, {"thumbnail", "thumb"});
@@ -153,9 +155,9 @@ HistoryItem parseHistoryItem(const Json &o)
 {
     HistoryItem h;
     h.videoId = readFirstText(o, {"vid", "id", "video_id"});
-    h.name = readFirstText(o, {"name", "vname", "title"}, kUnknownVideoName);
+    h.name = clipServiceName(readFirstText(o, {"name", "vname", "title"}, kUnknownVideoName));
     h.poster = readFirstText(o, {"pic", "cover", "poster", "thumbnail"});
-    h.remark = readFirstText(o, {"continu", "serial", "remark"});
+    h.remark = clipServiceName(readFirstText(o, {"continu", "serial", "remark"}));
     h.play = readFirstText(o, {"play", "player", "source"});
     h.part = readFirstText(o, {"part", "episode"});
     h.seconds = watchSeconds(readFirstInt(o, {"time_point", "timePoint", "progress"}));
@@ -180,7 +182,7 @@ Channel parseChannel(const Json &o)
 {
     Channel c;
     c.id = readInt(jsonMember(o, "id"));
-    c.name = readText(jsonMember(o, "name"), QStringLiteral("频道"));
+    c.name = clipServiceName(readText(jsonMember(o, "name"), QStringLiteral("频道")));
     c.order = readInt(jsonMember(o, "oid"));
     return c;
 }
@@ -189,7 +191,7 @@ ChannelOptions parseChannelOptions(const Json &o)
 {
     ChannelOptions c;
     c.id = readInt(jsonMember(o, "id"));
-    c.name = readText(jsonMember(o, "name"), QStringLiteral("频道"));
+    c.name = clipServiceName(readText(jsonMember(o, "name"), QStringLiteral("频道")));
     c.areas = parseTextList(jsonMember(o, "areas"));
     c.types = parseTextList(jsonMember(o, "types"));
     c.years = parseTextList(jsonMember(o, "years"));

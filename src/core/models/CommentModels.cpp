@@ -1,5 +1,7 @@
 #include "CommentModels.h"
 
+#include "ServiceText.h"
+
 #include "SimplifiedChinese.h"
 
 namespace tavik {
@@ -24,13 +26,13 @@ Comment parseComment(const Json &o)
 {
     Comment c;
     c.id = readFirstText(o, {"id", "cid", "comment_id"});
-    c.userName = textFromCommentThenUser(o, {"uname", "nickname", "nick", "user_name", "name"});
+    c.userName = clipServiceName(textFromCommentThenUser(o, {"uname", "nickname", "nick", "user_name", "name"}));
     if (c.userName.isEmpty())
         c.userName = kAnonymousUserName;
     c.avatar = textFromCommentThenUser(o, {"pic_url", "avatar", "avatar_url", "face"});
-    c.text = toSimplifiedChinese(readFirstText(o, {"comments", "comment", "content", "text"}));
+    c.text = toSimplifiedChinese(clipServiceBody(readFirstText(o, {"comments", "comment", "content", "text"})));
     c.createdAt = readFirstText(o, {"created_at", "createdAt", "created_time", "date", "time"});
-    c.replyTo = readFirstText(o, {"last_name", "reply_name"});
+    c.replyTo = clipServiceName(readFirstText(o, {"last_name", "reply_name"}));
     c.likes = readFirstInt(o, {"hits", "likes", "like_count"});
     c.replyTotal = readFirstInt(o, {"total", "children_total", "reply_total", "replyTotal"});
     c.isVip = readBool(jsonMember(o, "isvip"));

@@ -288,6 +288,17 @@ const Json &extractItemList(const Json &reply)
     return emptyList;
 }
 
+void keepFirstListItems(Json &reply, qsizetype count)
+{
+    if (count < 1)
+        return;
+    // The list lies inside `reply` (the shared empty list is never longer
+    // than a count), so it may be changed through it.
+    Json &list = const_cast<Json &>(extractItemList(reply));
+    if (qsizetype(list.size()) > count)
+        list.erase(list.begin() + count, list.end());
+}
+
 Json toIdValue(const QString &text)
 {
     const QString trimmed = trimText(text);

@@ -76,6 +76,10 @@ double readDouble(const Json &value);
 // "items", "list", else under "items" or "list" inside "data"; else an empty
 // array. The result refers into `reply` (or to a shared empty array).
 const Json &extractItemList(const Json &reply);
+// Drops the items of the reply's list (as extractItemList finds it) after the
+// first `count`, so a reply longer than was asked for costs no more than the
+// count. A count below 1 leaves the list whole.
+void keepFirstListItems(Json &reply, qsizetype count);
 
 // How an id goes back to the service: the trimmed text as an integer when it
 // reads as one, else the trimmed text.

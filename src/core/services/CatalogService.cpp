@@ -8,6 +8,9 @@ namespace tavik {
 namespace {
 
 const QString kDefaultChoice = QStringLiteral("default");
+// The counts these commands ask for; a longer reply is cut to them.
+constexpr int kSearchLimit = 22;
+constexpr int kVipRecordLimit = 10;
 
 // A list filter: trimmed, and only when given, not "default" and not blank.
 void putFilter(Json &payload, const char *key, const std::optional<QString> &value)
@@ -89,7 +92,8 @@ QCoro::Task<QList<VideoInfo>> CatalogService::fetchVideoList(VideoListQuery quer
     if (query.charge && *query.charge != kDefaultChoice)
         payload["charge"] = utf8(*query.charge);
     auto sent = send(QStringLiteral("catalog.get_video_list"), std::move(payload));
-    const Json reply = co_await sent;
+    Json reply = co_await sent;
+    keepFirstListItems(reply, query.limit);
     co_return parseVideoList(reply);
 }
 
@@ -110,9 +114,10 @@ QCoro::Task<QList<VideoInfo>> CatalogService::searchVideos(QString keyword)
     Json payload = Json::object();
     payload["key"] = key.toStdString();
     payload["page"] = "1";
-    payload["limit"] = "22";
+    payload["limit"] = std::to_string(kSearchLimit);
     auto sent = send(QStringLiteral("catalog.search_video"), std::move(payload));
-    const Json reply = co_await sent;
+    Json reply = co_await sent;
+    keepFirstListItems(reply, kSearchLimit);
     co_return parseVideoList(reply);
 }
 
@@ -131,7 +136,8 @@ QCoro::Task<QList<HistoryItem>> CatalogService::fetchRemoteHistory(qint64 limit,
     payload["page"] = std::to_string(page);
     payload["limit"] = std::to_string(limit);
     auto sent = send(QStringLiteral("catalog.get_remote_history"), std::move(payload));
-    const Json reply = co_await sent;
+    Json reply = co_await sent;
+    keepFirstListItems(reply, limit);
     co_return parseHistoryList(reply);
 }
 
@@ -167,9 +173,10 @@ QCoro::Task<QList<VipRecord>> CatalogService::fetchVipRecords()
     Json payload = Json::object();
     payload["action"] = "record";
     payload["page"] = 1;
-    payload["limit"] = 10;
+    payload["limit"] = kVipRecordLimit;
     auto sent = send(QStringLiteral("user.vip"), std::move(payload));
-    const Json reply = co_await sent;
+    Json reply = co_await sent;
+    keepFirstListItems(reply, kVipRecordLimit);
     co_return readObjectItems<VipRecord>(reply, readVipRecord);
 }
 

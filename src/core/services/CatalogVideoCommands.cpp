@@ -5,6 +5,10 @@ namespace tavik {
 
 namespace {
 
+// The counts these commands ask for; a longer reply is cut to them.
+constexpr int kFavoritesLimit = 18;
+constexpr int kCommentsLimit = 20;
+
 bool anyBlank(std::initializer_list<const QString *> texts)
 {
     for (const QString *text : texts) {
@@ -55,9 +59,10 @@ QCoro::Task<QList<HistoryItem>> CatalogService::fetchFavorites(qint64 page)
     Json payload = Json::object();
     payload["type"] = "get";
     payload["page"] = page;
-    payload["limit"] = 18;
+    payload["limit"] = kFavoritesLimit;
     auto sent = send(QStringLiteral("video.collect"), std::move(payload));
-    const Json reply = co_await sent;
+    Json reply = co_await sent;
+    keepFirstListItems(reply, kFavoritesLimit);
     co_return parseHistoryList(reply);
 }
 
@@ -81,9 +86,10 @@ QCoro::Task<CommentPage> CatalogService::fetchComments(QString videoId)
     payload["type"] = "get";
     payload["vid"] = utf8(videoId);
     payload["page"] = 1;
-    payload["limit"] = 20;
+    payload["limit"] = kCommentsLimit;
     auto sent = send(QStringLiteral("video.comment"), std::move(payload));
-    const Json reply = co_await sent;
+    Json reply = co_await sent;
+    keepFirstListItems(reply, kCommentsLimit);
     co_return parseCommentPage(reply);
 }
 

@@ -101,7 +101,8 @@ void runStartup(StartupEnvironment &env)
     writeStartLine(env.args);
     writeAppLog(QStringLiteral("BOOT zone.enter"));
     rotateCrashLog();
-    // The toolkit is up before start-up runs: the application object exists.
+    if (env.initToolkit)
+        env.initToolkit();
     installErrorHooks();
     enableFrameStats();
     writeAppLog(QStringLiteral("BOOT widgets.ensureInitialized.ok"));

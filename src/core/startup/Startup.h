@@ -17,6 +17,9 @@ class TrayListener;
 // What the start-up drives; main wires the real ones, tests their fakes.
 struct StartupEnvironment {
     QStringList args;
+    // Creates the application object (the toolkit); runs after the start
+    // line and the crash log's rotation, before anything that needs it.
+    std::function<void()> initToolkit;
     std::shared_ptr<platform::WindowHost> window;
     std::shared_ptr<platform::TrayHost> tray;
     // Starts the service bridge's worker pool; failures are swallowed.

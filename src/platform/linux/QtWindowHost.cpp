@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <stdexcept>
 
 namespace tavik::platform {
@@ -99,6 +100,21 @@ void QtWindowHost::show()
         restore();
     window().show();
     window().raise();
+    waitUntilExposed();
+}
+
+void QtWindowHost::waitUntilExposed()
+{
+    // Showing is done when the window is on screen: its first frame (the
+    // background) is drawn while the root view is still being built, not
+    // after it. The wait is bounded for window systems that never expose.
+    if (window().isExposed() || m_exposeWait)
+        return;
+    QEventLoop loop;
+    m_exposeWait = &loop;
+    QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+    loop.exec();
+    m_exposeWait = nullptr;
 }
 void QtWindowHost::hide() { window().hide(); }
 void QtWindowHost::focus() { window().requestActivate(); }
@@ -107,6 +123,16 @@ void QtWindowHost::setPreventClose(bool on) { m_preventClose = on; }
 
 bool QtWindowHost::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_window && event->type() == QEvent::Expose && m_exposeWait) {
+        // Ends the wait once the window has handled the exposure (and drawn).
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_exposeWait && m_window && m_window->isExposed())
+                    m_exposeWait->quit();
+            },
+            Qt::QueuedConnection);
+    }
     if (watched == m_window && event->type() == QEvent::Close && m_preventClose) {
         event->ignore();
         emit closeRequested();

@@ -2,6 +2,7 @@
 
 #include "platform/WindowHost.h"
 
+#include <QEventLoop>
 #include <QPointer>
 #include <QQuickWindow>
 
@@ -46,7 +47,12 @@ protected:
 private:
     QQuickWindow &window() const;
 
+    // Returns once the window system has exposed the window (and the scene
+    // graph has drawn its first frame for it), or after a bounded wait.
+    void waitUntilExposed();
+
     QPointer<QQuickWindow> m_window;
+    QEventLoop *m_exposeWait = nullptr;
     bool m_preventClose = false;
     bool m_wasMaximized = false;
 };

@@ -1,11 +1,13 @@
 #include "playback/log/PlayerLogWriter.h"
 
+#include "platform/LogFile.h"
 #include "platform/Paths.h"
 #include "playback/log/PlayerLog.h"
 #include "startup/AppExit.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <cstdio>
 
 namespace tavik {
@@ -38,8 +40,9 @@ void writeFile(const QString &path, const QByteArray &bytes, QIODevice::OpenMode
             return;
         }
         QFile file(path);
-        if (!file.open(mode)) {
-            reportFailure(failureTag, file.errorString());
+        // A link in the log's place is refused, not followed.
+        if (!platform::openLogFile(file, mode)) {
+            reportFailure(failureTag, qt_error_string(errno));
             return;
         }
         if (!bytes.isEmpty() && file.write(bytes) != bytes.size()) {

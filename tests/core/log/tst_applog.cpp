@@ -2,11 +2,14 @@
 #include "TempDataDir.h"
 #include "log/AppDataDirectory.h"
 #include "log/AppLog.h"
+#include "log/CrashLog.h"
 #include "log/FrameStats.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace tavik;
 
@@ -45,6 +48,65 @@ private slots:
         QVERIFY(ensureAppDataDirectory());
         QCOMPARE(QFileInfo(data.dataDir()).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther),
                  QFile::Permissions());
+    }
+
+    // A link planted where a log belongs is not followed: its target stays
+    // as it was, and the line is dropped.
+    void logFilesRefuseLinks_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("app log") << "app.log";
+        QTest::newRow("crash log") << "crash.log";
+        QTest::newRow("frame statistics") << "frame_stats.log";
+    }
+    void logFilesRefuseLinks()
+    {
+        QFETCH(QString, fileName);
+        test::TempDataDir data;
+        resetCrashLogStateForTest();
+        QVERIFY(ensureAppDataDirectory());
+        const QString target = data.base() + "/elsewhere.txt";
+        data.write("../elsewhere.txt", "kept\n");
+        QVERIFY(QFile::link(target, data.file(fileName)));
+
+        writeAppLog("BOOT zone.enter");
+        writeStartLine({"--x"});
+        writeCrashLog("ZONE_ERROR", "boom", "#0 main");
+        writeFrameStats({20000}, {3000});
+
+        QCOMPARE(data.read("../elsewhere.txt"), QByteArray("kept\n"));
+        QVERIFY(QFileInfo(data.file(fileName)).isSymLink());
+        // The other logs are written as usual.
+        for (const QString &other : {QStringLiteral("app.log"), QStringLiteral("crash.log")}) {
+            if (other != fileName)
+                QVERIFY(!data.read(other).isEmpty());
+        }
+    }
+
+    // A data directory others may write to is made private at start; one
+    // only readable by the group is left as it is.
+    void openDataDirectoryIsMadePrivate_data()
+    {
+        QTest::addColumn<uint>("found");
+        QTest::addColumn<uint>("expected");
+        QTest::newRow("group writable") << 0770u << 0700u;
+        QTest::newRow("world writable") << 0777u << 0700u;
+        QTest::newRow("other writable only") << 0702u << 0700u;
+        QTest::newRow("group readable") << 0750u << 0750u;
+        QTest::newRow("private") << 0700u << 0700u;
+    }
+    void openDataDirectoryIsMadePrivate()
+    {
+        QFETCH(uint, found);
+        QFETCH(uint, expected);
+        test::TempDataDir data;
+        QVERIFY(QDir().mkpath(data.dataDir()));
+        QCOMPARE(::chmod(QFile::encodeName(data.dataDir()).constData(), found), 0);
+        writeStartLine({});
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(data.dataDir()).constData(), &info), 0);
+        QCOMPARE(uint(info.st_mode & 07777), expected);
+        QCOMPARE(data.lines("app.log").size(), 1);
     }
 
     void timestampForm_data()

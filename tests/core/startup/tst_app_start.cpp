@@ -39,6 +39,35 @@ private slots:
         }));
         QVERIFY(!QFile::exists(app.data().file("crash.log")));
     }
+
+    // A machine without a display: a clear line and status 1, not the
+    // toolkit's abort, with the start line and the cause left behind.
+    void startWithoutDisplayEndsCleanly()
+    {
+        test::TempDataDir data;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LOCALAPPDATA", data.base());
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        QProcess app;
+        app.setProcessEnvironment(env);
+        app.start(test::AppProcess::executable(), {"--first"});
+        QVERIFY(app.waitForFinished(20000));
+
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.exitCode(), 1);
+        QCOMPARE(QString::fromUtf8(app.readAllStandardError()),
+                 QStringLiteral("no display available: run inside a graphical session, or under xvfb-run\n"));
+        const QStringList lines = data.lines("app.log");
+        QVERIFY2(lines.value(0).contains("] START exe=") && lines.value(0).endsWith(R"( args=["--first"])"),
+                 qPrintable(lines.join('\n')));
+        QVERIFY(lines.value(1).endsWith("] BOOT zone.enter"));
+        QVERIFY(!lines.join('\n').contains("BOOT widgets.ensureInitialized.ok"));
+        const QString crash = QString::fromUtf8(data.read("crash.log"));
+        QVERIFY2(crash.contains("] ZONE_ERROR\nthe user interface could not open a display: "), qPrintable(crash));
+        QVERIFY2(crash.contains("could not connect to display"), qPrintable(crash));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestAppStart)

@@ -38,8 +38,15 @@ private slots:
         env.tray = tray;
         bool rootRan = false;
         env.runRootView = [&](QQuickWindow *) { rootRan = true; };
+        // The toolkit starts after the start line, so a start that cannot
+        // bring it up still leaves that line behind.
+        QStringList linesAtToolkit;
+        env.initToolkit = [&] { linesAtToolkit = bootLines(data); };
         runStartup(env);
 
+        QCOMPARE(linesAtToolkit.size(), 2);
+        QVERIFY(linesAtToolkit.value(0).startsWith("START exe="));
+        QCOMPARE(linesAtToolkit.value(1), QStringLiteral("BOOT zone.enter"));
         QStringList lines = bootLines(data);
         QVERIFY(lines.value(0).startsWith("START exe="));
         lines.removeAll("BOOT bridge.warmUp.ok");

@@ -194,6 +194,27 @@ private slots:
         QCOMPARE(eventOf(lines[0]), QStringLiteral("KEPT"));
     }
 
+    // A link in the player log's place is refused, not followed, by the
+    // reset and by every append.
+    void linkedLogIsRefused()
+    {
+        test::TempDataDir data;
+        const QString target = data.base() + "/elsewhere.txt";
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("kept\n");
+        file.close();
+        const QString path = data.base() + "/probe.log";
+        QVERIFY(QFile::link(target, path));
+        PlayerLog log(path);
+        log.resetPlayerLog().waitForFinished();
+        log.appendPlayerLog("LINE");
+        log.flushPlayerLog().waitForFinished();
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("kept\n"));
+        QVERIFY(QFileInfo(path).isSymLink());
+    }
+
     void destroyedLogWritesWaitingLines()
     {
         test::VirtualTime time;

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// One measured start of a program, seen from outside: the preloaded swap
+// probe stamps its frames, the program's app.log tells when the home page's
+// data arrived, /proc tells its resident memory.
+struct StartupRun {
+    bool ok = false;
+    QString error;
+    double firstFrameMs = 0; // process start to the first buffer swap
+    double homeMs = 0;       // to the first swap after "HOME dashboard.load.ok"
+    double rssMiB = 0;       // resident memory 5 s after the home page (or the first frame)
+};
+
+struct StartupTarget {
+    QString program;
+    QStringList arguments;
+    // Whether to wait for the home page ("HOME dashboard.load.ok" in app.log).
+    bool hasHomePage = false;
+};
+
+StartupRun measureStartup(const StartupTarget &target, const QString &swapProbe, int idleMs);
+
+// Median, lower and upper quartile, minimum and maximum of the samples.
+struct Spread {
+    double median = 0, q1 = 0, q3 = 0, min = 0, max = 0;
+};
+Spread spreadOf(std::vector<double> samples);
