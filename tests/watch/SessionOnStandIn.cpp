@@ -75,7 +75,9 @@ PlayerViewState &SessionOnStandIn::start(const PlayRequest &request, std::functi
     SessionDependencies deps;
     deps.playerFactory = &silentPlayers();
     deps.currentViewerSession = [this] { return m_viewer; };
-    deps.resolvePlaySource = [this](PlayRequest r) { return catalog.resolvePlay(r.videoId, r.part, r.line); };
+    deps.resolvePlaySource = m_resolver ? m_resolver : PlaySourceResolver([this](PlayRequest r) {
+        return catalog.resolvePlay(r.videoId, r.part, r.line);
+    });
     deps.reportWatchProgress = [this](QString videoId, QString line, QString part, qint64 seconds) {
         return catalog.reportWatchProgress(videoId, line, part, seconds);
     };

@@ -32,6 +32,9 @@ public:
     bool signIn();
     // Creates and sets up the session with `request` (`nextPart` as its next-part callback).
     PlayerViewState &start(const PlayRequest &request, std::function<void()> nextPart = {});
+    // Sources from `resolver` instead of the stand-in's "video.play" (for
+    // addresses of a loopback server that misbehaves on purpose).
+    void resolveWith(PlaySourceResolver resolver) { m_resolver = std::move(resolver); }
     void switchTo(const PlayRequest &request);
     PlayerViewState &state() { return *m_state; }
     VideoSurface &surface() { return *m_surface; }
@@ -62,6 +65,7 @@ private:
     VideoSurface *m_surface = nullptr;
     SessionPtr m_viewer = emptySession();
     std::function<void()> m_nextPart;
+    PlaySourceResolver m_resolver;
     std::unique_ptr<PlayerViewState> m_state;
     QString m_problem;
 };

@@ -2,6 +2,8 @@
 // libmpv and the video surface: it plays, the history reports the watched
 // positions and the next episode starts by itself near the end.
 #include "AwaitTask.h"
+#include "MediaFixture.h"
+#include "models/PlayInfo.h"
 #include "SessionOnStandIn.h"
 #include "VideoSurface.h"
 #include "playback/ui/PlayerUiPublisher.h"
@@ -88,6 +90,40 @@ private slots:
         QVERIFY(!s.logLines().filter(QStringLiteral("AUTO_NEXT_PART_REQUEST ")).isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(state.notifiers()->flags().playing, 20000);
         QVERIFY(s.logLines().filter(QStringLiteral("OPEN_ERROR")).isEmpty());
+        s.stop();
+    }
+
+    // An address the server refuses with 403: the open fails, one retry asks
+    // for fresh sources and reopens, and when that fails too the viewer sees
+    // the error.
+    void refusedAddressEndsInAnErrorAfterOneRetry()
+    {
+        SessionOnStandIn s;
+        if (!s.problem().isEmpty())
+            QSKIP(qPrintable(s.problem()));
+        if (!MediaFixture::instance().errorText().isEmpty())
+            QSKIP(qPrintable(MediaFixture::instance().errorText()));
+        int resolved = 0;
+        s.resolveWith([&resolved](PlayRequest) -> QCoro::Task<PlayInfo> {
+            ++resolved;
+            PlayQuality quality;
+            quality.url = MediaFixture::instance().url(QStringLiteral("/forbidden.mp4")) + QStringLiteral("?sign=SECRET");
+            quality.label = QStringLiteral("1080P");
+            PlayInfo info;
+            info.url = quality.url;
+            info.label = quality.label;
+            info.qualities = {quality};
+            co_return info;
+        });
+        PlayerViewState &state = s.start(demoEpisode(QStringLiteral("第1集")));
+        QTRY_VERIFY_WITH_TIMEOUT(!s.logLines().filter(QStringLiteral("OPEN_FAILURE_RETRY key=")).isEmpty(), 30000);
+        QVERIFY(s.logLines().contains(QStringLiteral("OPEN_FAILURE_RETRY key=1001|tavik|第1集|open-retry-1 quality=1080P")));
+        QTRY_VERIFY_WITH_TIMEOUT(state.notifiers()->uiState().playbackError.has_value(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(state.notifiers()->toast().message.startsWith(QStringLiteral("播放失败：")), 30000);
+        QCOMPARE(resolved, 2);
+        QVERIFY(!s.logLines().filter(QStringLiteral("PLAYBACK_REFRESH_OK reason=open-failure ")).isEmpty());
+        QVERIFY(!s.logLines().join('\n').contains(QStringLiteral("SECRET")));
+        QVERIFY(!state.notifiers()->toast().message.contains(QStringLiteral("SECRET")));
         s.stop();
     }
 };

@@ -4,6 +4,8 @@
 #include "playback/log/UrlRedaction.h"
 #include "playback/session/PlaybackFlagsControl.h"
 #include "playback/session/PlaybackProgress.h"
+#include "playback/session/PlaybackRecovery.h"
+#include "playback/session/VideoFallback.h"
 #include "playback/session/PlayerCalls.h"
 #include "playback/session/ProbeState.h"
 #include "playback/session/SessionDanmaku.h"
@@ -36,12 +38,7 @@ QCoro::Task<void> settle(std::shared_ptr<bridge::SharedCompletion<ResolvedSource
 
 PlaybackOpening::PlaybackOpening(std::shared_ptr<SessionContext> context) : m_context(context) {}
 
-SourceResolution PlaybackOpening::sourceResolution() const
-{
-    const auto context = m_context.lock();
-    return {context->resolvePlaySource, context->loadPreferredQuality, context->viewerSession,
-            context->playerLogFn()};
-}
+SourceResolution PlaybackOpening::sourceResolution() const { return m_context.lock()->sourceResolution(); }
 
 QCoro::Task<void> PlaybackOpening::startPlayback()
 {
@@ -216,6 +213,7 @@ QCoro::Task<void> PlaybackOpening::openPlayback()
         co_await opening;
         if (!guard.holds())
             co_return;
+        guard.context().recovery->armOpenTimeout(openKey);
         guard.context().appendPlayerLog(QStringLiteral("PLAYER_OPEN_RETURN_MS ") + elapsedMs(playerOpenStarted));
         auto prefs = applyPlaybackPrefs(shared, QStringLiteral("open"), speed, volume);
         co_await prefs;
@@ -232,6 +230,7 @@ QCoro::Task<void> PlaybackOpening::openPlayback()
         opened.ui->showResumePrompt();
         opened.danmaku->scheduleInternalFetch(openKey);
         opened.hooks->startPerfProbe(QStringLiteral("open"));
+        opened.fallback->scheduleFallbackProbe(source.headers, openKey, source.label, QStringLiteral("open"), source.url);
         opened.appendPlayerLog(QStringLiteral("open ok"));
     } catch (const std::exception &e) {
         reportOpenFailure(guard, e);

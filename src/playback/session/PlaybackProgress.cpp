@@ -3,6 +3,7 @@
 #include "playback/log/LogValues.h"
 #include "playback/log/UrlRedaction.h"
 #include "playback/session/PlaybackFlagsControl.h"
+#include "playback/session/PlaybackRecovery.h"
 #include "playback/session/SessionContext.h"
 #include "playback/session/SessionDanmaku.h"
 #include "playback/session/SessionHooks.h"
@@ -72,6 +73,8 @@ void PlaybackProgress::onPositionTick(Micros position)
         m_lastNonZeroPosition = position;
         m_positionSeen = true;
     }
+    if (context->recovery)
+        context->recovery->onSecondTick();
     context->hooks->checkIntroSkip(position);
     context->danmaku->positionTick(position);
     scheduleHistoryFlush(position);

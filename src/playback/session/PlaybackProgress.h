@@ -57,6 +57,8 @@ public:
 
     Micros lastNonZeroPosition() const { return m_lastNonZeroPosition; }
     bool positionSeen() const { return m_positionSeen; }
+    // A retry watches its open afresh, as before any position.
+    void clearPositionSeen() { m_positionSeen = false; }
     int lastHistorySecond() const { return m_lastHistorySecond; }
     bool autoNextAsked() const { return m_autoNextAsked; }
 

@@ -26,6 +26,15 @@ PlayerViewState::PlayerViewState(PlayerViewConfig config, SessionDependencies de
     m_context->hooks = m_hooks.get();
     m_progress = std::make_unique<PlaybackProgress>(m_context, m_deps.reportWatchProgress);
     m_context->progress = m_progress.get();
+    m_recovery = std::make_unique<PlaybackRecovery>(m_context);
+    m_context->recovery = m_recovery.get();
+    m_fallback = std::make_unique<VideoFallback>(m_context);
+    m_context->fallback = m_fallback.get();
+    m_context->switchVideoPipeline = [fallback = m_fallback.get()](bool hardware, QString hwdec,
+                                                                    QString reason) -> QCoro::Task<void> {
+        co_await fallback->switchVideoPipeline(hardware, hwdec, reason);
+    };
+    m_context->recreatePipeline = [this](bool hardware, QString hwdec) { recreatePipeline(hardware, hwdec); };
     m_context->resetConcernsForOpen = [this] { resetConcernsForOpen(); };
     m_context->settingsApplied = [this](const PlayerSettings &settings) { takeLoadedSettings(settings); };
     m_opening = m_deps.openingSequence(m_context);
@@ -71,7 +80,9 @@ void PlayerViewState::initPlayer()
     ctx.compatibility = compatibilityAtSetUp(store.cachedVideoCompatibilityMode(),
                                              store.cachedVideoDecodeMode(), m_deps.needsCompatibilityDecoding);
     if (!m_setUpError)
-        createPipeline();
+        createPipeline(!ctx.compatibility,
+                       ctx.compatibility ? QStringLiteral("auto-copy") : QStringLiteral("auto-safe"));
+    m_fallback->attachVideoOutputListeners(ctx.pipeline.videoController.get());
 
     m_hooks->addWindowListener(*this);
     m_hooks->listenDanmakuInputFocus();
@@ -86,11 +97,9 @@ void PlayerViewState::initPlayer()
     startIgnoringFailure(m_opening->startPlayback());
 }
 
-void PlayerViewState::createPipeline()
+void PlayerViewState::createPipeline(bool hardware, const QString &hwdec)
 {
     SessionContext &ctx = *m_context;
-    const bool hardware = !ctx.compatibility;
-    const QString hwdec = ctx.compatibility ? QStringLiteral("auto-copy") : QStringLiteral("auto-safe");
     media::MediaPlayerFactory &factory =
         m_deps.playerFactory ? *m_deps.playerFactory : media::MediaPlayerFactory::instance();
     try {
@@ -112,9 +121,28 @@ void PlayerViewState::subscribePlayerStreams()
     ctx.streamSubscriptions = ctx.pipeline.player->streams().subscribe(this, handlers);
 }
 
+void PlayerViewState::recreatePipeline(bool hardware, const QString &hwdec)
+{
+    SessionContext &ctx = *m_context;
+    std::vector<media::StreamSubscription> subscriptions = std::move(ctx.streamSubscriptions);
+    ctx.streamSubscriptions.clear();
+    for (media::StreamSubscription &subscription : subscriptions)
+        subscription.cancel();
+    const media::VideoPipeline old = ctx.pipeline;
+    createPipeline(hardware, hwdec);
+    if (ctx.pipeline.player && ctx.pipeline.player != old.player)
+        subscribePlayerStreams();
+    Q_EMIT pipelineChanged();
+    if (old.videoController && old.videoController != ctx.pipeline.videoController)
+        old.videoController->dispose();
+    if (old.player && old.player != ctx.pipeline.player)
+        old.player->dispose();
+}
+
 void PlayerViewState::resetConcernsForOpen()
 {
-    m_recovery.resetForOpen();
+    m_recovery->resetForOpen();
+    m_events.resetForOpen();
     m_decode.decodeGuideTimer.cancel();
 }
 
@@ -158,7 +186,7 @@ QCoro::Task<void> PlayerViewState::reopenPlayback()
     ctx.reopenPending = true;
     ++ctx.openSequenceNumber;
     ctx.openKey = reopenPendingKey(ctx.request(), ctx.openSequenceNumber);
-    m_recovery.retryRunning = false;
+    m_recovery->resetForOpen();
     resetProbeState();
     m_progress->holdForReopen();
     if (ctx.pipeline.player)
@@ -187,14 +215,13 @@ void PlayerViewState::disposePlayer()
         return;
     SessionContext &ctx = *m_context;
     ctx.disposed = true;
-    m_hooks->detachVideoOutputListeners();
+    m_fallback->detachVideoOutputListeners();
     m_flags->releaseDisplaySleepGuard();
     m_viewer.keyboardHold.clearPendingKeyboardSeek();
     m_viewer.keyboardHold.clearKeyboardHoldState();
     m_perf.perfStartTimer.cancel();
     m_probe.cancelTimers();
-    m_recovery.stallTimer.cancel();
-    m_recovery.openTimeoutTimer.cancel();
+    m_recovery->dispose();
     m_hooks->stopPerfGuard();
     m_hooks->cancelHwdecCheck();
     m_viewer.speedRetryTimer.cancel();

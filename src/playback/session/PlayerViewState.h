@@ -5,7 +5,9 @@
 #include "playback/session/PlaybackFlagsControl.h"
 #include "playback/session/PlaybackProgress.h"
 #include "playback/session/ProbeState.h"
-#include "playback/session/RecoveryFields.h"
+#include "playback/session/PlaybackRecovery.h"
+#include "playback/session/PlayerEventFields.h"
+#include "playback/session/VideoFallback.h"
 #include "playback/session/SessionDanmaku.h"
 #include "playback/session/SessionDependencies.h"
 #include "playback/session/ViewerFields.h"
@@ -121,14 +123,24 @@ public:
     PlaybackFlagsControl *flags() const { return m_flags.get(); }
     PlaybackProgress &progress() { return *m_progress; }
     OpeningSequence &opening() { return *m_opening; }
-    RecoveryFields &recovery() { return m_recovery; }
+    PlaybackRecovery &recovery() { return *m_recovery; }
+    VideoFallback &fallback() { return *m_fallback; }
+    PlayerEventFields &playerEvents() { return m_events; }
+    // The video surface saw no first frame in time.
+    void onFirstFrameTimeout() { m_fallback->onFirstFrameTimeout(); }
     DecodeFields &decode() { return m_decode; }
     PerfGuardFields &perfGuard() { return m_perf; }
     SessionDanmaku &danmaku() { return *m_danmaku; }
     ViewerFields &viewer() { return m_viewer; }
 
+Q_SIGNALS:
+    // The player and its video output were made anew (compatibility mode, a
+    // decoding change): the video surface takes the new controller.
+    void pipelineChanged();
+
 private:
-    void createPipeline();
+    void createPipeline(bool hardware, const QString &hwdec);
+    void recreatePipeline(bool hardware, const QString &hwdec);
     void subscribePlayerStreams();
     // What the open sequence asks of the field groups at every open.
     void resetConcernsForOpen();
@@ -144,7 +156,9 @@ private:
     ProbeState m_probe;
     std::unique_ptr<NativeCursor> m_cursor;
     std::unique_ptr<PlaybackFlagsControl> m_flags;
-    RecoveryFields m_recovery;
+    std::unique_ptr<PlaybackRecovery> m_recovery;
+    std::unique_ptr<VideoFallback> m_fallback;
+    PlayerEventFields m_events;
     DecodeFields m_decode;
     PerfGuardFields m_perf;
     std::unique_ptr<SessionDanmaku> m_danmaku;

@@ -9,6 +9,11 @@ SessionContext::SessionContext() : viewerSession(emptySession()) {}
 
 SessionContext::~SessionContext() = default;
 
+SourceResolution SessionContext::sourceResolution() const
+{
+    return {resolvePlaySource, loadPreferredQuality, viewerSession, playerLogFn()};
+}
+
 void SessionContext::appendPlayerLog(const QString &text) const
 {
     if (log)

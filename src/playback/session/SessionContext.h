@@ -20,7 +20,9 @@ class PlayerLog;
 class PlayerUiPublisher;
 class PlaybackFlagsControl;
 class PlaybackProgress;
+class PlaybackRecovery;
 class ProbeState;
+class VideoFallback;
 class SessionDanmaku;
 class SessionHooks;
 struct PlayerSettings;
@@ -79,6 +81,8 @@ struct SessionContext : std::enable_shared_from_this<SessionContext> {
     SessionDanmaku *danmaku = nullptr;
     // Empty until the open sequence hands in the catalogue facade's.
     PlaybackProgress *progress = nullptr;
+    PlaybackRecovery *recovery = nullptr;
+    VideoFallback *fallback = nullptr;
     // Never null once the session is made (the do-nothing hooks by default).
     SessionHooks *hooks = nullptr;
     PlaySourceResolver resolvePlaySource;
@@ -90,8 +94,12 @@ struct SessionContext : std::enable_shared_from_this<SessionContext> {
     std::function<void(const PlayerSettings &)> settingsApplied;
     // The operating-system test of compatibility decoding.
     std::function<bool()> needsCompatibilityDecoding;
-    // Rebuilds the pipeline (hardware flag, hwdec, reason); none: it stays.
+    // Rebuilds the pipeline (hardware flag, hwdec, reason), one switch after
+    // the other; none: it stays.
     std::function<QCoro::Task<void>(bool, QString, QString)> switchVideoPipeline;
+    // Set by the owner: a new player and video output with these values in
+    // place of the current ones, its streams subscribed, the old one released.
+    std::function<void(bool hardware, QString hwdec)> recreatePipeline;
 
     SessionContext();
     ~SessionContext();
@@ -99,6 +107,8 @@ struct SessionContext : std::enable_shared_from_this<SessionContext> {
     SessionContext &operator=(const SessionContext &) = delete;
 
     const std::optional<PlayRequest> &request() const { return config.request; }
+    // What resolving the request's sources takes of the session now.
+    SourceResolution sourceResolution() const;
     // Mounted and not disposed: the test of every publishing operation.
     bool isPlayerActive() const { return mounted && !disposed; }
     // Writes one player-log line; nothing before the log exists.

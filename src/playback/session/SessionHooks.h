@@ -41,8 +41,7 @@ public:
     // The automatic intro skip, at every tick and when the duration is known.
     virtual void checkIntroSkip(std::chrono::microseconds /*position*/) {}
 
-    // Video output and decoding.
-    virtual void detachVideoOutputListeners() {}
+    // Decoding.
     virtual void cancelHwdecCheck() {}
     // The decoding policy for the quality about to open.
     virtual QCoro::Task<void> applyHwdecPolicy(QString /*label*/, QString /*reason*/, bool /*refreshGuide*/)

@@ -3,7 +3,9 @@
 #include "playback/log/LogValues.h"
 #include "playback/log/UrlRedaction.h"
 #include "playback/session/PlaybackFlagsControl.h"
+#include "playback/session/FailureText.h"
 #include "playback/session/PlaybackProgress.h"
+#include "playback/session/PlaybackRecovery.h"
 #include "playback/session/ProbeState.h"
 #include "playback/session/SessionContext.h"
 #include "playback/session/SessionDanmaku.h"
@@ -57,6 +59,7 @@ void onBuffering(const Weak &weak, bool buffering)
     context->danmaku->syncWithPlayback();
     if (!buffering)
         context->hooks->checkIntroSkip(context->ui->playbackTimes().position);
+    context->recovery->onBufferingChanged(buffering);
     context->appendPlayerLog(QStringLiteral("buffering=") + logFlag(buffering));
     if (!buffering)
         logOpenTime(*context, context->firstReadyLogged, QStringLiteral("FIRST_READY_MS "));
@@ -68,6 +71,8 @@ void onCompleted(const Weak &weak, bool completed)
     if (!context || !context->flags->updatePlaybackFlags(std::nullopt, std::nullopt, completed))
         return;
     context->appendPlayerLog(QStringLiteral("completed=") + logFlag(completed));
+    if (completed && context->recovery->checkAbnormalEof())
+        return;
     context->progress->checkAutoNext(completed);
 }
 
@@ -143,6 +148,8 @@ void onError(const Weak &weak, const QString &text)
         return;
     const QString error = redactedErrorText(text);
     context->appendPlayerLog(QStringLiteral("ERROR ") + error);
+    if (isOpenFailureText(text) && context->recovery->retryOpenOnFailure(error))
+        return;
     context->ui->updatePlayerUiState({.playbackError = ErrorChange::to(error)});
     context->ui->showPlayerToast(QStringLiteral("播放失败：") + error, false);
 }

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QTest>
 
 namespace tavik::test {
 
@@ -158,6 +159,15 @@ PlayerViewState &SessionFixture::start(std::optional<PlayRequest> request)
     // open need not wait for it.
     if (const auto &controller = state.context().pipeline.videoController)
         controller->registerTexture();
+    return state;
+}
+
+PlayerViewState &SessionFixture::openFirst(const PlayRequest &request)
+{
+    realOpening = true;
+    PlayerViewState &state = start(request);
+    if (QTest::qWaitFor([this] { return sources->waiting(); }, 10000))
+        sources->release();
     return state;
 }
 

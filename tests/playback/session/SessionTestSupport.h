@@ -23,7 +23,6 @@ public:
     void listenDanmakuInputFocus() override { add("listenDanmakuInputFocus"); }
     void disposeInputs() override { add("disposeInputs"); }
     void focusPlayerShortcutsAfterNextFrame() override { add("focusPlayerShortcutsAfterNextFrame"); }
-    void detachVideoOutputListeners() override { add("detachVideoOutputListeners"); }
     void cancelHwdecCheck() override { add("cancelHwdecCheck"); }
     void stopPerfGuard() override { add("stopPerfGuard"); }
     void cancelDanmakuEmissions() override { add("cancelDanmakuEmissions"); }
@@ -84,6 +83,9 @@ struct SessionFixture {
     PlayerViewState &create(std::optional<PlayRequest> request);
     // Creates and sets up the state, and plays the video surface's part.
     PlayerViewState &start(std::optional<PlayRequest> request);
+    // With the program's own open sequence: starts the view with `request`
+    // and lets the sources of its first open answer.
+    PlayerViewState &openFirst(const PlayRequest &request);
     PlayerViewState &state() { return *m_state; }
     // The view rebuilt with another request (none: no request).
     void switchTo(std::optional<PlayRequest> request);

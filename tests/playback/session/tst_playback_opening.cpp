@@ -16,16 +16,6 @@ const QString kOpenOk = QStringLiteral("open ok");
 
 QStringList loadCalls(FakeMediaPlayer &player) { return player.callsStartingWith(QStringLiteral("command loadfile")); }
 
-// Starts the view with `request` and lets the first open run to its end.
-PlayerViewState &openFirst(SessionFixture &f, const PlayRequest &request)
-{
-    f.realOpening = true;
-    PlayerViewState &state = f.start(request);
-    if (QTest::qWaitFor([&] { return f.sources->waiting(); }, 10000))
-        f.sources->release();
-    return state;
-}
-
 } // namespace
 
 class TestPlaybackOpening : public QObject {
@@ -34,7 +24,7 @@ private slots:
     void openRunsEveryStep()
     {
         SessionFixture f;
-        PlayerViewState &state = openFirst(f, episode("第1集"));
+        PlayerViewState &state = f.openFirst(episode("第1集"));
         QVERIFY(f.waitForLog(kOpenOk));
 
         const QStringList log = f.logLines();
@@ -75,7 +65,7 @@ private slots:
     void settingsLoadedLine()
     {
         SessionFixture f;
-        openFirst(f, episode("第1集"));
+        f.openFirst(episode("第1集"));
         QVERIFY(f.waitForLog(kOpenOk));
         QCOMPARE(f.logLinesStartingWith("SETTINGS_LOADED "),
                  QStringList{"SETTINGS_LOADED decodeMode=auto enhance=off frame=off compatibility=false hardware=true "
@@ -90,7 +80,7 @@ private slots:
     void prefetchOnlyForTheFirstOpen()
     {
         SessionFixture f;
-        openFirst(f, episode("第1集"));
+        f.openFirst(episode("第1集"));
         QVERIFY(f.waitForLog(kOpenOk));
         QCOMPARE(f.sources->started, 1);
         QCOMPARE(f.logLinesStartingWith("SOURCE_RESOLVE_MS ").value(0).section(' ', 2), QStringLiteral("prefetched=true"));
@@ -116,7 +106,7 @@ private slots:
         QFETCH(int, start);
         QFETCH(bool, prompt);
         SessionFixture f;
-        PlayerViewState &state = openFirst(f, episode("第1集", start));
+        PlayerViewState &state = f.openFirst(episode("第1集", start));
         QVERIFY(f.waitForLog(kOpenOk));
         QVERIFY(f.logLines().contains(QStringLiteral("RESUME_READY seconds=%1 handled=%2")
                                           .arg(start)
@@ -130,7 +120,7 @@ private slots:
     {
         SessionFixture f;
         f.sources->fail = true;
-        PlayerViewState &state = openFirst(f, episode("第1集"));
+        PlayerViewState &state = f.openFirst(episode("第1集"));
         QVERIFY(f.waitForLog("OPEN_ERROR "));
         const QString expected =
             QStringLiteral("播放接口没有返回可播放地址: video.play: https://cdn.example.test/ep1.m3u8?<redacted>");
@@ -181,7 +171,7 @@ private slots:
         SessionFixture f;
         f.data.write(QStringLiteral("player_settings.json"), R"({"enhanceMode": "quality"})");
         f.systemNeedsCompatibility = compatibility;
-        PlayerViewState &state = openFirst(f, episode("第1集"));
+        PlayerViewState &state = f.openFirst(episode("第1集"));
         QVERIFY(f.waitForLog(kOpenOk));
         QCOMPARE(state.notifiers()->uiState().enhanceModeName(), enhance);
         const QString loaded = f.logLinesStartingWith("SETTINGS_LOADED ").value(0);

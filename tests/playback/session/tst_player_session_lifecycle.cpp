@@ -159,7 +159,6 @@ private slots:
         // The episode being left was watched to 30 s.
         f.player().emitProperty(QStringLiteral("time-pos"), 30.0);
         state.probe().rememberActiveSource({{"Referer", "https://a.test/"}}, "1080P", "https://a.test/1.m3u8");
-        state.recovery().retryRunning = true;
         f.player().clearCalls();
         const int mark = f.events->size();
 
@@ -170,7 +169,7 @@ private slots:
         QVERIFY(state.context().reopenPending);
         QCOMPARE(state.context().openSequenceNumber, 1);
         QCOMPARE(state.context().generation, 2);
-        QVERIFY(!state.recovery().retryRunning);
+        QVERIFY(!state.recovery().retryRunning());
         QVERIFY(state.progress().autoNextAsked());
         QCOMPARE(state.probe().activeSource().url(), std::nullopt);
         QVERIFY(f.player().calls().contains(QStringLiteral("set pause=yes")));
@@ -311,8 +310,9 @@ private slots:
         state.setControlsVisible(false);
         state.setPointerInPlayer(true);
         state.updatePlaybackFlags(true, false, false);
-        state.recovery().openTimeoutTimer.start(10s, [] { QFAIL("open timeout fired after dispose"); });
-        state.recovery().stallTimer.start(10s, [] { QFAIL("stall timer fired after dispose"); });
+        state.recovery().armOpenTimeout(QStringLiteral("v42|line1|第1集"));
+        state.recovery().armStallWatchdog(QStringLiteral("v42|line1|第1集"));
+        QVERIFY(state.recovery().openTimeoutArmed() && state.recovery().stallWatchArmed());
         state.viewer().controlsHideTimer.start(10s, [] { QFAIL("controls timer fired after dispose"); });
         state.probe().fallbackProbeTimer.start(10s, [] { QFAIL("probe fired after dispose"); });
         state.showPlayerToast(QStringLiteral("已切换到 1080P"));
@@ -323,7 +323,7 @@ private slots:
         state.disposePlayer();
 
         QCOMPARE(f.eventsFrom(mark),
-                 (QStringList{"hook detachVideoOutputListeners", "wakeLock false", "hook stopPerfGuard",
+                 (QStringList{"wakeLock false", "hook stopPerfGuard",
                               "hook cancelHwdecCheck", "history v42|line1|第1集 30",
                               "hook cancelDanmakuEmissions", "hook disposeInputs", "cursor visible=true",
                               "hook removeWindowListener", "player disposed"}));
@@ -341,7 +341,8 @@ private slots:
         QVERIFY(!state.showPlayerToast(QStringLiteral("x")));
         state.updateConfiguration(PlayerViewConfig{episode("第9集")});
         state.disposePlayer();
-        QCOMPARE(f.eventsFrom(mark).size(), 10);
+        QCOMPARE(f.eventsFrom(mark).size(), 9);
+        QVERIFY(!state.recovery().openTimeoutArmed() && !state.recovery().stallWatchArmed());
         QCOMPARE(f.logLines(), logAfterDispose);
     }
 

@@ -1,0 +1,330 @@
+#include "playback/session/PlaybackRecovery.h"
+
+#include "playback/log/LogValues.h"
+#include "playback/log/UrlRedaction.h"
+#include "playback/media/Gate.h"
+#include "playback/session/PlaybackFlagsControl.h"
+#include "playback/session/PlaybackProgress.h"
+#include "playback/session/PlayerCalls.h"
+#include "playback/session/ProbeState.h"
+#include "playback/session/SessionContext.h"
+#include "playback/session/SessionDanmaku.h"
+#include "playback/session/SessionHooks.h"
+#include "playback/session/VideoFallback.h"
+#include "playback/ui/PlayerUiPublisher.h"
+#include "time/Clock.h"
+
+#include <array>
+#include <cmath>
+
+namespace tavik {
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr std::chrono::microseconds kRestoreMinimum = 3s;
+constexpr std::array<std::chrono::milliseconds, 4> kRestoreWaits{0ms, 250ms, 700ms, 1200ms};
+const QString kRetryMarker = QStringLiteral("|open-retry");
+
+QCoro::Task<void> pause(std::chrono::milliseconds delay)
+{
+    if (delay <= 0ms)
+        co_return;
+    media::Gate never;
+    co_await never.wait(delay);
+}
+
+} // namespace
+
+PlaybackRecovery::PlaybackRecovery(std::shared_ptr<SessionContext> context) : m_context(context) {}
+
+QString PlaybackRecovery::retryKeyOf(const QString &openKey, int number)
+{
+    const qsizetype cut = openKey.indexOf(kRetryMarker);
+    const QString base = cut < 0 ? openKey : openKey.left(cut);
+    return base + kRetryMarker + QLatin1Char('-') + QString::number(number);
+}
+
+void PlaybackRecovery::showFailure(const QString &error, const QString &toast)
+{
+    if (const auto context = m_context.lock(); context && context->ui) {
+        context->ui->updatePlayerUiState({.playbackError = ErrorChange::to(error)});
+        context->ui->showPlayerToast(toast, false);
+    }
+}
+
+// --- open timeout ---
+
+void PlaybackRecovery::armOpenTimeout(const QString &openKey)
+{
+    m_openTimeoutTimer.cancel();
+    const auto context = m_context.lock();
+    if (!context || !context->request())
+        return;
+    m_openTimeoutTimer.start(kOpenTimeout, [this, openKey] {
+        const auto current = m_context.lock();
+        if (!current || !current->isPlayerActive() || current->openKey != openKey || !current->flags->buffering()
+            || current->ui->playbackTimes().position != 0us || current->progress->positionSeen())
+            return;
+        current->appendPlayerLog(QStringLiteral("OPEN_TIMEOUT key=") + openKey);
+        if (!retryOpenOnFailure(QStringLiteral("打开超时")))
+            showFailure(QStringLiteral("打开超时"), QStringLiteral("播放失败：打开超时（请尝试切换清晰度或线路）"));
+    });
+}
+
+// --- retry ---
+
+bool PlaybackRecovery::retryOpenOnFailure(const QString &reason, bool ignoreDuringRetry, bool playAfterReopen)
+{
+    const auto context = m_context.lock();
+    if (!context || !context->openKey || !context->request())
+        return false;
+    const ActiveSource &active = context->probe->activeSource();
+    if (!active.label()) {
+        context->appendPlayerLog(QStringLiteral("OPEN_FAILURE_IGNORED_DURING_TRANSITION key=") + *context->openKey);
+        return true;
+    }
+    if (m_retryRunning) {
+        if (!ignoreDuringRetry)
+            m_failureDuringRetry = reason;
+        return true;
+    }
+    if (m_armedRetryKey == context->openKey)
+        return false;
+    ++context->openSequenceNumber;
+    const QString key = retryKeyOf(*context->openKey, context->openSequenceNumber);
+    context->openKey = key;
+    m_armedRetryKey = key;
+    m_ticksSinceRetry = 0;
+    m_failureDuringRetry.reset();
+    m_retryRunning = true;
+    context->progress->clearPositionSeen();
+    context->probe->resetVideoProbeCounters();
+    const QString label = *active.label();
+    context->appendPlayerLog(QStringLiteral("OPEN_FAILURE_RETRY key=%1 quality=%2").arg(key, label));
+    context->ui->showPlayerToast(QStringLiteral("播放地址已失效，正在重新获取..."), false);
+    startIgnoringFailure(retryAfterOpenFailure(reason, key, label, playAfterReopen));
+    return true;
+}
+
+QCoro::Task<void> PlaybackRecovery::retryAfterOpenFailure(QString reason, QString retryKey, QString oldLabel, bool play)
+{
+    const auto current = [this, retryKey]() -> std::shared_ptr<SessionContext> {
+        auto context = m_context.lock();
+        return context && context->isPlayerActive() && context->openKey == retryKey ? context : nullptr;
+    };
+    Micros reopenAt = 0us;
+    if (auto context = current()) {
+        reopenAt = context->ui->playbackTimes().position;
+        if (reopenAt <= kRestoreMinimum && context->progress->lastNonZeroPosition() > reopenAt)
+            reopenAt = context->progress->lastNonZeroPosition();
+    }
+    auto refreshing = refreshPlaybackOptions(QStringLiteral("open-failure"));
+    const std::optional<QualityOptionList> options = co_await refreshing;
+    if (!current()) {
+        m_retryRunning = false;
+        co_return;
+    }
+    std::optional<QualityOption> chosen;
+    if (options) {
+        chosen = findQualityByLabel(**options, oldLabel, true);
+        if (!chosen) {
+            const QualityOption fallback = pickQuality(**options, QString(), QString(), false);
+            if (!fallback.url.isEmpty() && !fallback.vipOnly)
+                chosen = fallback;
+        }
+    }
+    if (!chosen) {
+        showFailure(reason, QStringLiteral("播放失败：%1（重新获取播放地址失败，请尝试切换清晰度或线路）").arg(reason));
+        m_retryRunning = false;
+        co_return;
+    }
+    const QualityOption quality = *chosen;
+    try {
+        auto context = current();
+        context->ui->updatePlayerUiState({.qualityLabel = quality.label, .qualityOptions = *options});
+        if (context->danmaku)
+            context->danmaku->resetTimeline();
+        context->probe->rememberActiveSource(quality.headers, quality.label, quality.url);
+        SessionHooks *hooks = context->hooks;
+        context.reset();
+        auto policy = hooks->applyHwdecPolicy(quality.label, QStringLiteral("open-failure-retry"),
+                                              quality.label != oldLabel);
+        co_await policy;
+        context = current();
+        if (!context) {
+            m_retryRunning = false;
+            co_return;
+        }
+        hooks = context->hooks;
+        context.reset();
+        auto uhd = hooks->autoDisableEnhanceFor4k();
+        co_await uhd;
+        context = current();
+        if (!context) {
+            m_retryRunning = false;
+            co_return;
+        }
+        m_failureDuringRetry.reset();
+        const double volume = context->ui->copies().ui.volume;
+        const double speed = context->ui->copies().ui.playbackSpeed;
+        const auto player = context->pipeline.player;
+        std::optional<double> start;
+        if (reopenAt > kRestoreMinimum)
+            start = reopenAt.count() / 1e6;
+        context.reset();
+        auto opening = player->open(quality.url, quality.headers, play, start);
+        co_await opening;
+        context = current();
+        if (!context) {
+            m_retryRunning = false;
+            co_return;
+        }
+        armOpenTimeout(retryKey);
+        auto prefs = applyPlaybackPrefs(context, QStringLiteral("open-failure-retry"), speed, volume);
+        context.reset();
+        co_await prefs;
+        auto restore = restorePlaybackPosition(retryKey, reopenAt, QStringLiteral("open-failure-retry"));
+        co_await restore;
+        context = current();
+        if (!context) {
+            m_retryRunning = false;
+            co_return;
+        }
+        auto enhancement = hooks->applyEnhancement(context->ui->copies().ui.enhanceMode, false);
+        context.reset();
+        co_await enhancement;
+        context = current();
+        if (!context) {
+            m_retryRunning = false;
+            co_return;
+        }
+        if (!m_failureDuringRetry) {
+            context->ui->updatePlayerUiState({.playbackError = ErrorChange::clear()});
+            context->ui->showPlayerToast(QStringLiteral("已重新获取播放地址"));
+            hooks->startPerfProbe(QStringLiteral("open-failure-retry"));
+            if (context->fallback)
+                context->fallback->scheduleFallbackProbe(quality.headers, retryKey, quality.label,
+                                                         QStringLiteral("open-failure-retry"), quality.url);
+            context->appendPlayerLog(QStringLiteral("OPEN_FAILURE_RETRY_OK quality=") + quality.label);
+        } else {
+            const QString failure = redactedErrorText(*m_failureDuringRetry);
+            showFailure(failure, QStringLiteral("播放失败：%1（已自动重试，请尝试切换清晰度或线路）").arg(failure));
+            context->appendPlayerLog(QStringLiteral("OPEN_FAILURE_RETRY_DEAD ") + failure);
+        }
+    } catch (const std::exception &e) {
+        const QString stack = logStack();
+        if (const auto context = current()) {
+            const QString error = redactedErrorText(e);
+            showFailure(error, QStringLiteral("播放失败：%1（已自动重试，请尝试切换清晰度或线路）").arg(error));
+            context->appendPlayerLog(QStringLiteral("OPEN_FAILURE_RETRY_ERROR ") + error);
+            context->appendPlayerLog(QStringLiteral("OPEN_FAILURE_RETRY_STACK ") + stack);
+        }
+    }
+    m_retryRunning = false;
+}
+
+QCoro::Task<std::optional<QualityOptionList>> PlaybackRecovery::refreshPlaybackOptions(QString reason)
+{
+    const auto context = m_context.lock();
+    if (!context || !context->request())
+        co_return std::nullopt;
+    const PlayRequest request = *context->request();
+    const SourceResolution resolution = context->sourceResolution();
+    const media::PlayerLogFn log = context->playerLogFn();
+    const auto started = Clock::instance().monotonic();
+    try {
+        auto resolving = resolvePlaybackSource(request, resolution);
+        const ResolvedSource source = co_await resolving;
+        const qsizetype count = source.options ? source.options->size() : 0;
+        log(QStringLiteral("PLAYBACK_REFRESH_OK reason=%1 ms=%2 options=%3")
+                .arg(reason)
+                .arg(wholeMs(Clock::instance().monotonic() - started))
+                .arg(count));
+        if (count == 0)
+            co_return std::nullopt;
+        co_return source.options;
+    } catch (const std::exception &e) {
+        log(QStringLiteral("PLAYBACK_REFRESH_ERROR reason=%1 %2").arg(reason, redactedErrorText(e)));
+        log(QStringLiteral("PLAYBACK_REFRESH_STACK ") + logStack());
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<void> PlaybackRecovery::restorePlaybackPosition(QString openKey, Micros target, QString reason)
+{
+    const std::weak_ptr<SessionContext> weak = m_context;
+    const qint64 t = wholeMs(target);
+    const auto log = [&weak](const QString &line) {
+        if (const auto context = weak.lock())
+            context->appendPlayerLog(line);
+    };
+    if (target <= kRestoreMinimum) {
+        log(QStringLiteral("PLAYBACK_POSITION_RESTORE_SKIP reason=%1 target=%2ms below-min=true").arg(reason).arg(t));
+        co_return;
+    }
+    for (int attempt = 1; attempt <= int(kRestoreWaits.size()); ++attempt) {
+        auto waiting = pause(kRestoreWaits[attempt - 1]);
+        co_await waiting;
+        const auto context = weak.lock();
+        const QString tag = QStringLiteral("reason=%1 attempt=%2/4 target=%3ms").arg(reason).arg(attempt).arg(t);
+        if (!context || !context->isPlayerActive() || context->openKey != openKey) {
+            log(QStringLiteral("PLAYBACK_POSITION_RESTORE_ABORT ") + tag + QStringLiteral(" stale-opening=true"));
+            co_return;
+        }
+        const qint64 c = wholeMs(context->ui->playbackTimes().position);
+        const qint64 d = c - t;
+        const QString where = tag + QStringLiteral(" current=%1ms").arg(c);
+        if (attempt >= 3 && std::abs(d) <= 2000) {
+            log(QStringLiteral("PLAYBACK_POSITION_RESTORE_OK ") + where);
+            co_return;
+        }
+        if (attempt >= 3 && d > 2000) {
+            log(QStringLiteral("PLAYBACK_POSITION_RESTORE_SKIP ") + where + QStringLiteral(" current-ahead=true"));
+            co_return;
+        }
+        if (attempt >= 2 && c > 10000 && t - c > 15000) {
+            log(QStringLiteral("PLAYBACK_POSITION_RESTORE_SKIP ") + where + QStringLiteral(" possible-manual-seek=true"));
+            co_return;
+        }
+        const auto player = context->pipeline.player;
+        try {
+            auto seeking = player->seek(target.count() / 1e6);
+            co_await seeking;
+            restartStallWatchIfArmed();
+            log(QStringLiteral("PLAYBACK_POSITION_RESTORE_SEEK ") + where);
+        } catch (const std::exception &e) {
+            log(QStringLiteral("PLAYBACK_POSITION_RESTORE_ERROR ") + tag.section(QLatin1Char(' '), 0, 1)
+                + QLatin1Char(' ') + redactedErrorText(e));
+            log(QStringLiteral("PLAYBACK_POSITION_RESTORE_STACK ") + logStack());
+        }
+    }
+}
+
+void PlaybackRecovery::onSecondTick()
+{
+    const auto context = m_context.lock();
+    if (!context || !m_armedRetryKey || m_armedRetryKey != context->openKey)
+        return;
+    if (++m_ticksSinceRetry > 4) {
+        m_armedRetryKey.reset();
+        context->appendPlayerLog(QStringLiteral("OPEN_FAILURE_RETRY_REARM key=") + context->openKey.value_or(QString()));
+    }
+}
+
+void PlaybackRecovery::resetForOpen()
+{
+    m_armedRetryKey.reset();
+    m_failureDuringRetry.reset();
+    m_retryRunning = false;
+    m_abnormalEndPosition.reset();
+}
+
+void PlaybackRecovery::dispose()
+{
+    m_openTimeoutTimer.cancel();
+    m_stallTimer.cancel();
+}
+
+} // namespace tavik

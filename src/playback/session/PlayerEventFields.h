@@ -1,0 +1,31 @@
+#pragma once
+
+#include "time/OneShotTimer.h"
+
+#include <QString>
+#include <optional>
+
+namespace tavik {
+
+// The player events' state of the current open: mpv log repeats, the wait for
+// the resume offer and the intro skip. (Recovery is PlaybackRecovery's,
+// progress PlaybackProgress's.)
+struct PlayerEventFields {
+    std::optional<QString> mpvLastLine;
+    int mpvRepeatCount = 0;
+    bool mpvLastLineIsVideoError = false;
+
+    bool resumeWaitLogged = false;
+    bool introSkipDone = false;
+    bool introSkipInFlight = false;
+
+    // What every open starts afresh.
+    void resetForOpen()
+    {
+        introSkipDone = false;
+        introSkipInFlight = false;
+        resumeWaitLogged = false;
+    }
+};
+
+} // namespace tavik

@@ -1,0 +1,140 @@
+// The buffering-stall watchdog and the abnormal-end check of the recovery.
+#include "playback/session/PlaybackRecovery.h"
+
+#include "playback/log/LogValues.h"
+#include "playback/media/VideoPipeline.h"
+#include "playback/session/PlaybackFlagsControl.h"
+#include "playback/session/PlaybackProgress.h"
+#include "playback/session/SessionContext.h"
+#include "playback/ui/PlayerUiPublisher.h"
+
+#include <cmath>
+
+namespace tavik {
+
+using namespace std::chrono_literals;
+
+namespace {
+constexpr double kNoBaseline = -1.0;
+constexpr double kFailedRead = -2.0;
+constexpr std::chrono::microseconds kSameEnd = 5s;
+} // namespace
+
+void PlaybackRecovery::onBufferingChanged(bool buffering)
+{
+    const auto context = m_context.lock();
+    if (!context)
+        return;
+    if (!buffering) {
+        m_stallTimer.cancel();
+        return;
+    }
+    // Before the first position the open timeout is in charge.
+    if (!context->request() || !context->progress->positionSeen() || !context->openKey)
+        return;
+    m_stallBaseline = kNoBaseline;
+    const QString key = *context->openKey;
+    const std::weak_ptr<SessionContext> weak = m_context;
+    startIgnoringFailure(media::sampleStallBaseline(
+        context->pipeline.player,
+        [weak, key] {
+            const auto current = weak.lock();
+            return current && current->isPlayerActive() && current->openKey == key && current->flags->buffering();
+        },
+        [this](double value) { m_stallBaseline = value; }));
+    armStallWatchdog(key);
+}
+
+void PlaybackRecovery::armStallWatchdog(const QString &openKey)
+{
+    m_stallTimer.start(kStallTimeout, [this, openKey] { startIgnoringFailure(checkBufferingStall(openKey)); });
+}
+
+void PlaybackRecovery::restartStallWatchIfArmed()
+{
+    const auto context = m_context.lock();
+    if (!context || !m_stallTimer.isActive() || !context->openKey)
+        return;
+    m_stallBaseline = kNoBaseline;
+    armStallWatchdog(*context->openKey);
+}
+
+QCoro::Task<void> PlaybackRecovery::checkBufferingStall(QString openKey)
+{
+    const std::weak_ptr<SessionContext> weak = m_context;
+    // A pause or the end is no stall: the watch only runs while playback is
+    // meant to go on.
+    const auto watching = [weak, openKey]() -> std::shared_ptr<SessionContext> {
+        auto context = weak.lock();
+        if (!context || !context->isPlayerActive() || context->openKey != openKey || !context->flags->buffering()
+            || !context->flags->playing() || context->flags->completed())
+            return nullptr;
+        return context;
+    };
+    auto context = watching();
+    if (!context)
+        co_return;
+    const auto player = context->pipeline.player;
+    context.reset();
+    auto reading = media::readDemuxerCacheDuration(player);
+    const std::optional<double> cache = co_await reading;
+    context = watching();
+    if (!context)
+        co_return;
+    if (!cache && m_stallBaseline == kNoBaseline) {
+        m_stallBaseline = kFailedRead;
+        armStallWatchdog(openKey);
+        co_return;
+    }
+    if (cache && m_stallBaseline < 0) {
+        m_stallBaseline = *cache;
+        armStallWatchdog(openKey);
+        co_return;
+    }
+    if (cache && *cache > m_stallBaseline + kStallGrowthSeconds) {
+        m_stallBaseline = *cache;
+        armStallWatchdog(openKey);
+        co_return;
+    }
+    context->appendPlayerLog(QStringLiteral("BUFFERING_STALL cache=%1 baseline=%2 position=%3ms")
+                                 .arg(logReal(cache.value_or(-1.0)), logReal(m_stallBaseline))
+                                 .arg(wholeMs(context->ui->playbackTimes().position)));
+    if (!retryOpenOnFailure(QStringLiteral("缓冲停滞"), false, context->flags->playing()))
+        showFailure(QStringLiteral("缓冲停滞"), QStringLiteral("播放失败：网络缓冲停滞（请尝试切换清晰度或线路）"));
+}
+
+PlaybackRecovery::Micros PlaybackRecovery::abnormalEndTolerance(Micros duration)
+{
+    const qint64 fourPercentMs = std::llround(double(wholeMs(duration)) * 0.04);
+    return std::max<Micros>(60s, std::chrono::milliseconds(fourPercentMs));
+}
+
+bool PlaybackRecovery::checkAbnormalEof()
+{
+    const auto context = m_context.lock();
+    if (!context || !context->request())
+        return false;
+    const PlaybackPosition &times = context->ui->playbackTimes();
+    const Micros position = times.position > 0us ? times.position : context->progress->lastNonZeroPosition();
+    const Micros duration = times.duration;
+    if (duration <= 0us || position <= 0us)
+        return false;
+    const Micros reached = std::min(duration, position);
+    if (duration - reached <= abnormalEndTolerance(duration))
+        return false;
+    if (m_abnormalEndPosition && context->openKey && context->openKey->contains(QStringLiteral("|open-retry"))
+        && std::chrono::abs(reached - *m_abnormalEndPosition) <= kSameEnd) {
+        context->appendPlayerLog(QStringLiteral("ABNORMAL_EOF_CONFIRMED_REAL_END position=%1ms").arg(wholeMs(reached)));
+        m_abnormalEndPosition.reset();
+        return false;
+    }
+    m_abnormalEndPosition = reached;
+    context->appendPlayerLog(QStringLiteral("ABNORMAL_EOF position=%1ms duration=%2ms")
+                                 .arg(wholeMs(reached))
+                                 .arg(wholeMs(duration)));
+    if (!retryOpenOnFailure(QStringLiteral("视频流中断"), true))
+        showFailure(QStringLiteral("视频流中断"), QStringLiteral("播放失败：视频流中断（请尝试切换清晰度或线路）"));
+    return true;
+}
+
+} // namespace tavik
