@@ -124,7 +124,8 @@ public:
     RecoveryFields &recovery() { return m_recovery; }
     DecodeFields &decode() { return m_decode; }
     PerfGuardFields &perfGuard() { return m_perf; }
-    SessionDanmaku &danmaku() { return *m_danmaku; }
+    DanmakuFields &danmaku() { return m_danmaku->fields(); }
+    SessionDanmaku &danmakuPipeline() { return *m_danmaku; }
     ViewerFields &viewer() { return m_viewer; }
 
 private:
