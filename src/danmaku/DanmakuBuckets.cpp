@@ -11,58 +11,59 @@ int danmakuBucketSecond(const DanmakuComment &comment)
     return static_cast<int>(std::clamp<std::int64_t>(comment.timeMs / 1000, 0, 86400));
 }
 
-int DanmakuBuckets::add(const DanmakuCommentList &comments)
+int addDanmakuToBuckets(DanmakuFields &fields, std::span<const DanmakuComment> comments)
 {
     QSet<int> touched;
     int added = 0;
     for (const DanmakuComment &comment : comments) {
-        if (comment.text.isEmpty() || !addKey(comment.key()))
+        if (comment.text.isEmpty() || fields.danmakuKeys.contains(comment.key()))
             continue;
+        fields.danmakuKeys.insert(comment.key());
         if (comment.source == kDanmakuSourceExternal)
-            m_externalKeys.insert(comment.key());
+            fields.externalDanmakuKeys.insert(comment.key());
         const int second = danmakuBucketSecond(comment);
-        m_buckets[second].push_back(comment);
+        fields.danmakuBuckets[second].append(comment);
         touched.insert(second);
         ++added;
     }
     if (added > 0) {
-        m_total += added;
-        sortSeconds(touched);
+        fields.danmakuTotal += added;
+        sortDanmakuBuckets(fields, touched);
     }
     return added;
 }
 
-void DanmakuBuckets::insert(const DanmakuComment &comment, bool sort)
+void insertDanmakuComment(DanmakuFields &fields, const DanmakuComment &comment, bool sort)
 {
     const int second = danmakuBucketSecond(comment);
-    m_buckets[second].push_back(comment);
+    fields.danmakuBuckets[second].append(comment);
     if (sort)
-        sortSeconds({second});
+        sortDanmakuBuckets(fields, {second});
 }
 
-void DanmakuBuckets::sortSeconds(const QSet<int> &seconds)
+void sortDanmakuBuckets(DanmakuFields &fields, const QSet<int> &seconds)
 {
     for (int second : seconds) {
-        auto it = m_buckets.find(second);
-        if (it != m_buckets.end() && it->second.size() > 1) {
+        auto it = fields.danmakuBuckets.find(second);
+        if (it != fields.danmakuBuckets.end() && it->second.size() > 1) {
             std::stable_sort(it->second.begin(), it->second.end(),
                              [](const DanmakuComment &a, const DanmakuComment &b) { return a.timeMs < b.timeMs; });
         }
     }
 }
 
-void DanmakuBuckets::clear()
+const QList<DanmakuComment> *danmakuBucket(const DanmakuFields &fields, int second)
 {
-    m_buckets.clear();
-    m_keys.clear();
-    m_externalKeys.clear();
-    m_total = 0;
+    const auto it = fields.danmakuBuckets.find(second);
+    return it == fields.danmakuBuckets.end() ? nullptr : &it->second;
 }
 
-const DanmakuBuckets::Bucket *DanmakuBuckets::bucket(int second) const
+void clearDanmakuBuckets(DanmakuFields &fields)
 {
-    const auto it = m_buckets.find(second);
-    return it == m_buckets.end() ? nullptr : &it->second;
+    fields.danmakuBuckets.clear();
+    fields.danmakuKeys.clear();
+    fields.externalDanmakuKeys.clear();
+    fields.danmakuTotal = 0;
 }
 
 int danmakuBurstLimit(int areaPercent, int bucketSize, double fontSize, double fontScale, double viewHeight)

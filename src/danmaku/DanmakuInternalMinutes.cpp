@@ -21,9 +21,10 @@ void DanmakuPipeline::requestDanmakuMinute()
         return;
     const qint64 seconds = position().count() / 1'000'000;
     const int minute = static_cast<int>((seconds + kLeadSeconds) / 60);
-    if (m_fetchedMinutes.contains(minute) || m_pendingMinutes.contains(minute))
+    DanmakuFields &f = fields();
+    if (f.fetchedMinutes.contains(minute) || f.pendingMinutes.contains(minute))
         return;
-    m_pendingMinutes.insert(minute);
+    f.pendingMinutes.insert(minute);
     startIgnoringFailure(loadInternalDanmakuMinute(*ctx.openKey, *ctx.request(), minute));
 }
 
@@ -55,19 +56,19 @@ QCoro::Task<void> DanmakuPipeline::loadInternalDanmakuMinute(QString openKey, Pl
         co_return;
     // A reply for an earlier source leaves the current one's loads alone.
     if (generation == m_sourceGeneration)
-        m_pendingMinutes.remove(minute);
+        fields().pendingMinutes.remove(minute);
     if (!current())
         co_return;
     if (failure) {
         m_context->appendPlayerLog(QStringLiteral("DANMAKU_INTERNAL_ERROR minute=%1 %2").arg(minute).arg(*failure));
         co_return;
     }
-    m_fetchedMinutes.insert(minute);
+    fields().fetchedMinutes.insert(minute);
     addDanmakuToBuckets(comments);
     m_context->appendPlayerLog(QStringLiteral("DANMAKU_INTERNAL minute=%1 fetched=%2 total=%3")
                                    .arg(minute)
                                    .arg(comments.size())
-                                   .arg(m_buckets.total()));
+                                   .arg(fields().danmakuTotal));
 }
 
 } // namespace tavik

@@ -1,6 +1,5 @@
 #include "danmaku/DanmakuLayer.h"
 
-#include "danmaku/DanmakuPipeline.h"
 #include "danmaku/DanmakuPlayerOptions.h"
 #include "playback/session/PlayerViewState.h"
 
@@ -60,8 +59,7 @@ void DanmakuLayer::rebuild()
     m_slice = slice;
     const double scale = danmakuFontScale(height());
     // The emission limit reads the scale too.
-    if (DanmakuPipeline *pipeline = DanmakuPipeline::of(*m_player))
-        pipeline->fontScale = scale;
+    m_player->danmaku().fontScale = scale;
     // The published slice: it is announced before the session's own copies change.
     DanmakuLookInputs inputs = danmakuLookOf(*m_player);
     inputs.look = slice;

@@ -2,6 +2,7 @@
 
 #include "danmaku/DanmakuRendererHandle.h"
 #include "playback/session/PlaybackFlagsControl.h"
+#include "playback/session/PlaybackProgress.h"
 #include "playback/session/PlayerViewState.h"
 #include "playback/ui/PlayerUiPublisher.h"
 #include "services/CatalogService.h"
@@ -46,7 +47,7 @@ SessionDanmakuFactory DanmakuPipeline::factory(DanmakuPipelineDeps deps)
 
 DanmakuPipeline *DanmakuPipeline::of(PlayerViewState &player)
 {
-    return dynamic_cast<DanmakuPipeline *>(&player.danmaku());
+    return dynamic_cast<DanmakuPipeline *>(&player.danmakuPipeline());
 }
 
 bool DanmakuPipeline::playbackAllowsEmission() const
@@ -74,27 +75,28 @@ void DanmakuPipeline::positionTick(std::chrono::microseconds position)
 
 // --- buckets and emission ---
 
-void DanmakuPipeline::addDanmakuToBuckets(const DanmakuCommentList &comments)
+void DanmakuPipeline::addDanmakuToBuckets(std::span<const DanmakuComment> comments)
 {
-    m_buckets.add(comments);
+    tavik::addDanmakuToBuckets(fields(), comments);
 }
 
 void DanmakuPipeline::emitDanmakuSecond(std::chrono::microseconds position)
 {
-    if (!playbackAllowsEmission() || !m_renderer)
+    const auto &renderer = fields().danmakuRenderer;
+    if (!playbackAllowsEmission() || !renderer)
         return;
     if (position.count() == 0)
         return;
     const int second = static_cast<int>(position.count() / 1'000'000);
     if (second == m_lastEmittedSecond)
         return;
-    const DanmakuBuckets::Bucket *bucket = m_buckets.bucket(second);
+    const QList<DanmakuComment> *bucket = danmakuBucket(fields(), second);
     if (!bucket || bucket->empty())
         return;
     m_lastEmittedSecond = second;
     const PlayerUiState &look = m_context->ui->copies().ui;
     const int limit = danmakuBurstLimit(look.danmakuAreaPercent, static_cast<int>(bucket->size()),
-                                        look.danmakuFontSize, fontScale, m_renderer->viewHeight());
+                                        look.danmakuFontSize, fields().fontScale, renderer->viewHeight());
     startDanmakuBurst(second, limit);
 }
 
@@ -150,13 +152,13 @@ int DanmakuPipeline::emitDanmakuBatch(int second, int limit, int start)
     int handled = 0;
     while (handled < kCommentsPerBatch && i < limit) {
         // Looked up afresh: a new source may have emptied the buckets meanwhile.
-        const DanmakuBuckets::Bucket *bucket = m_buckets.bucket(second);
+        const QList<DanmakuComment> *bucket = danmakuBucket(fields(), second);
         const int n = bucket ? static_cast<int>(bucket->size()) : 0;
         if (n == 0)
             return limit;
         const DanmakuComment &comment = (*bucket)[danmakuPickIndex(i, n, limit)];
-        if (m_renderer)
-            m_renderer->addItem(toDanmakuContentItem(comment));
+        if (const auto &renderer = fields().danmakuRenderer)
+            renderer->addItem(toDanmakuContentItem(comment));
         ++i;
         ++handled;
         if (m_deps.stopwatchMicros() - startedAt >= kBatchBudgetMicros)
@@ -178,20 +180,25 @@ void DanmakuPipeline::resetDanmakuTimeline()
 {
     m_lastEmittedSecond = -1;
     m_lastWholeSecond = -1;
+    // The progress's whole second too, so that the current second is new.
+    if (m_context->progress)
+        m_context->progress->resetTimeline();
     cancelDanmakuEmissions();
-    if (!m_renderer)
+    const auto &renderer = fields().danmakuRenderer;
+    if (!renderer)
         return;
-    const bool wasRunning = m_renderer->isRunning();
+    const bool wasRunning = renderer->isRunning();
     if (wasRunning)
-        m_renderer->pause();
-    m_renderer->clear();
+        renderer->pause();
+    renderer->clear();
     if (wasRunning && playbackAllowsEmission())
-        m_renderer->resume();
+        renderer->resume();
 }
 
 void DanmakuPipeline::syncDanmakuWithPlayback()
 {
-    if (!m_renderer)
+    const auto &renderer = fields().danmakuRenderer;
+    if (!renderer)
         return;
     const SessionContext &ctx = *m_context;
     const bool on = ctx.ui && ctx.ui->copies().ui.danmakuEnabled;
@@ -201,13 +208,13 @@ void DanmakuPipeline::syncDanmakuWithPlayback()
     if (!on || !playing || completed) {
         m_pauseTimer.cancel();
         m_pauseTimerPending = false;
-        m_renderer->pause();
+        renderer->pause();
         return;
     }
     if (!buffering) {
         m_pauseTimer.cancel();
         m_pauseTimerPending = false;
-        m_renderer->resume();
+        renderer->resume();
         return;
     }
     if (m_pauseTimerPending)
@@ -218,25 +225,26 @@ void DanmakuPipeline::syncDanmakuWithPlayback()
         m_pauseTimerPending = false;
         const SessionContext &c = *m_context;
         const bool stillBuffering = c.flags && c.flags->playing() && c.flags->buffering() && !c.flags->completed();
-        if (c.mounted && c.ui && c.ui->copies().ui.danmakuEnabled && stillBuffering && m_renderer)
-            m_renderer->pause();
+        if (c.mounted && c.ui && c.ui->copies().ui.danmakuEnabled && stillBuffering && this->renderer())
+            this->renderer()->pause();
     });
 }
 
 void DanmakuPipeline::resetForSource(const std::optional<PlayRequest> &request)
 {
-    m_buckets.clear();
+    DanmakuFields &f = fields();
+    clearDanmakuBuckets(f);
     m_lastEmittedSecond = -1;
     cancelDanmakuEmissions();
-    if (m_renderer)
-        m_renderer->clear();
-    m_fetchedMinutes.clear();
-    m_pendingMinutes.clear();
+    if (f.danmakuRenderer)
+        f.danmakuRenderer->clear();
+    f.fetchedMinutes.clear();
+    f.pendingMinutes.clear();
     ++m_sourceGeneration;
-    boundAnime.reset();
-    boundEpisode.reset();
-    boundCommentCount = 0;
-    externalMatched = false;
+    f.boundAnime.reset();
+    f.boundEpisode.reset();
+    f.boundCommentCount = 0;
+    f.externalMatched = false;
     PlayerUiPublisher *ui = m_context->ui.get();
     if (!ui)
         return;
@@ -263,11 +271,12 @@ bool DanmakuPipeline::sendLocalDanmaku(const QString &text)
     const PlayerUiState &look = m_context->ui->copies().ui;
     DanmakuComment comment(QStringLiteral("local:") + QString::number(Clock::instance().wallMicros()),
                            position().count() / 1000, trimmed, look.danmakuColor, 0, kDanmakuSourceLocal);
-    m_buckets.addKey(comment.key());
-    m_buckets.addToTotal(1);
-    m_buckets.insert(comment);
-    if (m_renderer)
-        m_renderer->addItem(toDanmakuContentItem(comment, true));
+    DanmakuFields &f = fields();
+    f.danmakuKeys.insert(comment.key());
+    f.danmakuTotal += 1;
+    insertDanmakuComment(f, comment);
+    if (f.danmakuRenderer)
+        f.danmakuRenderer->addItem(toDanmakuContentItem(comment, true));
     m_context->ui->showToastAndLog(QStringLiteral("已发送弹幕：") + trimmed);
     return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "danmaku/DanmakuBuckets.h"
-#include "models/ExternalDanmaku.h"
+#include "danmaku/external/DanmakuBucketSink.h"
 #include "playback/session/SessionDanmaku.h"
 #include "time/OneShotTimer.h"
 
@@ -34,7 +34,7 @@ struct DanmakuPipelineDeps {
 // and resumed with playback, the service's comments loaded minute by minute,
 // and the comments the viewer types, shown on their own screen only.
 // Main thread only; timers re-check the session before acting.
-class DanmakuPipeline final : public SessionDanmaku {
+class DanmakuPipeline final : public SessionDanmaku, public DanmakuBucketSink {
 public:
     static constexpr std::chrono::milliseconds kBatchPeriod{32};
     static constexpr int kCommentsPerBatch = 4;
@@ -57,20 +57,18 @@ public:
     void resetTimeline() override { resetDanmakuTimeline(); }
     void dispose() override;
 
-    // --- the renderer ---
-    void setRenderer(std::shared_ptr<DanmakuRendererHandle> handle) { m_renderer = std::move(handle); }
-    const std::shared_ptr<DanmakuRendererHandle> &renderer() const { return m_renderer; }
-    // Kept up to date from the video area's height by the danmaku layer.
-    double fontScale = 1.0;
+    // --- the renderer (its handle lives in the fields) ---
+    void setRenderer(std::shared_ptr<DanmakuRendererHandle> handle) { fields().danmakuRenderer = std::move(handle); }
+    const std::shared_ptr<DanmakuRendererHandle> &renderer() const { return fields().danmakuRenderer; }
 
     // --- buckets and emission ---
-    void addDanmakuToBuckets(const DanmakuCommentList &comments);
+    void addDanmakuToBuckets(std::span<const DanmakuComment> comments) override;
     void emitDanmakuSecond(std::chrono::microseconds position);
     // Hands picks i, i + 1, ... of the second's bucket to the renderer, at
     // most 4 and within 2 ms; the next index out.
     int emitDanmakuBatch(int second, int limit, int start);
     void cancelDanmakuEmissions();
-    void resetDanmakuTimeline();
+    void resetDanmakuTimeline() override;
     void syncDanmakuWithPlayback();
     // The viewer's comment: bucketed, shown at once with its frame, never
     // sent. False when the text is blank (the input keeps it).
@@ -81,18 +79,11 @@ public:
     void scheduleInternalDanmakuFetch(const QString &openKey);
     QCoro::Task<void> loadInternalDanmakuMinute(QString openKey, PlayRequest request, int minute);
 
-    const DanmakuBuckets &buckets() const { return m_buckets; }
     int lastEmittedSecond() const { return m_lastEmittedSecond; }
     int runningBursts() const { return static_cast<int>(m_bursts.size()); }
     bool pauseTimerPending() const { return m_pauseTimerPending; }
-    const QSet<int> &fetchedMinutes() const { return m_fetchedMinutes; }
-    const QSet<int> &pendingMinutes() const { return m_pendingMinutes; }
-
-    // The outside-comment binding (loaded by the outside-comment search).
-    std::optional<ExternalAnime> boundAnime;
-    std::optional<ExternalEpisode> boundEpisode;
-    int boundCommentCount = 0;
-    bool externalMatched = false;
+    const QSet<int> &fetchedMinutes() const { return fields().fetchedMinutes; }
+    const QSet<int> &pendingMinutes() const { return fields().pendingMinutes; }
 
 private:
     struct Burst;
@@ -104,8 +95,6 @@ private:
 
     std::shared_ptr<SessionContext> m_context;
     DanmakuPipelineDeps m_deps;
-    std::shared_ptr<DanmakuRendererHandle> m_renderer;
-    DanmakuBuckets m_buckets;
     std::vector<std::shared_ptr<Burst>> m_bursts;
     int m_lastEmittedSecond = -1;
     // The whole second of the last position report; -1 = none.
@@ -113,8 +102,6 @@ private:
     OneShotTimer m_pauseTimer;
     bool m_pauseTimerPending = false;
     OneShotTimer m_firstFetchTimer;
-    QSet<int> m_fetchedMinutes;
-    QSet<int> m_pendingMinutes;
     // Grows with each new source, so that a late reply leaves the new one alone.
     int m_sourceGeneration = 0;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);

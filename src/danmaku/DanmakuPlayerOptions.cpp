@@ -1,6 +1,5 @@
 #include "danmaku/DanmakuPlayerOptions.h"
 
-#include "danmaku/DanmakuPipeline.h"
 #include "danmaku/DanmakuRendererHandle.h"
 #include "playback/session/PlayerViewState.h"
 #include "playback/ui/PlayerUiPublisher.h"
@@ -13,8 +12,7 @@ DanmakuLookInputs danmakuLookOf(PlayerViewState &player)
     if (const PlayerUiPublisher *ui = player.context().ui.get())
         inputs.look = DanmakuLayerSlice::of(ui->copies().ui);
     inputs.fpsOverride = player.perfGuard().perfFpsCap;
-    if (const DanmakuPipeline *pipeline = DanmakuPipeline::of(player))
-        inputs.fontScale = pipeline->fontScale;
+    inputs.fontScale = player.danmaku().fontScale;
     return inputs;
 }
 
@@ -25,22 +23,18 @@ DanmakuRenderOptions buildDanmakuRenderOptions(PlayerViewState &player, std::opt
 
 void updateDanmakuRenderOptions(PlayerViewState &player, std::optional<double> rate)
 {
-    const DanmakuPipeline *pipeline = DanmakuPipeline::of(player);
-    if (pipeline && pipeline->renderer())
-        pipeline->renderer()->updateOptions(buildDanmakuRenderOptions(player, rate));
+    if (const auto &renderer = player.danmaku().danmakuRenderer)
+        renderer->updateOptions(buildDanmakuRenderOptions(player, rate));
 }
 
 void attachDanmakuRenderer(PlayerViewState &player, std::shared_ptr<DanmakuRendererHandle> handle)
 {
-    DanmakuPipeline *pipeline = DanmakuPipeline::of(player);
-    if (!pipeline)
-        return;
-    pipeline->setRenderer(std::move(handle));
+    player.danmaku().danmakuRenderer = std::move(handle);
     std::optional<double> published;
     if (PlayerUiNotifiers *n = player.notifiers())
         published = n->uiState().playbackSpeed;
     updateDanmakuRenderOptions(player, published);
-    pipeline->syncDanmakuWithPlayback();
+    player.danmakuPipeline().syncWithPlayback();
 }
 
 } // namespace tavik

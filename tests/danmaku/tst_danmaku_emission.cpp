@@ -40,22 +40,23 @@ private slots:
 
     void bucketsAndKeys()
     {
-        DanmakuBuckets buckets;
+        DanmakuFields fields;
         DanmakuCommentList list{{"a", -300, "早", 0xFFFFFF, 0, kDanmakuSourceInternal},
                                 {"b", 90'000'000, "晚", 0xFFFFFF, 0, kDanmakuSourceExternal},
                                 {"c", 5900, "后", 0xFFFFFF, 0, kDanmakuSourceInternal},
                                 {"d", 5100, "先", 0xFFFFFF, 0, kDanmakuSourceInternal},
                                 {"e", 5000, "", 0xFFFFFF, 0, kDanmakuSourceInternal}};
-        QCOMPARE(buckets.add(list), 4);
-        QCOMPARE(buckets.total(), 4);
-        QCOMPARE(buckets.bucket(0)->front().id, QStringLiteral("a"));
-        QCOMPARE(buckets.bucket(86400)->front().id, QStringLiteral("b"));
-        QCOMPARE(buckets.bucket(5)->front().id, QStringLiteral("d"));
-        QCOMPARE(buckets.externalKeys().size(), 1);
+        QCOMPARE(addDanmakuToBuckets(fields, list), 4);
+        QCOMPARE(fields.danmakuTotal, 4);
+        QCOMPARE(danmakuBucket(fields, 0)->front().id, QStringLiteral("a"));
+        QCOMPARE(danmakuBucket(fields, 86400)->front().id, QStringLiteral("b"));
+        QCOMPARE(danmakuBucket(fields, 5)->front().id, QStringLiteral("d"));
+        QCOMPARE(fields.externalDanmakuKeys.size(), 1);
         // The same list again adds nothing.
-        QCOMPARE(buckets.add(list), 0);
-        QCOMPARE(buckets.total(), 4);
-        QCOMPARE(buckets.bucket(5)->size(), size_t(2));
+        QCOMPARE(addDanmakuToBuckets(fields, list), 0);
+        QCOMPARE(fields.danmakuTotal, 4);
+        QCOMPARE(danmakuBucket(fields, 5)->size(), qsizetype(2));
+        QVERIFY(!danmakuBucket(fields, 6));
     }
 
     void contentItems()
@@ -209,8 +210,8 @@ private slots:
         QVERIFY(!rig.shown().isEmpty());
         rig.pipeline->resetForSource(withRequest ? std::optional(episode("第2集")) : std::nullopt);
         QVERIFY(rig.shown().isEmpty());
-        QCOMPARE(rig.pipeline->buckets().total(), 0);
-        QVERIFY(rig.pipeline->buckets().keys().isEmpty());
+        QCOMPARE(rig.pipeline->fields().danmakuTotal, 0);
+        QVERIFY(rig.pipeline->fields().danmakuKeys.isEmpty());
         QCOMPARE(rig.pipeline->lastEmittedSecond(), -1);
         // The burst under way finds its bucket gone and stops.
         rig.session.time.advance(100ms);
@@ -228,9 +229,9 @@ private slots:
         rig.state->updatePlayerUiState({.danmakuColor = 0xFE0302});
         rig.at(12.345);
         QVERIFY(!rig.pipeline->sendLocalDanmaku(QStringLiteral("   ")));
-        QCOMPARE(rig.pipeline->buckets().total(), 0);
+        QCOMPARE(rig.pipeline->fields().danmakuTotal, 0);
         QVERIFY(rig.pipeline->sendLocalDanmaku(QStringLiteral("  hello  ")));
-        QCOMPARE(rig.pipeline->buckets().total(), 1);
+        QCOMPARE(rig.pipeline->fields().danmakuTotal, 1);
         const DanmakuItem &item = rig.renderer.state->scrollItems().back();
         QCOMPARE(item.content.text, QStringLiteral("hello"));
         QVERIFY(item.content.selfSend);
@@ -240,7 +241,7 @@ private slots:
         QVERIFY(item.content.extra.id.startsWith(QStringLiteral("local:")));
         QCOMPARE(rig.state->notifiers()->toast().message, QStringLiteral("已发送弹幕：hello"));
         // It stays in its bucket and comes again after a seek back.
-        QCOMPARE(rig.pipeline->buckets().bucket(12)->size(), size_t(1));
+        QCOMPARE(danmakuBucket(rig.pipeline->fields(), 12)->size(), qsizetype(1));
     }
 
     void teardownCancelsEverything()

@@ -30,7 +30,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&view));
 
         QVERIFY(danmaku.renderer());
-        QCOMPARE(danmaku.fontScale, 1.3);
+        QCOMPARE(danmaku.fields().fontScale, 1.3);
         const DanmakuRenderOptions &options = layer->rendererState().options();
         QVERIFY(std::abs(options.fontSize - 27.3) < 1e-9);
         QCOMPARE(options.lineHeight, 1.45);
@@ -47,7 +47,7 @@ private slots:
 
         // A smaller layer: smaller font, fewer lanes.
         layer->setSize(QSizeF(1280, 720));
-        QCOMPARE(danmaku.fontScale, 1.0);
+        QCOMPARE(danmaku.fields().fontScale, 1.0);
         QCOMPARE(layer->rendererState().options().fontSize, 21.0);
         QCOMPARE(int(layer->rendererState().laneTops().size()), 22);
 

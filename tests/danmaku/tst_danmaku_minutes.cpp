@@ -51,7 +51,7 @@ private slots:
         rig.tick(1.0);
         QCOMPARE(rig.pipeline->fetchedMinutes(), QSet<int>{0});
         QVERIFY(rig.pipeline->pendingMinutes().isEmpty());
-        QCOMPARE(rig.pipeline->buckets().total(), 5);
+        QCOMPARE(rig.pipeline->fields().danmakuTotal, 5);
         // Asked once only.
         rig.tick(2.0);
         QCOMPARE(rig.service->calls.size(), 1);
@@ -115,13 +115,13 @@ private slots:
         QTRY_COMPARE(rig.service->gates.size(), size_t(2));
         QCoreApplication::processEvents();
         QCOMPARE(rig.pipeline->pendingMinutes(), QSet<int>{0});
-        QCOMPARE(rig.pipeline->buckets().total(), 0);
+        QCOMPARE(rig.pipeline->fields().danmakuTotal, 0);
         rig.pipeline->requestDanmakuMinute();
         QCOMPARE(rig.service->calls.size(), 2);
         rig.service->answer(1);
         QTRY_VERIFY(rig.pipeline->pendingMinutes().isEmpty());
-        QCOMPARE(rig.pipeline->buckets().total(), 3);
-        QCOMPARE(rig.pipeline->buckets().bucket(5)->front().id, QStringLiteral("new0"));
+        QCOMPARE(rig.pipeline->fields().danmakuTotal, 3);
+        QCOMPARE(danmakuBucket(rig.pipeline->fields(), 5)->front().id, QStringLiteral("new0"));
         QCOMPARE(rig.session.logLinesStartingWith("DANMAKU_INTERNAL"),
                  QStringList{"DANMAKU_INTERNAL minute=0 fetched=3 total=3"});
     }

@@ -97,7 +97,7 @@ private slots:
         };
         playTo(0.0);
         QTRY_VERIFY_WITH_TIMEOUT(danmaku.fetchedMinutes().contains(0), 20000);
-        QVERIFY2(danmaku.buckets().total() >= 20, qPrintable(QString::number(danmaku.buckets().total())));
+        QVERIFY2(danmaku.fields().danmakuTotal >= 20, qPrintable(QString::number(danmaku.fields().danmakuTotal)));
         QCOMPARE(session.logLinesStartingWith("DANMAKU_INTERNAL").size(), 1);
 
         // Three seconds of playback: each second's comments come in batches

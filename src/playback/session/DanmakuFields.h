@@ -2,7 +2,6 @@
 
 #include "models/DanmakuComment.h"
 #include "models/ExternalDanmaku.h"
-#include "time/OneShotTimer.h"
 
 #include <QList>
 #include <QSet>
@@ -10,24 +9,21 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <vector>
 
 namespace tavik {
 
 class DanmakuRendererHandle;
 
-// The session's bullet comments: buckets per second, the bursts being
-// emitted, the keys seen, the minutes fetched and the outside binding. The
-// look (colour, area, size, speed, opacity, frame-rate limit) lives in the
-// UI state.
+// The bullet comments of the session's current source that the danmaku
+// pipeline and the outside comments share: the buckets per second (each
+// sorted by time), the keys seen, the count, the minutes loaded and in
+// flight, the renderer's handle and the outside binding. The timers of the
+// emission belong to the pipeline; the look lives in the UI state.
 struct DanmakuFields {
+    // Kept up to date from the video area's height by the danmaku layer.
     double fontScale = 1.0;
 
     std::map<int, QList<DanmakuComment>> danmakuBuckets;
-    std::vector<std::shared_ptr<OneShotTimer>> emissionTimers;
-    int lastEmittedSecond = -1;
-    OneShotTimer danmakuPauseTimer;
-
     QSet<QString> danmakuKeys;
     QSet<QString> externalDanmakuKeys;
     int danmakuTotal = 0;

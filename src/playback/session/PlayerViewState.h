@@ -130,7 +130,8 @@ public:
     void onFirstFrameTimeout() { m_fallback->onFirstFrameTimeout(); }
     DecodeFields &decode() { return m_decode; }
     PerfGuardFields &perfGuard() { return m_perf; }
-    SessionDanmaku &danmaku() { return *m_danmaku; }
+    DanmakuFields &danmaku() { return m_danmaku->fields(); }
+    SessionDanmaku &danmakuPipeline() { return *m_danmaku; }
     ViewerFields &viewer() { return m_viewer; }
 
 Q_SIGNALS:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "playback/session/DanmakuFields.h"
 #include "playback/session/PlayRequest.h"
 
 #include <QString>
@@ -15,10 +16,14 @@ struct SessionContext;
 // The session's bullet-comment pipeline: its buckets, paced emission,
 // per-minute loads and renderer coupling. It is built above the session (in
 // the danmaku folder) and handed in through SessionDependencies; the session
-// owns it and calls it at these points. The plain one does nothing.
+// owns it and calls it at these points. The plain one does nothing but
+// hold the fields.
 class SessionDanmaku {
 public:
     virtual ~SessionDanmaku() = default;
+
+    DanmakuFields &fields() { return m_fields; }
+    const DanmakuFields &fields() const { return m_fields; }
 
     // Every open starts here (with the request, or none without one).
     virtual void resetForSource(const std::optional<PlayRequest> & /*request*/) {}
@@ -34,6 +39,9 @@ public:
     virtual void resetTimeline() {}
     // Tear-down: every timer cancelled.
     virtual void dispose() {}
+
+private:
+    DanmakuFields m_fields;
 };
 
 using SessionDanmakuFactory = std::function<std::unique_ptr<SessionDanmaku>(std::shared_ptr<SessionContext>)>;
