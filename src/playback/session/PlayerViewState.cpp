@@ -53,6 +53,7 @@ void PlayerViewState::initPlayer()
     m_cursor = std::make_unique<NativeCursor>(ctx.log.get());
     m_flags = std::make_unique<PlaybackFlagsControl>(ctx, m_deps.displayWakeLock(), *m_cursor);
     ctx.flags = m_flags.get();
+    m_controls = std::make_unique<ViewerControls>(m_context, m_viewer, m_decode, m_hooks);
     ctx.log->resetPlayerLog();
     ctx.appendPlayerLog(QStringLiteral("BOOT norrow"));
 
@@ -61,6 +62,7 @@ void PlayerViewState::initPlayer()
                                              store.cachedVideoDecodeMode(), m_deps.needsCompatibilityDecoding);
     if (!m_setUpError)
         createPipeline();
+    m_hooks->videoOutputChanged();
 
     m_hooks->addWindowListener(*this);
     m_hooks->listenDanmakuInputFocus();
@@ -108,6 +110,7 @@ void PlayerViewState::subscribePlayerStreams()
     handlers.position = [storeTimes](std::chrono::microseconds v) { storeTimes(v, std::nullopt, std::nullopt); };
     handlers.duration = [storeTimes](std::chrono::microseconds v) { storeTimes(std::nullopt, v, std::nullopt); };
     handlers.buffered = [storeTimes](std::chrono::microseconds v) { storeTimes(std::nullopt, std::nullopt, v); };
+    m_controls->addStreamHandlers(handlers);
     m_hooks->addStreamHandlers(handlers);
     ctx.streamSubscriptions = ctx.pipeline.player->streams().subscribe(this, handlers);
 }

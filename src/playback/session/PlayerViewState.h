@@ -7,6 +7,7 @@
 #include "playback/session/ProbeState.h"
 #include "playback/session/RecoveryFields.h"
 #include "playback/session/SessionDependencies.h"
+#include "playback/session/ViewerControls.h"
 #include "playback/session/ViewerFields.h"
 #include "playback/ui/PlayerUiNotifiers.h"
 #include "playback/ui/PlayerUiState.h"
@@ -117,6 +118,8 @@ public:
     PerfGuardFields &perfGuard() { return m_perf; }
     DanmakuFields &danmaku() { return m_danmaku; }
     ViewerFields &viewer() { return m_viewer; }
+    // Null before set-up.
+    ViewerControls *controls() const { return m_controls.get(); }
 
 private:
     void createPipeline();
@@ -136,6 +139,7 @@ private:
     PerfGuardFields m_perf;
     DanmakuFields m_danmaku;
     ViewerFields m_viewer;
+    std::unique_ptr<ViewerControls> m_controls;
 
     bool m_initialized = false;
     std::optional<QString> m_setUpError;

@@ -37,6 +37,10 @@ public:
 
     // Video output and decoding.
     virtual void detachVideoOutputListeners() {}
+    // The player's video output changed (a pipeline was made or rebuilt).
+    virtual void videoOutputChanged() {}
+    virtual void scheduleFallbackProbe(const QString & /*reason*/) {}
+    virtual void restartStallWatchIfArmed() {}
     virtual void cancelHwdecCheck() {}
     // Performance guard.
     virtual void stopPerfGuard() {}
@@ -44,6 +48,7 @@ public:
     virtual void flushWatchHistory(const QString & /*reason*/, const std::optional<PlayRequest> & /*request*/) {}
     // Danmaku.
     virtual void cancelDanmakuEmissions() {}
+    virtual void resetDanmakuTimeline() {}
 };
 
 } // namespace tavik
