@@ -101,6 +101,8 @@ NavigatorRoute *RootNavigator::push(QQmlComponent *component, const QVariantMap 
         qCWarning(lcNavigator) << "route frame:" << frameComponent.errorString();
         return nullptr;
     }
+    // A frame with no QObject parent would be the garbage collector's to take.
+    QQmlEngine::setObjectOwnership(frame, QQmlEngine::CppOwnership);
     frame->setParentItem(m_host);
     frame->setProperty("modal", dialog);
     frame->setProperty("barrierDismissible", barrierDismissible);

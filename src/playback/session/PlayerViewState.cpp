@@ -73,6 +73,7 @@ void PlayerViewState::initPlayer()
     m_cursor = std::make_unique<NativeCursor>(ctx.log.get());
     m_flags = std::make_unique<PlaybackFlagsControl>(ctx, m_deps.displayWakeLock(), *m_cursor);
     ctx.flags = m_flags.get();
+    m_controls = std::make_unique<ViewerControls>(m_context, m_viewer, m_decode, m_hooks);
     ctx.log->resetPlayerLog();
     ctx.appendPlayerLog(QStringLiteral("BOOT norrow"));
 
@@ -83,6 +84,7 @@ void PlayerViewState::initPlayer()
         createPipeline(!ctx.compatibility,
                        ctx.compatibility ? QStringLiteral("auto-copy") : QStringLiteral("auto-safe"));
     m_fallback->attachVideoOutputListeners(ctx.pipeline.videoController.get());
+    m_hooks->videoOutputChanged();
 
     m_hooks->addWindowListener(*this);
     m_hooks->listenDanmakuInputFocus();
@@ -117,6 +119,7 @@ void PlayerViewState::subscribePlayerStreams()
     startIgnoringFailure(
         media::observeHwdecCurrent(ctx.pipeline.player, ctx.pipeline.videoController, ctx.playerLogFn()));
     media::PlayerStreamHandlers handlers = plainStreamHandlers(m_context);
+    m_controls->addStreamHandlers(handlers);
     m_hooks->addStreamHandlers(handlers);
     ctx.streamSubscriptions = ctx.pipeline.player->streams().subscribe(this, handlers);
 }

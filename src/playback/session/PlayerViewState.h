@@ -10,6 +10,7 @@
 #include "playback/session/VideoFallback.h"
 #include "playback/session/SessionDanmaku.h"
 #include "playback/session/SessionDependencies.h"
+#include "playback/session/ViewerControls.h"
 #include "playback/session/ViewerFields.h"
 #include "playback/ui/PlayerUiNotifiers.h"
 #include "playback/ui/PlayerUiState.h"
@@ -133,6 +134,8 @@ public:
     DanmakuFields &danmaku() { return m_danmaku->fields(); }
     SessionDanmaku &danmakuPipeline() { return *m_danmaku; }
     ViewerFields &viewer() { return m_viewer; }
+    // Null before set-up.
+    ViewerControls *controls() const { return m_controls.get(); }
 
 Q_SIGNALS:
     // The player and its video output were made anew (compatibility mode, a
@@ -164,6 +167,7 @@ private:
     PerfGuardFields m_perf;
     std::unique_ptr<SessionDanmaku> m_danmaku;
     ViewerFields m_viewer;
+    std::unique_ptr<ViewerControls> m_controls;
 
     bool m_initialized = false;
     std::optional<QString> m_setUpError;

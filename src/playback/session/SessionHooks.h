@@ -42,6 +42,8 @@ public:
     virtual void checkIntroSkip(std::chrono::microseconds /*position*/) {}
 
     // Decoding.
+    // The player's video output changed (a pipeline was made or rebuilt).
+    virtual void videoOutputChanged() {}
     virtual void cancelHwdecCheck() {}
     // The decoding policy for the quality about to open.
     virtual QCoro::Task<void> applyHwdecPolicy(QString /*label*/, QString /*reason*/, bool /*refreshGuide*/)
@@ -58,6 +60,7 @@ public:
     // Danmaku.
     virtual void autoMatchExternalDanmaku(const QString & /*openKey*/, const PlayRequest & /*request*/) {}
     virtual void cancelDanmakuEmissions() {}
+    virtual void resetDanmakuTimeline() {}
 };
 
 } // namespace tavik

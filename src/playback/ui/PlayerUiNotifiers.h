@@ -11,7 +11,7 @@ namespace tavik {
 // The five observable values the player's views listen to. A setter publishes
 // (and notifies) only a value that differs from the one held; after `dispose`
 // nothing is published any more.
-class PlayerUiNotifiers final : public QObject {
+class PlayerUiNotifiers : public QObject {
     Q_OBJECT
     Q_PROPERTY(tavik::PlaybackPosition position READ position NOTIFY positionChanged FINAL)
     Q_PROPERTY(tavik::PlaybackFlags flags READ flags NOTIFY flagsChanged FINAL)

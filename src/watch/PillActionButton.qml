@@ -1,0 +1,33 @@
+import QtQuick
+
+// The small accent button at the end of a status pill ("续播").
+Rectangle {
+    id: button
+    property string label: ""
+    property bool enabled: true
+    signal activated()
+
+    radius: height / 2
+    color: tap.hovered ? "#FF6F75" : "#FF585F"
+    opacity: enabled ? 1 : 0.5
+    implicitWidth: caption.implicitWidth + 20
+    implicitHeight: 24
+
+    Text {
+        id: caption
+        anchors.centerIn: parent
+        text: button.label
+        color: "white"
+        font.pixelSize: 12
+        font.bold: true
+        textFormat: Text.PlainText
+    }
+    HoverHandler {
+        id: tap
+        cursorShape: button.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+    }
+    TapHandler {
+        enabled: button.enabled
+        onTapped: button.activated()
+    }
+}

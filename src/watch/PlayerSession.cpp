@@ -1,0 +1,256 @@
+#include "PlayerSession.h"
+
+#include "WatchPageController.h"
+#include "WatchTargets.h"
+#include "playback/session/PlayerViewState.h"
+#include "playback/session/SessionHooks.h"
+#include "playback/ui/PlaybackTimeText.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace tavik {
+
+namespace {
+
+SessionDependencies &defaultDependencies()
+{
+    static SessionDependencies dependencies;
+    return dependencies;
+}
+
+// The session's calls into the view: they reach the QML-facing object while
+// it exists and do nothing after.
+class PlayerSessionHooks final : public SessionHooks {
+public:
+    explicit PlayerSessionHooks(PlayerSession *session) : m_session(session) {}
+    void focusPlayerShortcutsAfterNextFrame() override
+    {
+        if (m_session)
+            m_session->requestShortcutFocusAfterFrame();
+    }
+    void videoOutputChanged() override
+    {
+        if (m_session)
+            m_session->onVideoOutputChanged();
+    }
+
+private:
+    QPointer<PlayerSession> m_session;
+};
+
+} // namespace
+
+PlayerSession::PlayerSession(QObject *parent)
+    : QObject(parent), m_placeholder(std::make_unique<PlayerUiNotifiers>())
+{
+}
+
+PlayerSession::~PlayerSession()
+{
+    // The tear-down reports the position and releases the player.
+    if (m_state)
+        m_state->disposePlayer();
+}
+
+void PlayerSession::setDefaultDependencies(SessionDependencies dependencies)
+{
+    defaultDependencies() = std::move(dependencies);
+}
+
+void PlayerSession::setController(WatchPageController *controller)
+{
+    if (controller == m_controller)
+        return;
+    if (m_targetConnection)
+        disconnect(m_targetConnection);
+    m_controller = controller;
+    if (controller) {
+        m_targetConnection = connect(controller, &WatchPageController::targetChanged, this,
+                                     &PlayerSession::onTargetChanged);
+    }
+    emit controllerChanged();
+    onTargetChanged();
+}
+
+void PlayerSession::setCovered(bool covered)
+{
+    if (covered == m_covered)
+        return;
+    m_covered = covered;
+    if (ViewerControls *c = controls())
+        c->setCovered(covered);
+    emit coveredChanged();
+}
+
+PlayerUiNotifiers *PlayerSession::notifiers() const
+{
+    if (m_state && m_state->notifiers())
+        return m_state->notifiers();
+    return m_placeholder.get();
+}
+
+QObject *PlayerSession::videoController() const { return m_videoController; }
+
+bool PlayerSession::active() const { return m_state && m_state->isPlayerActive(); }
+
+ViewerControls *PlayerSession::controls() const { return m_state ? m_state->controls() : nullptr; }
+
+PlayerViewConfig PlayerSession::buildConfig() const
+{
+    PlayerViewConfig config;
+    if (!m_controller)
+        return config;
+    config.request = m_controller->playRequest();
+    const QPointer<WatchPageController> controller = m_controller;
+    if (m_controller->hasNextPart()) {
+        config.nextPart = [controller] {
+            if (controller)
+                controller->playNextPart();
+        };
+    }
+    // Reports carry the key of the target this configuration was built for.
+    const QString key = playTargetKey(m_controller->target());
+    config.positionChanged = [controller, key](qint64 seconds) {
+        if (controller)
+            controller->recordPlayerPosition(key, int(seconds));
+    };
+    config.videoSizeChanged = [controller](QSizeF size) {
+        if (controller)
+            controller->setVideoSize(size);
+    };
+    return config;
+}
+
+void PlayerSession::onTargetChanged()
+{
+    const bool next = m_controller && m_controller->hasNextPart();
+    if (next != m_hasNext) {
+        m_hasNext = next;
+        emit hasNextChanged();
+    }
+    if (m_state)
+        m_state->updateConfiguration(buildConfig());
+}
+
+void PlayerSession::componentComplete()
+{
+    m_completed = true;
+    SessionDependencies dependencies = defaultDependencies();
+    dependencies.hooks = std::make_shared<PlayerSessionHooks>(this);
+    m_state = std::make_unique<PlayerViewState>(buildConfig(), std::move(dependencies));
+    m_state->initPlayer();
+    if (m_covered && controls())
+        controls()->setCovered(true);
+    emit notifiersChanged();
+    emit activeChanged();
+    onVideoOutputChanged();
+}
+
+void PlayerSession::onVideoOutputChanged()
+{
+    QObject *current = m_state ? m_state->context().pipeline.videoController.get() : nullptr;
+    if (current == m_videoController)
+        return;
+    m_videoController = current;
+    emit videoControllerChanged();
+}
+
+void PlayerSession::requestShortcutFocusAfterFrame()
+{
+    // Without a window yet, the view asks for focus when it is first shown.
+    emit shortcutFocusRequested();
+}
+
+void PlayerSession::togglePlayPause()
+{
+    if (ViewerControls *c = controls())
+        startIgnoringFailure(c->togglePlayPause());
+}
+
+void PlayerSession::showControls()
+{
+    if (ViewerControls *c = controls())
+        c->showControls();
+}
+
+void PlayerSession::handlePointerActivity(qreal x, qreal y)
+{
+    if (ViewerControls *c = controls())
+        c->handlePointerActivity(QPointF(x, y));
+}
+
+void PlayerSession::setPointerInside(bool inside)
+{
+    if (ViewerControls *c = controls())
+        c->setPointerInside(inside);
+}
+
+void PlayerSession::setPointerOnControls(bool on)
+{
+    if (ViewerControls *c = controls())
+        c->setPointerOnControls(on);
+}
+
+void PlayerSession::setControlsPopoverOpen(bool open)
+{
+    if (ViewerControls *c = controls())
+        c->setControlsPopoverOpen(open);
+}
+
+void PlayerSession::setDanmakuInputFocused(bool focused)
+{
+    if (ViewerControls *c = controls())
+        c->setDanmakuInputFocused(focused);
+}
+
+void PlayerSession::requestNextEpisode()
+{
+    if (ViewerControls *c = controls())
+        c->requestNextEpisode();
+}
+
+void PlayerSession::resumeFromPrompt()
+{
+    if (ViewerControls *c = controls())
+        startIgnoringFailure(c->resumeFromPrompt());
+}
+
+void PlayerSession::closeDecodeGuide()
+{
+    if (ViewerControls *c = controls())
+        c->closeDecodeGuide();
+}
+
+void PlayerSession::onFirstFrameTimeout()
+{
+    if (m_state)
+        m_state->onFirstFrameTimeout();
+}
+
+bool PlayerSession::isTextInputFocused(QQuickItem *anyItem) const
+{
+    if (ViewerControls *c = controls(); c && c->danmakuInputFocused())
+        return true;
+    QQuickWindow *window = anyItem ? anyItem->window() : nullptr;
+    const QQuickItem *focused = window ? window->activeFocusItem() : nullptr;
+    return focused && (focused->inherits("QQuickTextInput") || focused->inherits("QQuickTextEdit"));
+}
+
+void PlayerSession::restoreShortcutFocus(QQuickItem *shortcuts)
+{
+    if (!shortcuts || !active() || isTextInputFocused(shortcuts) || shortcuts->hasActiveFocus())
+        return;
+    shortcuts->forceActiveFocus();
+}
+
+} // namespace tavik
+
+namespace tavik {
+
+QString PlayerSession::formatPlaybackTime(double seconds) const
+{
+    return tavik::formatPlaybackTime(qint64(seconds));
+}
+
+} // namespace tavik

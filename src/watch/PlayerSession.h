@@ -1,0 +1,107 @@
+#pragma once
+
+#include "WatchPageController.h"
+#include "playback/session/SessionDependencies.h"
+#include "playback/ui/PlayerUiNotifiers.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QtQml/qqmlregistration.h>
+#include <memory>
+
+class QQuickItem;
+
+namespace tavik {
+
+class PlayerViewState;
+class ViewerControls;
+
+// The player view's session as QML sees it. It owns the PlayerViewState of
+// one player view: made and set up when the view is complete, torn down when
+// the view goes. The request, the next-episode action and the position and
+// size reports come from the watch page's controller; every change of its
+// target hands the session a new configuration.
+//
+// `notifiers` is never null: until the session is set up it holds a set with
+// the initial values, so the views' first bindings read real records. The
+// video controller changes with the pipeline (a rebuild replaces it) and
+// says so.
+class PlayerSession : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(tavik::WatchPageController *controller READ controller WRITE setController NOTIFY controllerChanged FINAL)
+    Q_PROPERTY(bool covered READ covered WRITE setCovered NOTIFY coveredChanged FINAL)
+    Q_PROPERTY(tavik::PlayerUiNotifiers *notifiers READ notifiers NOTIFY notifiersChanged FINAL)
+    Q_PROPERTY(QObject *videoController READ videoController NOTIFY videoControllerChanged FINAL)
+    Q_PROPERTY(bool hasNext READ hasNext NOTIFY hasNextChanged FINAL)
+    Q_PROPERTY(bool active READ active NOTIFY activeChanged FINAL)
+public:
+    explicit PlayerSession(QObject *parent = nullptr);
+    ~PlayerSession() override;
+
+    // What every session made from QML takes (tests: fakes); empty: the program's own.
+    static void setDefaultDependencies(SessionDependencies dependencies);
+
+    WatchPageController *controller() const { return m_controller; }
+    void setController(WatchPageController *controller);
+    bool covered() const { return m_covered; }
+    void setCovered(bool covered);
+    PlayerUiNotifiers *notifiers() const;
+    QObject *videoController() const;
+    bool hasNext() const { return m_hasNext; }
+    bool active() const;
+    PlayerViewState *state() const { return m_state.get(); }
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+    // --- what the views forward ---
+    Q_INVOKABLE void togglePlayPause();
+    Q_INVOKABLE void showControls();
+    Q_INVOKABLE void handlePointerActivity(qreal x, qreal y);
+    Q_INVOKABLE void setPointerInside(bool inside);
+    Q_INVOKABLE void setPointerOnControls(bool on);
+    Q_INVOKABLE void setControlsPopoverOpen(bool open);
+    Q_INVOKABLE void setDanmakuInputFocused(bool focused);
+    Q_INVOKABLE void requestNextEpisode();
+    Q_INVOKABLE void resumeFromPrompt();
+    Q_INVOKABLE void closeDecodeGuide();
+    Q_INVOKABLE void onFirstFrameTimeout();
+    // Gives `shortcuts` the keyboard unless a text input has it.
+    Q_INVOKABLE void restoreShortcutFocus(QQuickItem *shortcuts);
+    Q_INVOKABLE bool isTextInputFocused(QQuickItem *anyItem) const;
+    // Whole seconds as mm:ss, from one hour on hh:mm:ss.
+    Q_INVOKABLE QString formatPlaybackTime(double seconds) const;
+
+    // Called by the session's hooks.
+    void onVideoOutputChanged();
+    void requestShortcutFocusAfterFrame();
+
+signals:
+    void controllerChanged();
+    void coveredChanged();
+    void notifiersChanged();
+    void videoControllerChanged();
+    void hasNextChanged();
+    void activeChanged();
+    // The view should hand the keyboard to its shortcuts (after a frame).
+    void shortcutFocusRequested();
+
+private:
+    PlayerViewConfig buildConfig() const;
+    void onTargetChanged();
+    ViewerControls *controls() const;
+
+    QPointer<WatchPageController> m_controller;
+    bool m_covered = false;
+    bool m_completed = false;
+    bool m_hasNext = false;
+    std::unique_ptr<PlayerUiNotifiers> m_placeholder;
+    std::unique_ptr<PlayerViewState> m_state;
+    QPointer<QObject> m_videoController;
+    QMetaObject::Connection m_targetConnection;
+};
+
+} // namespace tavik

@@ -1,0 +1,164 @@
+import QtQuick
+import Tavik.Watch
+
+// The player of the watch page: the video and, above it, the tap layer, the
+// danmaku layer, the buffering box, the paused icon, the control bar, the
+// decoding guide and the status toasts, in that order. The controls and the
+// pointer hide 2.5 s after the last activity while the video plays.
+Item {
+    id: view
+    required property WatchPageController controller
+    property bool covered: false
+    readonly property PlayerSession session: playerSession
+    readonly property PlayerUiNotifiers ui: playerSession.notifiers
+    readonly property bool idle: ui.flags.playing && !ui.flags.buffering && !ui.flags.completed
+                                 && !ui.controlsVisible
+    // Where the danmaku renderer goes; it binds to danmakuSlice.value.
+    readonly property Item danmakuSlot: danmakuLayer
+    readonly property UiStateSelector danmakuSlice: danmakuSelector
+
+    objectName: controller ? controller.playerKey : "player-"
+    clip: true
+
+    PlayerSession {
+        id: playerSession
+        controller: view.controller
+        covered: view.covered
+        onShortcutFocusRequested: focusLater.restart()
+    }
+
+    // After the frame that follows the request.
+    Timer {
+        id: focusLater
+        interval: 0
+        onTriggered: playerSession.restoreShortcutFocus(shortcuts)
+    }
+
+    // The pointer region: the cursor shape and the pointer's presence.
+    HoverHandler {
+        id: pointer
+        cursorShape: view.idle ? Qt.BlankCursor : Qt.ArrowCursor
+        onHoveredChanged: playerSession.setPointerInside(hovered)
+        onPointChanged: {
+            if (hovered)
+                playerSession.handlePointerActivity(point.position.x, point.position.y)
+        }
+    }
+    // Lets every press through to the layers below.
+    PointHandler {
+        acceptedButtons: Qt.AllButtons
+        grabPermissions: PointerHandler.ApprovesTakeOverByAnything
+        onActiveChanged: {
+            if (!active)
+                return
+            playerSession.restoreShortcutFocus(shortcuts)
+            playerSession.handlePointerActivity(point.position.x, point.position.y)
+        }
+        onPointChanged: {
+            if (active)
+                playerSession.handlePointerActivity(point.position.x, point.position.y)
+        }
+    }
+
+    FocusScope {
+        id: shortcuts
+        objectName: "player-shortcuts"
+        anchors.fill: parent
+        focus: true
+        Component.onCompleted: forceActiveFocus()
+
+        // 1. The video.
+        Rectangle {
+            anchors.fill: parent
+            color: "black"
+            VideoSurface {
+                id: surface
+                objectName: "player-video-surface"
+                anchors.fill: parent
+                controller: playerSession.videoController
+                backgroundColor: "black"
+                firstFrameTimeout: 12000
+                onTimedOut: playerSession.onFirstFrameTimeout()
+            }
+        }
+        // 2. A tap anywhere plays or pauses.
+        Item {
+            objectName: "player-tap-layer"
+            anchors.fill: parent
+            TapHandler {
+                onTapped: playerSession.togglePlayPause()
+            }
+        }
+        // 3. The bullet comments; they never take the pointer.
+        Item {
+            id: danmakuLayer
+            objectName: "player-danmaku-layer"
+            anchors.fill: parent
+            enabled: false
+            UiStateSelector {
+                id: danmakuSelector
+                source: view.ui
+                slice: "danmakuLayer"
+            }
+        }
+        // 4. Buffering or finished.
+        BufferingOverlay {
+            anchors.centerIn: parent
+            visible: buffering || completed
+            buffering: view.ui.flags.buffering
+            completed: view.ui.flags.completed
+        }
+        // 5. Paused.
+        PlayerSvgIcon {
+            objectName: "player-paused-icon"
+            anchors.right: parent.right
+            anchors.rightMargin: 34
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 62
+            name: "state_play"
+            size: 64
+            enabled: false
+            visible: !view.ui.flags.playing && !view.ui.flags.buffering && !view.ui.flags.completed
+        }
+        // 6. The controls.
+        ControlBar {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            visible: view.ui.controlsVisible
+            session: playerSession
+            HoverHandler {
+                onHoveredChanged: playerSession.setPointerOnControls(hovered)
+            }
+        }
+        // 7. The one-time decoding guide.
+        DecodeGuideCard {
+            anchors.left: parent.left
+            anchors.leftMargin: 20
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 166
+            visible: decodeGuideSelector.value.decodeGuideVisible
+            onCloseRequested: playerSession.closeDecodeGuide()
+            UiStateSelector {
+                id: decodeGuideSelector
+                source: view.ui
+                slice: "decodeGuide"
+            }
+        }
+        // 8. Toasts and the resume offer, seen only with the controls.
+        StatusOverlay {
+            anchors.left: parent.left
+            anchors.leftMargin: 20
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 102
+            width: Math.min(560, parent.width - 40)
+            visible: view.ui.controlsVisible && (message !== "" || view.ui.toast.resumePromptVisible)
+            message: view.ui.toast.message
+            error: view.ui.toast.error
+            resumeText: view.ui.toast.resumePromptVisible
+                        ? "上次看到 " + playerSession.formatPlaybackTime(view.ui.toast.resumeSeconds) + "，自动续播？"
+                        : ""
+            onResume: playerSession.resumeFromPrompt()
+        }
+    }
+}

@@ -1,0 +1,270 @@
+// The player view on the scripted fake player: its layers in order, the
+// overlays that follow the flags, the controls and the pointer hiding while
+// it plays, the tap layer and the resume pill.
+#include "AwaitTask.h"
+#include "FakeClock.h"
+#include "PlayerSession.h"
+#include "SessionTestSupport.h"
+#include "WatchPageController.h"
+#include "playback/log/PlayerLogWriter.h"
+#include "playback/session/PlayerViewState.h"
+#include "playback/ui/NativeCursor.h"
+#include "playback/ui/PlayerUiPublisher.h"
+#include "settings/SettingsStore.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+using namespace tavik;
+using namespace tavik::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+bool shows(QQuickItem *item) { return item && item->isVisible(); }
+
+VideoInfo title()
+{
+    VideoInfo video;
+    video.id = QStringLiteral("1001");
+    video.name = QStringLiteral("星海");
+    video.lines = {PlayLine{"a", "线路一", {"第1集", "第2集"}}};
+    return video;
+}
+
+// A player view in a window of its own, its session on fakes.
+struct PlayerWindow {
+    VirtualTime time;
+    TempDataDir data;
+    EventList events = std::make_shared<QStringList>();
+    std::shared_ptr<FakeMediaPlayerFactory> factory = std::make_shared<FakeMediaPlayerFactory>();
+    std::unique_ptr<WatchPageController> controller;
+    QQmlEngine engine;
+    std::unique_ptr<QQuickWindow> window;
+    std::unique_ptr<QQuickItem> view;
+
+    explicit PlayerWindow(std::optional<QString> part)
+    {
+        SettingsStore::instance().resetForTest();
+        SessionDependencies deps;
+        deps.ensureMediaEngine = [] {};
+        deps.playerFactory = factory.get();
+        const QString base = data.base();
+        deps.playerLogFile = [base] { return base + QStringLiteral("/probe.log"); };
+        deps.prepareMediaCacheDir = [base] { return base + QStringLiteral("/cache"); };
+        deps.needsCompatibilityDecoding = [] { return false; };
+        auto list = events;
+        auto wake = std::make_shared<FakeWakeLock::Script>();
+        deps.displayWakeLock = [list, wake] { return std::make_unique<FakeWakeLock>(list, wake); };
+        deps.currentViewerSession = [] { return emptySession(); };
+        PlayerSession::setDefaultDependencies(deps);
+
+        controller = std::make_unique<WatchPageController>(title(), 1, QStringLiteral("a"), part);
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        window = std::make_unique<QQuickWindow>();
+        window->resize(1280, 720);
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Tavik/Watch/PlayerView.qml")));
+        QObject *object = component.createWithInitialProperties(
+            {{QStringLiteral("controller"), QVariant::fromValue(controller.get())}});
+        if (!object)
+            qWarning() << component.errors();
+        view.reset(qobject_cast<QQuickItem *>(object));
+        if (!view)
+            return;
+        view->setParentItem(window->contentItem());
+        view->setSize(QSizeF(1280, 720));
+        window->show();
+    }
+    ~PlayerWindow()
+    {
+        view.reset();
+        PlayerSession::setDefaultDependencies({});
+        PlayerLogWriter::instance().waitForWrites(5s);
+    }
+
+    PlayerSession *session() const { return view->property("session").value<PlayerSession *>(); }
+    PlayerViewState &state() const { return *session()->state(); }
+    FakeMediaPlayer &player() const { return *factory->last(); }
+    QQuickItem *item(const QString &name) const { return findItem(view.get(), name); }
+
+    void play()
+    {
+        awaitTask(player().play());
+        player().emitProperty("core-idle", false);
+        player().emitProperty("paused-for-cache", false);
+        player().emitProperty("pause", false);
+    }
+    void click(QQuickItem *target)
+    {
+        const QPoint at = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, at);
+    }
+};
+
+} // namespace
+
+class TestPlayerView : public QObject {
+    Q_OBJECT
+private slots:
+    void layersInOrder()
+    {
+        PlayerWindow w(QStringLiteral("第1集"));
+        QVERIFY(w.view);
+        QCOMPARE(w.view->objectName(), QStringLiteral("player-1001"));
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        QQuickItem *shortcuts = w.item(QStringLiteral("player-shortcuts"));
+        QVERIFY(shortcuts);
+        QStringList order;
+        for (QQuickItem *child : shortcuts->childItems()) {
+            if (findItem(child, QStringLiteral("player-video-surface")))
+                order << QStringLiteral("video");
+            else
+                order << child->objectName();
+        }
+        QCOMPARE(order, (QStringList{"video", "player-tap-layer", "player-danmaku-layer", "player-buffering-overlay",
+                                     "player-paused-icon", "player-control-bar", "player-decode-guide",
+                                     "player-status-overlay"}));
+        QVERIFY(!w.item(QStringLiteral("player-danmaku-layer"))->isEnabled());
+        // The session's notifiers and video controller were there for the first bindings.
+        QVERIFY(w.session()->videoController());
+        QTRY_VERIFY(shortcuts->hasActiveFocus());
+    }
+
+    void overlaysFollowTheFlags()
+    {
+        PlayerWindow w(QStringLiteral("第1集"));
+        QVERIFY(w.view);
+        QVERIFY(shows(w.item(QStringLiteral("player-buffering-overlay"))));
+        QVERIFY(!shows(w.item(QStringLiteral("player-paused-icon"))));
+
+        w.state().updatePlaybackFlags(false, false, false);
+        QVERIFY(!shows(w.item(QStringLiteral("player-buffering-overlay"))));
+        QVERIFY(shows(w.item(QStringLiteral("player-paused-icon"))));
+
+        w.state().updatePlaybackFlags(false, false, true);
+        QQuickItem *overlay = w.item(QStringLiteral("player-buffering-overlay"));
+        QVERIFY(shows(overlay));
+        QVERIFY(!shows(w.item(QStringLiteral("player-paused-icon"))));
+        bool finished = false;
+        for (QQuickItem *child : overlay->findChildren<QQuickItem *>()) {
+            if (child->property("text").toString() == QStringLiteral("播放完成"))
+                finished = child->isVisible();
+        }
+        QVERIFY(finished);
+    }
+
+    // Playing: 2.5 s after the last activity the controls and the pointer
+    // go; a pointer move brings both back.
+    void controlsAndPointerHideWhilePlaying()
+    {
+        PlayerWindow w(QStringLiteral("第1集"));
+        QVERIFY(w.view);
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        QTest::mouseMove(w.window.get(), QPoint(600, 300));
+        QTRY_VERIFY(w.state().flags()->pointerInPlayer());
+        w.play();
+        QQuickItem *bar = w.item(QStringLiteral("player-control-bar"));
+        QVERIFY(shows(bar));
+        w.time.advance(2500ms);
+        QVERIFY(!shows(bar));
+        QVERIFY(w.state().flags()->cursor().hidden());
+        QCOMPARE(w.view->property("idle").toBool(), true);
+
+        QTest::mouseMove(w.window.get(), QPoint(640, 320));
+        QTRY_VERIFY(shows(bar));
+        QVERIFY(!w.state().flags()->cursor().hidden());
+
+        // Paused, the controls stay.
+        w.player().emitProperty("pause", true);
+        w.time.advance(10s);
+        QVERIFY(shows(bar));
+    }
+
+    void aTapPlaysOrPauses()
+    {
+        PlayerWindow w(QStringLiteral("第1集"));
+        QVERIFY(w.view);
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        w.play();
+        w.player().clearCalls();
+        QTest::mouseClick(w.window.get(), Qt::LeftButton, {}, QPoint(640, 200));
+        QTRY_VERIFY(w.player().calls().contains(QStringLiteral("set pause=yes")));
+    }
+
+    // Toasts show only with the controls; the resume pill offers 续播.
+    void statusAndResume()
+    {
+        PlayerWindow w(QStringLiteral("第1集"));
+        QVERIFY(w.view);
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        QQuickItem *status = w.item(QStringLiteral("player-status-overlay"));
+        QVERIFY(shows(status));
+        w.state().showPlayerToast(QString());
+        QVERIFY(!shows(status));
+
+        PlayerUiPublisher &ui = *w.state().sharedContext()->ui;
+        ui.resetResumeOffer(5);
+        w.state().showResumePrompt();
+        QVERIFY(shows(status));
+        QQuickItem *prompt = w.item(QStringLiteral("player-resume-prompt"));
+        QVERIFY(shows(prompt));
+        QCOMPARE(prompt->property("text").toString(), QStringLiteral("上次看到 00:05，自动续播？"));
+
+        QQuickItem *button = w.item(QStringLiteral("player-resume-prompt-action"));
+        QVERIFY(shows(button));
+        w.player().clearCalls();
+        w.click(button);
+        QTRY_COMPARE(w.player().callsStartingWith(QStringLiteral("command seek 5")).size(), 1);
+        QCOMPARE(w.state().notifiers()->toast().message, QStringLiteral("已跳转到 00:05"));
+
+        // Hidden controls hide the toast too.
+        w.state().sharedContext()->ui->setControlsVisible(false);
+        QVERIFY(!shows(status));
+    }
+
+    void decodeGuideCloses()
+    {
+        PlayerWindow w(QStringLiteral("第1集"));
+        QVERIFY(w.view);
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        QQuickItem *guide = w.item(QStringLiteral("player-decode-guide"));
+        QVERIFY(!shows(guide));
+        w.state().updatePlayerUiState({.decodeGuideAvailable = true, .decodeGuideVisible = true});
+        QVERIFY(shows(guide));
+        w.click(w.item(QStringLiteral("player-decode-guide-close")));
+        QTRY_VERIFY(!shows(guide));
+    }
+
+    // Another episode: the same session gets the new request; the view goes: the player is released.
+    void switchAndTearDown()
+    {
+        PlayerWindow w(QStringLiteral("第1集"));
+        QVERIFY(w.view);
+        PlayerViewState *state = &w.state();
+        w.controller->playNextPart();
+        QCOMPARE(state->configuration().request->part, QStringLiteral("第2集"));
+        QVERIFY(!w.session()->hasNext());
+        std::shared_ptr<FakeMediaPlayer> player = w.factory->last();
+        w.view.reset();
+        QVERIFY(player->isDisposed());
+    }
+};
+
+QTEST_MAIN(TestPlayerView)
+#include "tst_player_view.moc"

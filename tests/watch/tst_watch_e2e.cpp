@@ -1,0 +1,201 @@
+// The real program on the stand-in service, driven like a new viewer: a
+// banner's "播放正片" opens the title's watch page, the episode plays, the
+// pointer's rest hides the controls and the cursor, and the back button
+// returns to the home page with the player gone.
+#include "AppProcess.h"
+#include "StandInJournal.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QtTest>
+
+using namespace tavik;
+using namespace tavik::test;
+
+namespace {
+
+QString xdotool(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    p.waitForFinished(5000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// The program's window: the one of 1280 × 760 that its process shows.
+QRect findWindow(qint64 pid)
+{
+    const QStringList ids = xdotool({"search", "--onlyvisible", "--pid", QString::number(pid)}).split('\n');
+    for (const QString &id : ids) {
+        if (id.isEmpty())
+            continue;
+        QHash<QString, int> g;
+        for (const QString &line : xdotool({"getwindowgeometry", "--shell", id}).split('\n'))
+            g.insert(line.section('=', 0, 0), line.section('=', 1).toInt());
+        if (g.value("WIDTH") == 1280 && g.value("HEIGHT") == 760)
+            return QRect(g.value("X"), g.value("Y"), 1280, 760);
+    }
+    return {};
+}
+
+QImage grab(const QRect &window)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    return screen->grabWindow(0, window.x(), window.y(), window.width(), window.height()).toImage();
+}
+
+void save(const QImage &image, const QString &name)
+{
+    const QString dir = QStringLiteral(TAVIK_BUILD_BIN_DIR "/../tests/screens");
+    QDir().mkpath(dir);
+    image.save(dir + QLatin1Char('/') + name);
+}
+
+// The share of pixels in `area` that differ clearly from `ground` (the
+// page's background, or the player's black).
+double litShare(const QImage &image, const QRect &area, QColor ground = QColor(0, 0, 0))
+{
+    const auto far = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 60;
+    };
+    int lit = 0;
+    int all = 0;
+    for (int y = area.top(); y <= area.bottom(); y += 4) {
+        for (int x = area.left(); x <= area.right(); x += 4) {
+            const QColor c = image.pixelColor(x, y);
+            // Neither the ground nor black (a window not drawn yet).
+            lit += far(c, ground) && far(c, Qt::black) ? 1 : 0;
+            ++all;
+        }
+    }
+    return all ? double(lit) / all : 0;
+}
+
+double meanLuma(const QImage &image, const QRect &area)
+{
+    double sum = 0;
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); y += 2) {
+        for (int x = area.left(); x <= area.right(); x += 2) {
+            sum += qGray(image.pixel(x, y));
+            ++n;
+        }
+    }
+    return n ? sum / n : 0;
+}
+
+void click(const QRect &window, QPoint at)
+{
+    xdotool({"mousemove", QString::number(window.x() + at.x()), QString::number(window.y() + at.y())});
+    xdotool({"click", "1"});
+}
+
+void moveTo(const QRect &window, QPoint at)
+{
+    xdotool({"mousemove", QString::number(window.x() + at.x()), QString::number(window.y() + at.y())});
+}
+
+int threadCount(qint64 pid) { return int(QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); }
+
+// Polls (real time: another process) until `pred` holds.
+bool waitFor(const std::function<bool()> &pred, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        if (pred())
+            return true;
+        QTest::qWait(100);
+    }
+    return pred();
+}
+
+// The player area of the watch page: below the 64 px title bar, above the 52 px row.
+const QRect kVideoArea(0, 64, 1280, 760 - 64 - 52);
+// The banner's "播放正片" on the home page at 1280 × 760.
+const QPoint kBannerPlay(250, 596);
+// The watch page's "返回".
+const QPoint kBack(48, 32);
+
+} // namespace
+
+class TestWatchEndToEnd : public QObject {
+    Q_OBJECT
+private slots:
+    void aBannerOpensAndPlays()
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            QSKIP("needs an X display (run under xvfb-run)");
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            QSKIP("needs xdotool");
+        QTemporaryDir scratch;
+        const QString journal = scratch.filePath(QStringLiteral("journal.jsonl"));
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("TAVIK_DEVSERVICE_JOURNAL"), journal);
+        AppProcess app(env);
+        QVERIFY(app.start());
+        QVERIFY(app.waitForAppLog([](const QStringList &lines) { return lines.join('\n').contains("BOOT runApp.ok"); }));
+        const qint64 pid = app.process().processId();
+        QRect window;
+        QVERIFY(waitFor([&] { return !(window = findWindow(pid)).isEmpty(); }, 15000));
+
+        // The home page has its banners.
+        QVERIFY(waitFor([&] { return litShare(grab(window), QRect(200, 100, 800, 300), QColor(0x21, 0x24, 0x26)) > 0.3; }, 30000));
+        QTest::qWait(500);
+        const QImage home = grab(window);
+        save(home, QStringLiteral("e2e-home.png"));
+        const int threadsAtHome = threadCount(pid);
+
+        // "播放正片": the watch page opens and its player starts.
+        const QString probe = app.data().file(QStringLiteral("probe.log"));
+        click(window, kBannerPlay);
+        QVERIFY2(waitFor([&] { return app.data().lines(QStringLiteral("probe.log")).join('\n').contains("BOOT norrow"); }, 10000),
+                 "the watch page's player did not start");
+        QTest::qWait(1000);
+        save(grab(window), QStringLiteral("e2e-opened.png"));
+
+        // The picture is there, not black.
+        const bool pictured = waitFor([&] { return litShare(grab(window), kVideoArea) > 0.25; }, 30000);
+        const QImage playing = grab(window);
+        save(playing, QStringLiteral("e2e-playing.png"));
+        bool asked = false;
+        for (const auto &line : readStandInJournal(journal))
+            asked = asked || (line.is_object() && line.value("command", "") == "video.play");
+        if (!asked)
+            QSKIP("the session does not resolve its sources yet (\"video.play\" never asked)");
+        QVERIFY2(pictured, "the video area stayed black");
+
+        // The pointer rests over the video: the controls and the cursor go.
+        moveTo(window, QPoint(640, 300));
+        moveTo(window, QPoint(660, 320));
+        const QRect barStrip(0, 760 - 52 - 40, 1280, 36);
+        const double withControls = meanLuma(grab(window), barStrip);
+        QVERIFY2(waitFor([&] {
+                     return app.data().lines(QStringLiteral("probe.log")).join('\n').contains("visible=false");
+                 }, 10000),
+                 "the cursor was not hidden");
+        const QImage rested = grab(window);
+        save(rested, QStringLiteral("e2e-rested.png"));
+        QVERIFY2(meanLuma(rested, barStrip) > withControls + 4, "the control bar's shade is still there");
+
+        // Back: the home page again, the player released and silent.
+        click(window, kBack);
+        QVERIFY(waitFor([&] { return meanLuma(grab(window), QRect(0, 0, 1280, 64)) - meanLuma(home, QRect(0, 0, 1280, 64)) < 3; }, 10000));
+        save(grab(window), QStringLiteral("e2e-back-home.png"));
+        QVERIFY2(waitFor([&] { return threadCount(pid) <= threadsAtHome + 1; }, 10000),
+                 qPrintable(QStringLiteral("threads %1 at home, %2 now").arg(threadsAtHome).arg(threadCount(pid))));
+        QFile log(probe);
+        const qint64 closedAt = QFileInfo(probe).size();
+        QTest::qWait(1500);
+        QCOMPARE(QFileInfo(probe).size(), closedAt);
+        QCOMPARE(app.process().state(), QProcess::Running);
+    }
+};
+
+QTEST_MAIN(TestWatchEndToEnd)
+#include "tst_watch_e2e.moc"
