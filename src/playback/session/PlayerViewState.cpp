@@ -136,6 +136,8 @@ void PlayerViewState::recreatePipeline(bool hardware, const QString &hwdec)
     if (ctx.pipeline.player && ctx.pipeline.player != old.player)
         subscribePlayerStreams();
     Q_EMIT pipelineChanged();
+    // The view's surface follows the new controller.
+    m_hooks->videoOutputChanged();
     if (old.videoController && old.videoController != ctx.pipeline.videoController)
         old.videoController->dispose();
     if (old.player && old.player != ctx.pipeline.player)
