@@ -13,4 +13,13 @@ QtObject {
     readonly property string playArrow: "\ue037"
     readonly property string login: "\uea77"
     readonly property string warning: "\ue002"
+    readonly property string clear: "\ue14c"
+    readonly property string tune: "\ue429"
+    readonly property string update: "\ue923"
+    readonly property string minimize: "\ue15b"
+    readonly property string maximize: "\ue3c6"
+    readonly property string restore: "\ue3e0"
+    readonly property string arrowBack: "\ue5c4"
+    readonly property string favoriteBorder: "\ue87e"
+    readonly property string movieSearch: "\ue02c"
 }

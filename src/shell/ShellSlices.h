@@ -70,12 +70,16 @@ struct HeaderSlice {
     Q_PROPERTY(QString searchText MEMBER searchText CONSTANT FINAL)
     Q_PROPERTY(double headerOpacity MEMBER headerOpacity CONSTANT FINAL)
     Q_PROPERTY(tavik::UserSession session READ sessionValue CONSTANT FINAL)
+    Q_PROPERTY(bool signedIn READ signedIn CONSTANT FINAL)
+    Q_PROPERTY(QString userName READ userName CONSTANT FINAL)
 public:
     QString searchText;
     SessionPtr session;
     double headerOpacity = 0.0;
 
     UserSession sessionValue() const { return session ? *session : UserSession{}; }
+    bool signedIn() const { return session && session->loggedIn; }
+    QString userName() const { return session ? session->displayName : QString(); }
 
     bool operator==(const HeaderSlice &other) const;
 };

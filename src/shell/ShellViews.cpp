@@ -69,8 +69,19 @@ QUrl ShellViews::channelBarSource() const
 QUrl ShellViews::headerBarSource() const
 {
     return m_headerBar.isEmpty()
-               ? firstPresent(QStringLiteral("Tavik/Shell/HeaderBar.qml"), QStringLiteral("HeaderBarPlaceholder.qml"))
+               ? firstPresent(QString(), QStringLiteral("HeaderBar.qml"))
                : m_headerBar;
+}
+
+QUrl ShellViews::userAreaSource() const
+{
+    return firstPresent(QStringLiteral("Tavik/Account/HeaderUserArea.qml"), QStringLiteral("HeaderUserAreaPlaceholder.qml"));
+}
+
+QUrl ShellViews::historyPopoverSource() const
+{
+    return firstPresent(QStringLiteral("Tavik/Account/HistoryPopover.qml"),
+                        QStringLiteral("HistoryPopoverPlaceholder.qml"));
 }
 
 } // namespace tavik

@@ -22,6 +22,11 @@ class ShellViews : public QObject {
     QML_SINGLETON
     Q_PROPERTY(QUrl channelBarSource READ channelBarSource CONSTANT FINAL)
     Q_PROPERTY(QUrl headerBarSource READ headerBarSource CONSTANT FINAL)
+    // The header's user area (given `shell`, `slice` and `header`, the
+    // HeaderBarState) and the signed-in content of its history pop-up (given
+    // `shell` and `hoverPopup`, whose closePopup() closes it).
+    Q_PROPERTY(QUrl userAreaSource READ userAreaSource CONSTANT FINAL)
+    Q_PROPERTY(QUrl historyPopoverSource READ historyPopoverSource CONSTANT FINAL)
 public:
     static ShellViews *instance();
     static ShellViews *create(QQmlEngine *, QJSEngine *);
@@ -30,6 +35,8 @@ public:
     Q_INVOKABLE QUrl pageSource(int kind) const;
     QUrl channelBarSource() const;
     QUrl headerBarSource() const;
+    QUrl userAreaSource() const;
+    QUrl historyPopoverSource() const;
 
     void registerPage(ShellPage::Kind kind, QUrl source);
     void registerChannelBar(QUrl source) { m_channelBar = std::move(source); }
