@@ -1,5 +1,7 @@
 #include "HeaderBarState.h"
 
+#include "ShellDialogs.h"
+
 #include "HeaderMenuHooks.h"
 #include "MainShellState.h"
 #include "ShellServices.h"
@@ -80,10 +82,12 @@ void HeaderBarState::openSettingsDialog()
 {
     QPointer<MainShellState> shell = m_shell;
     const double opacity = shell && shell->controller() ? shell->controller()->state().headerOpacity() : 0.0;
-    showSettingsDialog(m_view, opacity, [shell](double value) {
+    const bool opened = showSettingsDialog(m_view, opacity, [shell](double value) {
         if (shell)
             shell->setHeaderOpacity(value);
     });
+    if (!opened && shell)
+        showSettingsDialog(shell.data());
 }
 
 void HeaderBarState::openUpdateDialog() { showUpdateDialog(m_view); }

@@ -24,13 +24,12 @@ void setSettingsDialogOpener(SettingsDialogOpener opener) { hooks().settings = s
 void setUpdateDialogOpener(UpdateDialogOpener opener) { hooks().update = std::move(opener); }
 void setSilentUpdateCheck(SilentUpdateCheck check) { hooks().check = std::move(check); }
 
-void showSettingsDialog(QQuickItem *context, double headerOpacity, std::function<void(double)> onHeaderOpacityChanged)
+bool showSettingsDialog(QQuickItem *context, double headerOpacity, std::function<void(double)> onHeaderOpacityChanged)
 {
-    if (!hooks().settings) {
-        qCInfo(lcHeaderMenu) << "settings dialog requested, but no settings dialog is registered";
-        return;
-    }
+    if (!hooks().settings)
+        return false;
     hooks().settings(context, headerOpacity, std::move(onHeaderOpacityChanged));
+    return true;
 }
 
 void showUpdateDialog(QQuickItem *context)

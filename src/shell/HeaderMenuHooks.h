@@ -26,7 +26,8 @@ void setSettingsDialogOpener(SettingsDialogOpener opener);
 void setUpdateDialogOpener(UpdateDialogOpener opener);
 void setSilentUpdateCheck(SilentUpdateCheck check);
 
-void showSettingsDialog(QQuickItem *context, double headerOpacity, std::function<void(double)> onHeaderOpacityChanged);
+// False when no opener is registered: the shell then shows its own dialog.
+bool showSettingsDialog(QQuickItem *context, double headerOpacity, std::function<void(double)> onHeaderOpacityChanged);
 void showUpdateDialog(QQuickItem *context);
 // False when no check is registered or the check fails.
 QCoro::Task<bool> runSilentUpdateCheck();
