@@ -35,6 +35,7 @@ PlayerViewState::PlayerViewState(PlayerViewConfig config, SessionDependencies de
         co_await fallback->switchVideoPipeline(hardware, hwdec, reason);
     };
     m_context->recreatePipeline = [this](bool hardware, QString hwdec) { recreatePipeline(hardware, hwdec); };
+    m_context->scheduleControlsAutoHide = [this] { scheduleControlsAutoHide(); };
     m_context->resetConcernsForOpen = [this] { resetConcernsForOpen(); };
     m_context->settingsApplied = [this](const PlayerSettings &settings) { takeLoadedSettings(settings); };
     m_opening = m_deps.openingSequence(m_context);
@@ -281,6 +282,21 @@ void PlayerViewState::setPointerInPlayer(bool inside)
 {
     if (m_flags && isPlayerActive())
         m_flags->setPointerInPlayer(inside);
+}
+
+void PlayerViewState::scheduleControlsAutoHide()
+{
+    m_viewer.controlsHideTimer.cancel();
+    const auto hidable = [this] {
+        return m_flags && m_flags->playing() && !m_flags->buffering() && !m_flags->completed()
+               && !m_viewer.pointerOverControls && !m_hooks->danmakuInputFocused();
+    };
+    if (!isPlayerActive() || !hidable())
+        return;
+    m_viewer.controlsHideTimer.start(std::chrono::milliseconds(2500), [this, hidable] {
+        if (isPlayerActive() && hidable())
+            setControlsVisible(false);
+    });
 }
 
 void PlayerViewState::setControlsVisible(bool visible)

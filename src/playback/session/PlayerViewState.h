@@ -94,6 +94,9 @@ public:
     void setPointerInPlayer(bool inside);
     // Shows or hides the controls (published), and re-applies the cursor rule.
     void setControlsVisible(bool visible);
+    // Hides the controls 2.5 s from now while playing, not buffering, not
+    // completed, the pointer off them and the danmaku input without focus.
+    void scheduleControlsAutoHide();
 
     // --- probes ---
     void resetProbeState() { m_probe.resetProbeState(); }

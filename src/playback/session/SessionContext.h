@@ -100,6 +100,8 @@ struct SessionContext : std::enable_shared_from_this<SessionContext> {
     // Set by the owner: a new player and video output with these values in
     // place of the current ones, its streams subscribed, the old one released.
     std::function<void(bool hardware, QString hwdec)> recreatePipeline;
+    // Set by the owner: re-arms the automatic hiding of the controls.
+    std::function<void()> scheduleControlsAutoHide;
 
     SessionContext();
     ~SessionContext();

@@ -46,6 +46,8 @@ void onPlaying(const Weak &weak, bool playing)
     if (!context || !context->flags->updatePlaybackFlags(playing, std::nullopt, std::nullopt))
         return;
     context->danmaku->syncWithPlayback();
+    if (context->scheduleControlsAutoHide)
+        context->scheduleControlsAutoHide();
     if (!playing)
         context->progress->flushWatchHistory(QStringLiteral("pause"));
     context->appendPlayerLog(QStringLiteral("playing=") + logFlag(playing));
@@ -60,6 +62,8 @@ void onBuffering(const Weak &weak, bool buffering)
     if (!buffering)
         context->hooks->checkIntroSkip(context->ui->playbackTimes().position);
     context->recovery->onBufferingChanged(buffering);
+    if (context->scheduleControlsAutoHide)
+        context->scheduleControlsAutoHide();
     context->appendPlayerLog(QStringLiteral("buffering=") + logFlag(buffering));
     if (!buffering)
         logOpenTime(*context, context->firstReadyLogged, QStringLiteral("FIRST_READY_MS "));

@@ -3,6 +3,8 @@
 // and the position restore.
 #include "SessionTestSupport.h"
 
+#include "AwaitTask.h"
+
 #include "playback/ui/PlayerUiPublisher.h"
 
 #include <QtTest>
@@ -281,6 +283,29 @@ private slots:
             QCoreApplication::processEvents();
         }
         QCOMPARE(!f.logLinesStartingWith("BUFFERING_STALL ").isEmpty(), stalled);
+    }
+
+    // The controls hide 2.5 s after playback runs, unless the pointer rests on them.
+    void controlsHideWhilePlaying_data()
+    {
+        QTest::addColumn<bool>("pointerOnControls");
+        QTest::newRow("pointer away") << false;
+        QTest::newRow("pointer on the controls") << true;
+    }
+    void controlsHideWhilePlaying()
+    {
+        QFETCH(bool, pointerOnControls);
+        SessionFixture f;
+        PlayerViewState &state = f.start(episode("第1集"));
+        state.viewer().pointerOverControls = pointerOnControls;
+        test::awaitTask(f.player().play());
+        f.player().emitProperty("pause", false);
+        f.player().emitProperty("core-idle", false);
+        QVERIFY(state.notifiers()->flags().playing && !state.notifiers()->flags().buffering);
+        f.time.advance(2499ms);
+        QVERIFY(state.notifiers()->controlsVisible());
+        f.time.advance(1ms);
+        QCOMPARE(state.notifiers()->controlsVisible(), pointerOnControls);
     }
 };
 
