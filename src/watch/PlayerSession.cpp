@@ -2,6 +2,7 @@
 
 #include "WatchPageController.h"
 #include "WatchTargets.h"
+#include "danmaku/DanmakuPipeline.h"
 #include "playback/session/PlayerViewState.h"
 #include "playback/session/SessionHooks.h"
 #include "playback/ui/PlaybackTimeText.h"
@@ -28,6 +29,13 @@ public:
     {
         if (m_session)
             m_session->requestShortcutFocusAfterFrame();
+    }
+    // Every open ends a hold of the arrow keys first.
+    QCoro::Task<void> cancelKeyboardHold() override
+    {
+        ViewerControls *controls = m_session && m_session->state() ? m_session->state()->controls() : nullptr;
+        if (controls)
+            co_await controls->cancelKeyboardHold();
     }
     void videoOutputChanged() override
     {
@@ -133,11 +141,15 @@ void PlayerSession::onTargetChanged()
         m_state->updateConfiguration(buildConfig());
 }
 
+QObject *PlayerSession::playerState() const { return m_state.get(); }
+
 void PlayerSession::componentComplete()
 {
     m_completed = true;
     SessionDependencies dependencies = defaultDependencies();
     dependencies.hooks = std::make_shared<PlayerSessionHooks>(this);
+    if (!dependencies.danmaku)
+        dependencies.danmaku = DanmakuPipeline::factory();
     m_state = std::make_unique<PlayerViewState>(buildConfig(), std::move(dependencies));
     m_state->initPlayer();
     if (m_covered && controls())

@@ -37,6 +37,8 @@ class PlayerSession : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QObject *videoController READ videoController NOTIFY videoControllerChanged FINAL)
     Q_PROPERTY(bool hasNext READ hasNext NOTIFY hasNextChanged FINAL)
     Q_PROPERTY(bool active READ active NOTIFY activeChanged FINAL)
+    // The session itself, for the danmaku layer that attaches to it.
+    Q_PROPERTY(QObject *playerState READ playerState NOTIFY notifiersChanged FINAL)
 public:
     explicit PlayerSession(QObject *parent = nullptr);
     ~PlayerSession() override;
@@ -53,6 +55,7 @@ public:
     bool hasNext() const { return m_hasNext; }
     bool active() const;
     PlayerViewState *state() const { return m_state.get(); }
+    QObject *playerState() const;
 
     void classBegin() override {}
     void componentComplete() override;

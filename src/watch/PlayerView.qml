@@ -1,4 +1,5 @@
 import QtQuick
+import Tavik.Danmaku
 import Tavik.Watch
 
 // The player of the watch page: the video and, above it, the tap layer, the
@@ -99,6 +100,10 @@ Item {
                 id: danmakuSelector
                 source: view.ui
                 slice: "danmakuLayer"
+            }
+            DanmakuLayer {
+                anchors.fill: parent
+                player: playerSession.playerState
             }
         }
         // 4. Buffering or finished.
