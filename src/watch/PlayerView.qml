@@ -1,5 +1,4 @@
 import QtQuick
-import Tavik.Danmaku
 import Tavik.Watch
 
 // The player of the watch page: the video and, above it, the tap layer, the
@@ -100,10 +99,6 @@ Item {
                 id: danmakuSelector
                 source: view.ui
                 slice: "danmakuLayer"
-            }
-            DanmakuLayer {
-                anchors.fill: parent
-                player: playerSession.playerState
             }
         }
         // 4. Buffering or finished.
