@@ -297,7 +297,7 @@ private slots:
         QFETCH(bool, pointerOnControls);
         SessionFixture f;
         PlayerViewState &state = f.start(episode("第1集"));
-        state.viewer().pointerOverControls = pointerOnControls;
+        state.controls()->setPointerOnControls(pointerOnControls);
         test::awaitTask(f.player().play());
         f.player().emitProperty("pause", false);
         f.player().emitProperty("core-idle", false);
