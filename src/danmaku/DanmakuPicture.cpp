@@ -15,19 +15,19 @@ namespace {
 // needs no knowledge of the screen's dots per inch.
 constexpr int kLayoutPixelSize = 64;
 
-QFont layoutFont(const DanmakuFontSpec &spec)
+QFont layoutFont(const DanmakuFontSpec &fontSpec)
 {
     QFont font;
     QStringList families;
-    if (spec.family)
-        families << *spec.family;
+    if (fontSpec.family)
+        families << *fontSpec.family;
     // The theme's fallbacks, then the CJK family present on Linux.
     families << QStringLiteral("Microsoft YaHei") << QStringLiteral("Microsoft YaHei UI")
              << QStringLiteral("SimHei") << QStringLiteral("SimSun") << QStringLiteral("Arial Unicode MS")
              << QStringLiteral("Noto Sans CJK SC");
     font.setFamilies(families);
     font.setPixelSize(kLayoutPixelSize);
-    font.setWeight(static_cast<QFont::Weight>(100 * (std::clamp(spec.weightIndex, 0, 8) + 1)));
+    font.setWeight(static_cast<QFont::Weight>(100 * (std::clamp(fontSpec.weightIndex, 0, 8) + 1)));
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setKerning(true);
     return font;
@@ -35,15 +35,15 @@ QFont layoutFont(const DanmakuFontSpec &spec)
 
 class QtTextMeasurer final : public DanmakuTextMeasurer {
 public:
-    std::shared_ptr<const DanmakuTextLayout> layout(const QString &text, const DanmakuFontSpec &spec) override
+    std::shared_ptr<const DanmakuTextLayout> layout(const QString &text, const DanmakuFontSpec &fontSpec) override
     {
-        if (!m_font || spec.family != m_spec.family || spec.weightIndex != m_spec.weightIndex) {
-            m_font = layoutFont(spec);
+        if (!m_font || fontSpec.family != m_fontSpec.family || fontSpec.weightIndex != m_fontSpec.weightIndex) {
+            m_font = layoutFont(fontSpec);
             m_metrics.emplace(*m_font);
         }
-        m_spec = spec;
+        m_fontSpec = fontSpec;
         auto result = std::make_shared<DanmakuTextLayout>();
-        const double k = spec.size / kLayoutPixelSize;
+        const double k = fontSpec.size / kLayoutPixelSize;
         result->glyphScale = k;
         result->ascent = m_metrics->ascent() * k;
         result->size = QSizeF(m_metrics->horizontalAdvance(text) * k, m_metrics->height() * k);
@@ -54,7 +54,7 @@ public:
 private:
     std::optional<QFont> m_font;
     std::optional<QFontMetricsF> m_metrics;
-    DanmakuFontSpec m_spec;
+    DanmakuFontSpec m_fontSpec;
 };
 
 } // namespace

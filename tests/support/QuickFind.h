@@ -1,30 +1,13 @@
 #pragma once
 
+#include "QuickItems.h"
+
 #include <QDir>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
 
 namespace tavik::test {
-
-// The first item named `name` under `root`, delegates and pop-up content
-// included (findChild misses those).
-inline QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    return nullptr;
-}
-
-inline QPoint centreOf(QQuickItem *item)
-{
-    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-}
 
 // A viewer's click on the middle of the item.
 inline void clickItem(QQuickWindow &window, QQuickItem *item)
