@@ -35,13 +35,20 @@ Item {
     }
 
     // The pointer region: the cursor shape and the pointer's presence.
+    // The scene re-sends a hover at the resting pointer whenever a frame
+    // changes what lies under it; only a pointer that moved is activity.
     HoverHandler {
         id: pointer
+        property real lastX: -1
+        property real lastY: -1
         cursorShape: view.idle ? Qt.BlankCursor : Qt.ArrowCursor
         onHoveredChanged: playerSession.setPointerInside(hovered)
         onPointChanged: {
-            if (hovered)
-                playerSession.handlePointerActivity(point.position.x, point.position.y)
+            if (!hovered || (point.position.x === lastX && point.position.y === lastY))
+                return
+            lastX = point.position.x
+            lastY = point.position.y
+            playerSession.handlePointerActivity(lastX, lastY)
         }
     }
     // Lets every press through to the layers below.

@@ -100,7 +100,31 @@ void moveTo(const QRect &window, QPoint at)
     xdotool({"mousemove", QString::number(window.x() + at.x()), QString::number(window.y() + at.y())});
 }
 
-int threadCount(qint64 pid) { return int(QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); }
+QStringList threadNames(qint64 pid)
+{
+    QStringList names;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks + u'/' + task + QStringLiteral("/comm"));
+        if (comm.open(QIODevice::ReadOnly))
+            names << QString::fromUtf8(comm.readAll()).trimmed();
+    }
+    names.sort();
+    return names;
+}
+
+// Threads of `now` not in `before`, leaving out the process-wide ones that
+// outlive a page by design: Qt's thread pool (its idle threads expire after
+// 30 s) and the Lottie renderer's one worker, started by the first animation.
+QStringList extraThreads(QStringList before, const QStringList &now)
+{
+    static const QStringList shared = {QStringLiteral("Thread (pooled)"), QStringLiteral("BatchRenderer")};
+    QStringList extra;
+    for (const QString &name : now)
+        if (!before.removeOne(name) && !shared.contains(name))
+            extra << name;
+    return extra;
+}
 
 // Polls (real time: another process) until `pred` holds.
 bool waitFor(const std::function<bool()> &pred, int timeoutMs)
@@ -119,6 +143,8 @@ bool waitFor(const std::function<bool()> &pred, int timeoutMs)
 const QRect kVideoArea(0, 64, 1280, 760 - 64 - 52);
 // The banner's "播放正片" on the home page at 1280 × 760.
 const QPoint kBannerPlay(250, 596);
+// The announcement dialog's close button, the dialog centred in 1280 × 760.
+const QPoint kAnnouncementClose(858, 183);
 // The watch page's "返回".
 const QPoint kBack(48, 32);
 
@@ -146,10 +172,20 @@ private slots:
 
         // The home page has its banners.
         QVERIFY(waitFor([&] { return litShare(grab(window), QRect(200, 100, 800, 300), QColor(0x21, 0x24, 0x26)) > 0.3; }, 30000));
+        // The start-up announcement comes over the home page: close it first.
+        QVERIFY(app.waitForAppLog([](const QStringList &lines) {
+            const QString text = lines.join('\n');
+            return text.contains("HOME affiche.load.ok") || text.contains("HOME affiche.load.empty")
+                || text.contains("HOME affiche.load.error");
+        }));
+        if (app.appLog().join('\n').contains("HOME affiche.load.ok")) {
+            QTest::qWait(500);
+            click(window, kAnnouncementClose);
+        }
         QTest::qWait(500);
         const QImage home = grab(window);
         save(home, QStringLiteral("e2e-home.png"));
-        const int threadsAtHome = threadCount(pid);
+        const QStringList threadsAtHome = threadNames(pid);
 
         // "播放正片": the watch page opens and its player starts.
         const QString probe = app.data().file(QStringLiteral("probe.log"));
@@ -175,20 +211,25 @@ private slots:
         moveTo(window, QPoint(660, 320));
         const QRect barStrip(0, 760 - 52 - 40, 1280, 36);
         const double withControls = meanLuma(grab(window), barStrip);
-        QVERIFY2(waitFor([&] {
-                     return app.data().lines(QStringLiteral("probe.log")).join('\n').contains("visible=false");
-                 }, 10000),
-                 "the cursor was not hidden");
-        const QImage rested = grab(window);
+        if (!waitFor([&] { return app.data().lines(QStringLiteral("probe.log")).join('\n').contains("visible=false"); },
+                     10000)) {
+            const QStringList lines = app.data().lines(QStringLiteral("probe.log"));
+            QFAIL(qPrintable(QStringLiteral("the cursor was not hidden; the player log ends:\n")
+                             + lines.mid(std::max<qsizetype>(0, lines.size() - 30)).join('\n')));
+        }
+        // The next frame drops the bar's shade.
+        QImage rested;
+        const bool shadeGone = waitFor([&] { return meanLuma(rested = grab(window), barStrip) > withControls + 4; }, 3000);
         save(rested, QStringLiteral("e2e-rested.png"));
-        QVERIFY2(meanLuma(rested, barStrip) > withControls + 4, "the control bar's shade is still there");
+        QVERIFY2(shadeGone, "the control bar's shade is still there");
 
         // Back: the home page again, the player released and silent.
         click(window, kBack);
         QVERIFY(waitFor([&] { return meanLuma(grab(window), QRect(0, 0, 1280, 64)) - meanLuma(home, QRect(0, 0, 1280, 64)) < 3; }, 10000));
         save(grab(window), QStringLiteral("e2e-back-home.png"));
-        QVERIFY2(waitFor([&] { return threadCount(pid) <= threadsAtHome + 1; }, 10000),
-                 qPrintable(QStringLiteral("threads %1 at home, %2 now").arg(threadsAtHome).arg(threadCount(pid))));
+        QVERIFY2(waitFor([&] { return extraThreads(threadsAtHome, threadNames(pid)).isEmpty(); }, 10000),
+                 qPrintable(QStringLiteral("threads left over: ")
+                            + extraThreads(threadsAtHome, threadNames(pid)).join(QStringLiteral(", "))));
         QFile log(probe);
         const qint64 closedAt = QFileInfo(probe).size();
         QTest::qWait(1500);

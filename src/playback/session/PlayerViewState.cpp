@@ -120,7 +120,6 @@ void PlayerViewState::subscribePlayerStreams()
     startIgnoringFailure(
         media::observeHwdecCurrent(ctx.pipeline.player, ctx.pipeline.videoController, ctx.playerLogFn()));
     media::PlayerStreamHandlers handlers = plainStreamHandlers(m_context);
-    m_controls->addStreamHandlers(handlers);
     m_hooks->addStreamHandlers(handlers);
     ctx.streamSubscriptions = ctx.pipeline.player->streams().subscribe(this, handlers);
 }
@@ -286,17 +285,8 @@ void PlayerViewState::setPointerInPlayer(bool inside)
 
 void PlayerViewState::scheduleControlsAutoHide()
 {
-    m_viewer.controlsHideTimer.cancel();
-    const auto hidable = [this] {
-        return m_flags && m_flags->playing() && !m_flags->buffering() && !m_flags->completed()
-               && !m_viewer.pointerOverControls && !m_hooks->danmakuInputFocused();
-    };
-    if (!isPlayerActive() || !hidable())
-        return;
-    m_viewer.controlsHideTimer.start(std::chrono::milliseconds(2500), [this, hidable] {
-        if (isPlayerActive() && hidable())
-            setControlsVisible(false);
-    });
+    if (m_controls)
+        m_controls->scheduleControlsAutoHide();
 }
 
 void PlayerViewState::setControlsVisible(bool visible)

@@ -31,8 +31,6 @@ public:
     virtual void disposeInputs() {}
     // Hands the keyboard to the player's shortcuts after the next frame.
     virtual void focusPlayerShortcutsAfterNextFrame() {}
-    // The danmaku input holds the keyboard focus (the controls then stay).
-    virtual bool danmakuInputFocused() const { return false; }
     // Ends a running keyboard hold-to-seek before an open.
     virtual QCoro::Task<void> cancelKeyboardHold() { co_return; }
 

@@ -36,21 +36,6 @@ ViewerControls::ViewerControls(std::shared_ptr<SessionContext> context, ViewerFi
 
 bool ViewerControls::active() const { return m_context->isPlayerActive() && m_context->ui; }
 
-void ViewerControls::addStreamHandlers(media::PlayerStreamHandlers &handlers)
-{
-    // Chained after the flags are stored, so the hide sees the new ones.
-    const auto rearmAfter = [this](std::function<void(bool)> inner) {
-        return [this, inner = std::move(inner)](bool value) {
-            if (inner)
-                inner(value);
-            if (active())
-                scheduleControlsAutoHide();
-        };
-    };
-    handlers.playing = rearmAfter(std::move(handlers.playing));
-    handlers.buffering = rearmAfter(std::move(handlers.buffering));
-}
-
 void ViewerControls::showControls()
 {
     m_viewer.controlsHideTimer.cancel();
@@ -70,13 +55,13 @@ bool ViewerControls::mayHideControls() const
 {
     const PlaybackFlagsControl *flags = m_context->flags;
     return flags && flags->playing() && !flags->buffering() && !flags->completed() && !m_popoverOpen
-        && !m_danmakuInputFocused;
+        && !m_viewer.pointerOverControls && !m_danmakuInputFocused;
 }
 
 void ViewerControls::scheduleControlsAutoHide()
 {
     m_viewer.controlsHideTimer.cancel();
-    if (!mayHideControls())
+    if (!active() || !mayHideControls())
         return;
     const std::weak_ptr<SessionContext> weak = m_context;
     m_viewer.controlsHideTimer.start(kControlsHideDelay, [this, weak] {
@@ -120,7 +105,13 @@ void ViewerControls::setDanmakuInputFocused(bool focused)
 
 void ViewerControls::setPointerOnControls(bool on)
 {
+    if (!active() || on == m_viewer.pointerOverControls)
+        return;
     m_viewer.pointerOverControls = on;
+    if (on)
+        showControls();
+    else
+        scheduleControlsAutoHide();
 }
 
 void ViewerControls::handlePointerActivity(QPointF position)

@@ -32,21 +32,20 @@ public:
     ViewerControls(std::shared_ptr<SessionContext> context, ViewerFields &viewer, DecodeFields &decode,
                    std::shared_ptr<SessionHooks> hooks);
 
-    // The playing and buffering events re-arm the automatic hide.
-    void addStreamHandlers(media::PlayerStreamHandlers &handlers);
-
     // --- the controls ---
     // Cancels the pending hide, shows the controls (publishing the position
     // at once), applies the cursor rule and re-arms the hide.
     void showControls();
-    // Arms the 2.5 s hide while playing, not buffering, not completed, with no
-    // popover open and the danmaku input unfocused; the same holds when it fires.
+    // Arms the 2.5 s hide while playing, not buffering, not completed, with the
+    // pointer off the bar, no popover open and the danmaku input unfocused; the
+    // same holds when it fires. The session's playing and buffering handlers
+    // call it too, so this is the one timer of the controls.
     void scheduleControlsAutoHide();
     void setControlsPopoverOpen(bool open);
     bool controlsPopoverOpen() const { return m_popoverOpen; }
     void setDanmakuInputFocused(bool focused);
     bool danmakuInputFocused() const { return m_danmakuInputFocused; }
-    // The pointer is over the control bar.
+    // The pointer is over the control bar: the controls show and stay.
     void setPointerOnControls(bool on);
     // A pointer event over the player at `position` (view coordinates).
     void handlePointerActivity(QPointF position);

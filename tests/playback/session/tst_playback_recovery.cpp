@@ -305,9 +305,6 @@ private slots:
         f.time.advance(2499ms);
         QVERIFY(state.notifiers()->controlsVisible());
         f.time.advance(1ms);
-        // The recovery's auto-hide and the view's controls both hide the bar
-        // today; until the one timer serves both, the pointer rule is the view's.
-        QEXPECT_FAIL("pointer on the controls", "auto-hide has two owners until merged into the view's controls", Continue);
         QCOMPARE(state.notifiers()->controlsVisible(), pointerOnControls);
     }
 };
