@@ -2,9 +2,8 @@
 // with key checks and the sort of the touched seconds; the purge of a
 // switch-off), and the matching functions on typical labels. The target is
 // at most 4 ms per chunk.
-#include "ReferenceBuckets.h"
+#include "danmaku/DanmakuBuckets.h"
 #include "danmaku/external/ExternalDanmakuController.h"
-#include "danmaku/external/ExternalDanmakuPurge.h"
 #include "danmaku/match/EpisodeNumber.h"
 #include "danmaku/match/ExternalPick.h"
 #include "danmaku/match/FeatureMatch.h"
@@ -32,76 +31,47 @@ DanmakuCommentList makeComments(int count, int firstId, const QString &source)
     return out;
 }
 
-// The session's fields hold timers and cannot be copied; the buckets can.
-// Deep copies, so that the timed part does not pay for detaching them.
-void copyBuckets(const DanmakuFields &from, DanmakuFields &to)
-{
-    to.danmakuBuckets = from.danmakuBuckets;
-    for (auto &[second, bucket] : to.danmakuBuckets)
-        bucket.detach();
-    to.danmakuKeys = from.danmakuKeys;
-    to.danmakuKeys.detach();
-    to.externalDanmakuKeys = from.externalDanmakuKeys;
-    to.externalDanmakuKeys.detach();
-    to.danmakuTotal = from.danmakuTotal;
-}
-
-// Buckets already holding `existing` comments of the service's own.
-DanmakuFields prefilled(int existing)
-{
-    DanmakuFields fields;
-    test::ReferenceBuckets buckets(fields);
-    const DanmakuCommentList own = makeComments(existing, 1'000'000, kDanmakuSourceInternal);
-    buckets.addDanmakuToBuckets(own);
-    return fields;
-}
-
-// Times adding `chunk` to a fresh copy of `start` in each iteration.
-void timeChunk(benchmark::State &state, const DanmakuFields &start, std::span<const DanmakuComment> chunk)
+// Times adding `chunk` to buckets that already hold `existing` (built afresh
+// for each run, outside the timing).
+void timeChunk(benchmark::State &state, const DanmakuCommentList &existing, std::span<const DanmakuComment> chunk)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        DanmakuFields fields;
-        copyBuckets(start, fields);
-        test::ReferenceBuckets buckets(fields);
+        DanmakuBuckets buckets;
+        buckets.add(existing);
         state.ResumeTiming();
-        buckets.addDanmakuToBuckets(chunk);
-        benchmark::DoNotOptimize(fields.danmakuTotal);
+        benchmark::DoNotOptimize(buckets.add(chunk));
     }
 }
 
 void BM_OneChunk(benchmark::State &state)
 {
     const DanmakuCommentList chunk = makeComments(ExternalDanmakuController::kChunkSize, 0, kDanmakuSourceExternal);
-    timeChunk(state, prefilled(int(state.range(0))), chunk);
+    timeChunk(state, makeComments(int(state.range(0)), 1'000'000, kDanmakuSourceInternal), chunk);
     state.counters["comments/s"] =
         benchmark::Counter(double(chunk.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_OneChunk)->Arg(0)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
-// The third chunk of an episode's 2,500: buckets already crowded with the
-// first two.
+// The third chunk of an episode's 2,500: buckets already holding the first two.
 void BM_LastOfThreeChunks(benchmark::State &state)
 {
     const DanmakuCommentList all = makeComments(2500, 0, kDanmakuSourceExternal);
-    DanmakuFields start;
-    test::ReferenceBuckets first(start);
-    first.addDanmakuToBuckets(std::span(all).first(2000));
-    timeChunk(state, start, std::span(all).subspan(2000));
+    timeChunk(state, DanmakuCommentList(all.begin(), all.begin() + 2000), std::span(all).subspan(2000));
 }
 BENCHMARK(BM_LastOfThreeChunks)->Unit(benchmark::kMillisecond);
 
 void BM_PurgeAfterSwitchOff(benchmark::State &state)
 {
-    DanmakuFields start = prefilled(2000);
-    test::ReferenceBuckets buckets(start);
-    buckets.addDanmakuToBuckets(makeComments(2500, 0, kDanmakuSourceExternal));
+    const DanmakuCommentList own = makeComments(2000, 1'000'000, kDanmakuSourceInternal);
+    const DanmakuCommentList outside = makeComments(2500, 0, kDanmakuSourceExternal);
     for (auto _ : state) {
         state.PauseTiming();
-        DanmakuFields fields;
-        copyBuckets(start, fields);
+        DanmakuBuckets buckets;
+        buckets.add(own);
+        buckets.add(outside);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(purgeExternalDanmaku(fields));
+        benchmark::DoNotOptimize(buckets.purgeExternal());
     }
 }
 BENCHMARK(BM_PurgeAfterSwitchOff)->Unit(benchmark::kMillisecond);

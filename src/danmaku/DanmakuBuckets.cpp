@@ -11,7 +11,7 @@ int danmakuBucketSecond(const DanmakuComment &comment)
     return static_cast<int>(std::clamp<std::int64_t>(comment.timeMs / 1000, 0, 86400));
 }
 
-int DanmakuBuckets::add(const DanmakuCommentList &comments)
+int DanmakuBuckets::add(std::span<const DanmakuComment> comments)
 {
     QSet<int> touched;
     int added = 0;
@@ -30,6 +30,24 @@ int DanmakuBuckets::add(const DanmakuCommentList &comments)
         sortSeconds(touched);
     }
     return added;
+}
+
+int DanmakuBuckets::purgeExternal()
+{
+    int removed = 0;
+    for (auto it = m_buckets.begin(); it != m_buckets.end();) {
+        Bucket &bucket = it->second;
+        removed += int(std::erase_if(bucket, [](const DanmakuComment &c) { return c.source == kDanmakuSourceExternal; }));
+        it = bucket.empty() ? m_buckets.erase(it) : std::next(it);
+    }
+    if (removed > 0)
+        addToTotal(-removed);
+    if (!m_externalKeys.isEmpty()) {
+        for (const QString &key : std::as_const(m_externalKeys))
+            m_keys.remove(key);
+        m_externalKeys.clear();
+    }
+    return removed;
 }
 
 void DanmakuBuckets::insert(const DanmakuComment &comment, bool sort)

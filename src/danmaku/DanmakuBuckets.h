@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QString>
 #include <map>
+#include <span>
 #include <vector>
 
 namespace tavik {
@@ -21,7 +22,11 @@ public:
 
     // Adds the comments whose key is new and whose text is not empty;
     // returns how many were added.
-    int add(const DanmakuCommentList &comments);
+    int add(std::span<const DanmakuComment> comments);
+    // Takes every outside comment out (buckets left empty go), lowers the
+    // total by their number and forgets their keys, so the same comments
+    // can be added again later; returns how many were removed.
+    int purgeExternal();
     // Puts one comment in its bucket (sorted unless told not to); the keys
     // and the total are left to the caller.
     void insert(const DanmakuComment &comment, bool sort = true);

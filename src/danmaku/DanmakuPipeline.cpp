@@ -31,7 +31,8 @@ DanmakuPipelineDeps DanmakuPipelineDeps::withDefaults() const
 }
 
 DanmakuPipeline::DanmakuPipeline(std::shared_ptr<SessionContext> context, DanmakuPipelineDeps deps)
-    : m_context(std::move(context)), m_deps(deps.withDefaults())
+    : m_context(std::move(context)), m_deps(deps.withDefaults()),
+      m_external(std::make_unique<ExternalDanmakuController>(m_context, *this, m_deps.external))
 {
 }
 
@@ -74,9 +75,16 @@ void DanmakuPipeline::positionTick(std::chrono::microseconds position)
 
 // --- buckets and emission ---
 
-void DanmakuPipeline::addDanmakuToBuckets(const DanmakuCommentList &comments)
+void DanmakuPipeline::addDanmakuToBuckets(std::span<const DanmakuComment> comments)
 {
     m_buckets.add(comments);
+}
+
+int DanmakuPipeline::purgeExternalDanmaku() { return m_buckets.purgeExternal(); }
+
+void DanmakuPipeline::autoMatchExternalDanmaku(const QString &openKey, const PlayRequest &request)
+{
+    startIgnoringFailure(m_external->autoMatchExternalDanmaku(openKey, request));
 }
 
 void DanmakuPipeline::emitDanmakuSecond(std::chrono::microseconds position)
@@ -233,26 +241,8 @@ void DanmakuPipeline::resetForSource(const std::optional<PlayRequest> &request)
     m_fetchedMinutes.clear();
     m_pendingMinutes.clear();
     ++m_sourceGeneration;
-    boundAnime.reset();
-    boundEpisode.reset();
-    boundCommentCount = 0;
-    externalMatched = false;
-    PlayerUiPublisher *ui = m_context->ui.get();
-    if (!ui)
-        return;
-    if (!request) {
-        ui->updatePlayerUiState({.externalDanmakuBusy = false,
-                                 .externalDanmakuLabel = QStringLiteral("未接入"),
-                                 .externalDanmakuDetail = QStringLiteral("正在等待播放信息")});
-    } else if (!ui->copies().ui.externalDanmakuEnabled) {
-        ui->updatePlayerUiState({.externalDanmakuBusy = false,
-                                 .externalDanmakuLabel = QStringLiteral("已关闭"),
-                                 .externalDanmakuDetail = QStringLiteral("仅显示站内弹幕")});
-    } else {
-        ui->updatePlayerUiState({.externalDanmakuBusy = true,
-                                 .externalDanmakuLabel = QStringLiteral("自动匹配中"),
-                                 .externalDanmakuDetail = QStringLiteral("正在搜索外部弹幕")});
-    }
+    // The binding forgotten, a running match stopped, the source's status.
+    m_external->resetExternalForSource(request);
 }
 
 bool DanmakuPipeline::sendLocalDanmaku(const QString &text)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "danmaku/DanmakuBuckets.h"
+#include "danmaku/external/DanmakuBucketSink.h"
+#include "danmaku/external/ExternalDanmakuController.h"
 #include "models/ExternalDanmaku.h"
 #include "playback/session/SessionDanmaku.h"
 #include "time/OneShotTimer.h"
@@ -24,6 +26,8 @@ struct DanmakuPipelineDeps {
     std::function<QCoro::Task<DanmakuCommentList>(PlayRequest request, qint64 startMs, qint64 endMs)> fetchMinute;
     // Microseconds of a monotonic clock, for the batch budget.
     std::function<qint64()> stopwatchMicros;
+    // The outside comments' facade and dialog.
+    ExternalDanmakuDependencies external;
 
     DanmakuPipelineDeps withDefaults() const;
 };
@@ -34,7 +38,7 @@ struct DanmakuPipelineDeps {
 // and resumed with playback, the service's comments loaded minute by minute,
 // and the comments the viewer types, shown on their own screen only.
 // Main thread only; timers re-check the session before acting.
-class DanmakuPipeline final : public SessionDanmaku {
+class DanmakuPipeline final : public SessionDanmaku, public DanmakuBucketSink {
 public:
     static constexpr std::chrono::milliseconds kBatchPeriod{32};
     static constexpr int kCommentsPerBatch = 4;
@@ -51,6 +55,7 @@ public:
     // --- SessionDanmaku ---
     void resetForSource(const std::optional<PlayRequest> &request) override;
     void requestMinute() override { requestDanmakuMinute(); }
+    void autoMatchExternalDanmaku(const QString &openKey, const PlayRequest &request) override;
     void scheduleInternalFetch(const QString &openKey) override { scheduleInternalDanmakuFetch(openKey); }
     void positionTick(std::chrono::microseconds position) override;
     void syncWithPlayback() override { syncDanmakuWithPlayback(); }
@@ -64,13 +69,14 @@ public:
     double fontScale = 1.0;
 
     // --- buckets and emission ---
-    void addDanmakuToBuckets(const DanmakuCommentList &comments);
+    void addDanmakuToBuckets(std::span<const DanmakuComment> comments) override;
+    int purgeExternalDanmaku() override;
     void emitDanmakuSecond(std::chrono::microseconds position);
     // Hands picks i, i + 1, ... of the second's bucket to the renderer, at
     // most 4 and within 2 ms; the next index out.
     int emitDanmakuBatch(int second, int limit, int start);
     void cancelDanmakuEmissions();
-    void resetDanmakuTimeline();
+    void resetDanmakuTimeline() override;
     void syncDanmakuWithPlayback();
     // The viewer's comment: bucketed, shown at once with its frame, never
     // sent. False when the text is blank (the input keeps it).
@@ -88,11 +94,9 @@ public:
     const QSet<int> &fetchedMinutes() const { return m_fetchedMinutes; }
     const QSet<int> &pendingMinutes() const { return m_pendingMinutes; }
 
-    // The outside-comment binding (loaded by the outside-comment search).
-    std::optional<ExternalAnime> boundAnime;
-    std::optional<ExternalEpisode> boundEpisode;
-    int boundCommentCount = 0;
-    bool externalMatched = false;
+    // The outside comments: match, attach, switch-off, reload, status.
+    ExternalDanmakuController &external() { return *m_external; }
+    const ExternalDanmakuController &external() const { return *m_external; }
 
 private:
     struct Burst;
@@ -118,6 +122,7 @@ private:
     // Grows with each new source, so that a late reply leaves the new one alone.
     int m_sourceGeneration = 0;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    std::unique_ptr<ExternalDanmakuController> m_external;
 };
 
 } // namespace tavik

@@ -1,6 +1,5 @@
 #include "danmaku/external/ExternalDanmakuController.h"
 
-#include "danmaku/external/ExternalDanmakuPurge.h"
 #include "danmaku/match/EpisodeNumber.h"
 #include "danmaku/match/ExternalMatchMessage.h"
 #include "danmaku/match/ExternalPick.h"
@@ -54,9 +53,9 @@ private:
     quint64 m_generation;
 };
 
-ExternalDanmakuController::ExternalDanmakuController(std::shared_ptr<SessionContext> context, DanmakuFields &fields,
+ExternalDanmakuController::ExternalDanmakuController(std::shared_ptr<SessionContext> context,
                                                      DanmakuBucketSink &buckets, Dependencies dependencies)
-    : m_context(std::move(context)), m_fields(fields), m_buckets(buckets),
+    : m_context(std::move(context)), m_buckets(buckets),
       m_catalog(dependencies.catalog ? *dependencies.catalog : CatalogService::instance()),
       m_openDialog(std::move(dependencies.openDialog)), m_token(std::make_shared<Token>())
 {
@@ -96,10 +95,10 @@ void ExternalDanmakuController::setExternalDanmakuStatus(const QString &detail, 
                                                          std::optional<ExternalEpisode> episode, int count,
                                                          bool matched)
 {
-    m_fields.boundAnime = std::move(anime);
-    m_fields.boundEpisode = std::move(episode);
-    m_fields.boundCommentCount = count;
-    m_fields.externalMatched = matched;
+    m_binding.boundAnime = std::move(anime);
+    m_binding.boundEpisode = std::move(episode);
+    m_binding.boundCommentCount = count;
+    m_binding.externalMatched = matched;
     publish({label, detail, busy});
 }
 
@@ -279,20 +278,20 @@ void ExternalDanmakuController::reloadExternalDanmaku()
     startIgnoringFailure(autoMatchExternalDanmaku(*m_context->openKey, request));
 }
 
-void ExternalDanmakuController::purgeExternalDanmaku() { tavik::purgeExternalDanmaku(m_fields); }
+void ExternalDanmakuController::purgeExternalDanmaku() { m_buckets.purgeExternalDanmaku(); }
 
 ExternalDanmakuDialogSeed ExternalDanmakuController::dialogSeed()
 {
     const std::optional<PlayRequest> &request = m_context->request();
     ExternalDanmakuDialogSeed seed;
     seed.initialQuery = cleanSearchQuery(request ? request->title
-                                                 : m_fields.boundAnime ? m_fields.boundAnime->title : QString());
+                                                 : m_binding.boundAnime ? m_binding.boundAnime->title : QString());
     seed.partLabel = request ? request->part : QString();
     seed.episodeNumber = episodeNumberOf(seed.partLabel).value_or(0);
-    seed.boundAnime = m_fields.boundAnime;
-    seed.boundEpisode = m_fields.boundEpisode;
-    seed.boundCommentCount = m_fields.boundCommentCount;
-    seed.matched = m_fields.externalMatched;
+    seed.boundAnime = m_binding.boundAnime;
+    seed.boundEpisode = m_binding.boundEpisode;
+    seed.boundCommentCount = m_binding.boundCommentCount;
+    seed.matched = m_binding.externalMatched;
     const std::weak_ptr<Token> alive = m_token;
     ExternalDanmakuController *self = this;
     seed.attach = [alive, self](ExternalAnime anime, ExternalEpisode episode) -> QCoro::Task<int> {

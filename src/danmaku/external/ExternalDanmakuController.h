@@ -3,7 +3,6 @@
 #include "danmaku/external/DanmakuBucketSink.h"
 #include "danmaku/external/ExternalDanmakuDialogSeed.h"
 #include "danmaku/external/ExternalDanmakuStatus.h"
-#include "playback/session/DanmakuFields.h"
 #include "playback/session/SessionContext.h"
 
 #include <QCoro/QCoroTask>
@@ -14,6 +13,16 @@
 namespace tavik {
 
 class CatalogService;
+
+// The outside episode whose comments are in the buckets.
+struct ExternalDanmakuBinding {
+    std::optional<ExternalAnime> boundAnime;
+    std::optional<ExternalEpisode> boundEpisode;
+    // As many as the service returned for the episode.
+    int boundCommentCount = 0;
+    // The binding came from the automatic match (false after a manual attach).
+    bool externalMatched = false;
+};
 
 struct ExternalDanmakuDependencies {
     // Null: the process's facade.
@@ -39,16 +48,16 @@ public:
 
     using Dependencies = ExternalDanmakuDependencies;
 
-    // `fields` (the binding and the buckets) and `buckets` belong to the
-    // session and outlive the controller.
-    ExternalDanmakuController(std::shared_ptr<SessionContext> context, DanmakuFields &fields,
-                              DanmakuBucketSink &buckets, Dependencies dependencies = {});
+    // `buckets` belong to the session and outlive the controller.
+    ExternalDanmakuController(std::shared_ptr<SessionContext> context, DanmakuBucketSink &buckets,
+                              Dependencies dependencies = {});
     ~ExternalDanmakuController();
     ExternalDanmakuController(const ExternalDanmakuController &) = delete;
     ExternalDanmakuController &operator=(const ExternalDanmakuController &) = delete;
 
     // Outside comments wanted; kept across opens for the player's life.
     bool externalDanmakuEnabled() const { return m_enabled; }
+    const ExternalDanmakuBinding &binding() const { return m_binding; }
 
     // A new source: stops a running match, forgets the binding and publishes
     // the status of the source (waiting, off, or matching).
@@ -94,7 +103,7 @@ private:
     QCoro::Task<void> runAutoMatch(PlayRequest request, Ticket ticket);
 
     std::shared_ptr<SessionContext> m_context;
-    DanmakuFields &m_fields;
+    ExternalDanmakuBinding m_binding;
     DanmakuBucketSink &m_buckets;
     CatalogService &m_catalog;
     ExternalDanmakuDialogOpener m_openDialog;

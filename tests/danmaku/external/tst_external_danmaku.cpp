@@ -2,11 +2,12 @@
 // the automatic match at an open, insertion in chunks, switch-off, reload,
 // manual attach and the dialog's entry, on virtual time.
 #include "AwaitTask.h"
-#include "ReferenceBuckets.h"
+#include "RecordingBuckets.h"
 #include "SessionTestSupport.h"
 #include "StandInExternal.h"
 #include "StandInJournal.h"
 #include "bridge/ServiceLibrary.h"
+#include "danmaku/DanmakuPipeline.h"
 #include "danmaku/external/ExternalDanmakuController.h"
 #include "services/CatalogService.h"
 #include "playback/ui/PlayerUiPublisher.h"
@@ -52,13 +53,12 @@ struct ExternalSession {
         fixture.start(request);
         if (request)
             context().openKey = playRequestKey(*request);
-        buckets = std::make_unique<ReferenceBuckets>(fixture.state().danmaku());
+        buckets = std::make_unique<RecordingBuckets>();
         catalog = std::make_unique<CatalogService>(scriptedBridgeTransport(client, script));
         ExternalDanmakuController::Dependencies deps;
         deps.catalog = catalog.get();
         deps.openDialog = [this](ExternalDanmakuDialogSeed seed) { dialogs.push_back(std::move(seed)); };
-        controller = std::make_unique<ExternalDanmakuController>(fixture.state().sharedContext(),
-                                                                 fixture.state().danmaku(), *buckets, deps);
+        controller = std::make_unique<ExternalDanmakuController>(fixture.state().sharedContext(), *buckets, deps);
         counting = std::make_shared<CountingScheduler>(fixture.time.scheduler());
         Scheduler::setInstance(counting);
     }
@@ -67,7 +67,10 @@ struct ExternalSession {
     SessionContext &context() { return *fixture.state().sharedContext(); }
     const PlayerUiState &ui() { return context().ui->copies().ui; }
     QString toast() { return context().ui->copies().statusMessage; }
-    DanmakuFields &fields() { return fixture.state().danmaku(); }
+    const ExternalDanmakuBinding &binding() const { return controller->binding(); }
+    const DanmakuBuckets &bucketed() const { return buckets->buckets; }
+    // Outside comments in the buckets (their keys are unique).
+    int external() const { return int(buckets->buckets.externalKeys().size()); }
     QStringList externalLog() { return fixture.logLinesStartingWith(QStringLiteral("DANMAKU_EXTERNAL")); }
 
     // The open path's part: the source reset, then the match, not awaited.
@@ -88,21 +91,12 @@ struct ExternalSession {
 
     SessionFixture fixture;
     std::shared_ptr<ExternalScript> script = std::make_shared<ExternalScript>();
-    std::unique_ptr<ReferenceBuckets> buckets;
+    std::unique_ptr<RecordingBuckets> buckets;
     std::unique_ptr<CatalogService> catalog;
     std::unique_ptr<ExternalDanmakuController> controller;
     std::shared_ptr<CountingScheduler> counting;
     std::vector<ExternalDanmakuDialogSeed> dialogs;
 };
-
-int externalCount(const DanmakuFields &fields)
-{
-    int n = 0;
-    for (const auto &[second, bucket] : fields.danmakuBuckets)
-        n += int(std::count_if(bucket.begin(), bucket.end(),
-                               [](const DanmakuComment &c) { return c.source == kDanmakuSourceExternal; }));
-    return n;
-}
 
 } // namespace
 
@@ -181,10 +175,10 @@ private slots:
         QCOMPARE(s.externalLog(), log);
         if (!toast.isEmpty())
             QCOMPARE(s.toast(), toast);
-        QCOMPARE(s.fields().boundEpisode ? s.fields().boundEpisode->id : 0, boundEpisode);
-        QCOMPARE(s.fields().externalMatched, boundEpisode != 0);
-        QCOMPARE(s.fields().boundCommentCount, externalCount(s.fields()));
-        QCOMPARE(s.fields().danmakuTotal, externalCount(s.fields()));
+        QCOMPARE(s.binding().boundEpisode ? s.binding().boundEpisode->id : 0, boundEpisode);
+        QCOMPARE(s.binding().externalMatched, boundEpisode != 0);
+        QCOMPARE(s.binding().boundCommentCount, s.external());
+        QCOMPARE(s.bucketed().total(), s.external());
     }
 
     // A failure shows as the status and in the log, its addresses redacted.
@@ -227,14 +221,14 @@ private slots:
         s.fixture.time.advance(std::chrono::milliseconds(0));
         if (switchDuringYield) {
             QCOMPARE(s.buckets->chunkSizes, QList<int>{1000});
-            QCOMPARE(s.fields().danmakuTotal, 1000);
+            QCOMPARE(s.bucketed().total(), 1000);
             QVERIFY(s.ui().externalDanmakuBusy);
             QCOMPARE(s.externalLog(), QStringList());
             return;
         }
         QCOMPARE(s.buckets->chunkSizes, (QList<int>{1000, 1000, 500}));
         QCOMPARE(s.counting->yields, 2);
-        QCOMPARE(s.fields().danmakuTotal, 2500);
+        QCOMPARE(s.bucketed().total(), 2500);
         QCOMPARE(s.ui().externalDanmakuDetail, QStringLiteral(u"当前为双弹幕模式，外部弹幕数：2500"));
         QCOMPARE(s.externalLog(), QStringList{QStringLiteral("DANMAKU_EXTERNAL anime=7101 episode=7101001 count=2500")});
     }
@@ -334,10 +328,10 @@ private slots:
         QCOMPARE(s.ui().externalDanmakuDetail, QStringLiteral(u"当前为双弹幕模式，外部弹幕数：") + QString::number(count));
         QVERIFY(s.ui().externalDanmakuEnabled);
         QVERIFY(s.controller->externalDanmakuEnabled());
-        QCOMPARE(s.fields().boundEpisode->id, episodeId);
-        QCOMPARE(s.fields().boundCommentCount, count);
-        QVERIFY(!s.fields().externalMatched);
-        QCOMPARE(externalCount(s.fields()), count);
+        QCOMPARE(s.binding().boundEpisode->id, episodeId);
+        QCOMPARE(s.binding().boundCommentCount, count);
+        QVERIFY(!s.binding().externalMatched);
+        QCOMPARE(s.external(), count);
         // One timeline reset for the switch-off, one for the attach.
         QCOMPARE(s.buckets->timelineResets, 2);
         const QString ids = QStringLiteral("anime=%1 episode=%2").arg(animeId).arg(episodeId);
@@ -383,20 +377,19 @@ private slots:
         ExternalSession s(m_client.get(), playing(QStringLiteral(u"星海旅人"), QStringLiteral(u"第3集")));
         s.open();
         QTRY_VERIFY_WITH_TIMEOUT(!s.ui().externalDanmakuBusy, kWait);
-        s.fields().danmakuBuckets[2].append(DanmakuComment(QStringLiteral("own"), 2500, QStringLiteral("own"), 0, 0,
-                                                           kDanmakuSourceInternal));
-        s.fields().danmakuTotal += 1;
-        QCOMPARE(externalCount(s.fields()), 420);
+        s.buckets->buckets.add(DanmakuCommentList{
+            DanmakuComment(QStringLiteral("own"), 2500, QStringLiteral("own"), 0, 0, kDanmakuSourceInternal)});
+        QCOMPARE(s.external(), 420);
 
         s.controller->disableExternalDanmaku();
-        QCOMPARE(externalCount(s.fields()), 0);
-        QCOMPARE(s.fields().danmakuTotal, 1);
-        QVERIFY(s.fields().externalDanmakuKeys.isEmpty());
+        QCOMPARE(s.external(), 0);
+        QCOMPARE(s.bucketed().total(), 1);
+        QVERIFY(s.bucketed().externalKeys().isEmpty());
         QCOMPARE(s.buckets->timelineResets, 1);
         QVERIFY(!s.ui().externalDanmakuEnabled);
         QCOMPARE(s.ui().externalDanmakuLabel, QStringLiteral(u"已关闭"));
         QCOMPARE(s.ui().externalDanmakuDetail, QStringLiteral(u"仅显示站内弹幕"));
-        QVERIFY(!s.fields().boundAnime);
+        QVERIFY(!s.binding().boundAnime);
 
         // A later open keeps them off and asks the service nothing.
         const int sent = s.script->sent.size();
@@ -410,8 +403,8 @@ private slots:
         QCOMPARE(s.ui().externalDanmakuLabel, QStringLiteral(u"自动匹配中"));
         QVERIFY(s.ui().externalDanmakuEnabled);
         QTRY_VERIFY_WITH_TIMEOUT(!s.ui().externalDanmakuBusy, kWait);
-        QCOMPARE(externalCount(s.fields()), 420);
-        QCOMPARE(s.fields().danmakuTotal, 421);
+        QCOMPARE(s.external(), 420);
+        QCOMPARE(s.bucketed().total(), 421);
         QCOMPARE(s.externalLog(),
                  (QStringList{QStringLiteral("DANMAKU_EXTERNAL anime=7101 episode=7101003 count=420"),
                               QStringLiteral("DANMAKU_EXTERNAL_DISABLE"),
@@ -469,6 +462,35 @@ private slots:
         QCOMPARE(s.externalLog().filter(QStringLiteral("SETTINGS_OPEN")),
                  (QStringList{QStringLiteral("DANMAKU_EXTERNAL_SETTINGS_OPEN request=true enabled=true"),
                               QStringLiteral("DANMAKU_EXTERNAL_SETTINGS_OPEN request=false enabled=true")}));
+    }
+
+    // The session's own open path starts the match; the session's danmaku
+    // pipeline holds the comments, and switching off takes them out again.
+    void openPathMatchesIntoTheSessionBuckets()
+    {
+        auto script = std::make_shared<ExternalScript>();
+        CatalogService catalog(scriptedBridgeTransport(m_client.get(), script));
+        SessionFixture f;
+        DanmakuPipelineDeps deps;
+        deps.external.catalog = &catalog;
+        f.danmaku = DanmakuPipeline::factory(deps);
+        f.realOpening = true;
+        PlayerViewState &state = f.start(playing(QStringLiteral(u"星海旅人"), QStringLiteral(u"第3集")));
+        QVERIFY(QTest::qWaitFor([&] { return f.sources->waiting(); }, kWait));
+        f.sources->release();
+        DanmakuPipeline &pipeline = *DanmakuPipeline::of(state);
+        const PlayerUiState &ui = state.context().ui->copies().ui;
+        QTRY_COMPARE_WITH_TIMEOUT(ui.externalDanmakuLabel, QStringLiteral(u"星海旅人 / 第3话"), kWait);
+        QCOMPARE(pipeline.buckets().externalKeys().size(), 420);
+        QVERIFY(pipeline.buckets().total() >= 420);
+        QCOMPARE(pipeline.external().binding().boundEpisode->id, qint64(7101003));
+        QVERIFY(f.waitForLog(QStringLiteral("DANMAKU_EXTERNAL anime=7101 episode=7101003 count=420")));
+
+        const int before = pipeline.buckets().total();
+        pipeline.external().disableExternalDanmaku();
+        QCOMPARE(pipeline.buckets().externalKeys().size(), 0);
+        QCOMPARE(pipeline.buckets().total(), before - 420);
+        QCOMPARE(ui.externalDanmakuLabel, QStringLiteral(u"已关闭"));
     }
 };
 

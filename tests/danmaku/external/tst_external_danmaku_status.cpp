@@ -1,13 +1,11 @@
 // The outside comments' status texts and the purge of their comments from
 // the buckets.
-#include "ReferenceBuckets.h"
-#include "danmaku/external/ExternalDanmakuPurge.h"
+#include "danmaku/DanmakuBuckets.h"
 #include "danmaku/external/ExternalDanmakuStatus.h"
 
 #include <QtTest>
 
 using namespace tavik;
-using namespace tavik::test;
 
 Q_DECLARE_METATYPE(tavik::ExternalDanmakuStatus)
 
@@ -91,42 +89,39 @@ private slots:
     // key sets; the service's own and the viewer's stay.
     void purgeRemovesOutsideComments()
     {
-        DanmakuFields fields;
-        ReferenceBuckets buckets(fields);
-        const std::vector<DanmakuComment> mixed{
+        DanmakuBuckets buckets;
+        const DanmakuCommentList mixed{
             comment(QStringLiteral("i1"), 1200, kDanmakuSourceInternal),
             comment(QStringLiteral("e1"), 1500, kDanmakuSourceExternal),
             comment(QStringLiteral("e2"), 7000, kDanmakuSourceExternal),
             comment(QStringLiteral("l1"), 7100, kDanmakuSourceLocal),
             comment(QStringLiteral("e3"), 9000, kDanmakuSourceExternal),
         };
-        buckets.addDanmakuToBuckets(mixed);
-        QCOMPARE(fields.danmakuTotal, 5);
-        QCOMPARE(purgeExternalDanmaku(fields), 3);
-        QCOMPARE(fields.danmakuTotal, 2);
-        QCOMPARE(fields.danmakuBuckets.size(), std::size_t(2));
-        QVERIFY(!fields.danmakuBuckets.contains(9));
-        QCOMPARE(fields.danmakuBuckets.at(1).size(), 1);
-        QCOMPARE(fields.danmakuBuckets.at(7).front().source, kDanmakuSourceLocal);
-        QVERIFY(fields.externalDanmakuKeys.isEmpty());
-        QCOMPARE(fields.danmakuKeys.size(), 2);
+        QCOMPARE(buckets.add(mixed), 5);
+        QCOMPARE(buckets.purgeExternal(), 3);
+        QCOMPARE(buckets.total(), 2);
+        QVERIFY(!buckets.bucket(9));
+        QCOMPARE(buckets.bucket(1)->size(), std::size_t(1));
+        QCOMPARE(buckets.bucket(7)->front().source, kDanmakuSourceLocal);
+        QVERIFY(buckets.externalKeys().isEmpty());
+        QCOMPARE(buckets.keys().size(), 2);
         // Their keys were forgotten: the same comments go in again.
-        buckets.addDanmakuToBuckets(mixed);
-        QCOMPARE(fields.danmakuTotal, 5);
-        QCOMPARE(purgeExternalDanmaku(fields), 3);
-        QCOMPARE(purgeExternalDanmaku(fields), 0);
-        QCOMPARE(fields.danmakuTotal, 2);
+        QCOMPARE(buckets.add(mixed), 3);
+        QCOMPARE(buckets.total(), 5);
+        QCOMPARE(buckets.purgeExternal(), 3);
+        QCOMPARE(buckets.purgeExternal(), 0);
+        QCOMPARE(buckets.total(), 2);
     }
 
     void purgeNeverTakesTheTotalBelowZero()
     {
-        DanmakuFields fields;
-        fields.danmakuBuckets[3].append(comment(QStringLiteral("e1"), 3000, kDanmakuSourceExternal));
-        fields.danmakuBuckets[3].append(comment(QStringLiteral("e2"), 3100, kDanmakuSourceExternal));
-        fields.danmakuTotal = 1;
-        QCOMPARE(purgeExternalDanmaku(fields), 2);
-        QCOMPARE(fields.danmakuTotal, 0);
-        QVERIFY(fields.danmakuBuckets.empty());
+        DanmakuBuckets buckets;
+        buckets.insert(comment(QStringLiteral("e1"), 3000, kDanmakuSourceExternal));
+        buckets.insert(comment(QStringLiteral("e2"), 3100, kDanmakuSourceExternal));
+        buckets.addToTotal(1);
+        QCOMPARE(buckets.purgeExternal(), 2);
+        QCOMPARE(buckets.total(), 0);
+        QVERIFY(!buckets.bucket(3));
     }
 };
 
