@@ -2,9 +2,8 @@
 // with key checks and the sort of the touched seconds; the purge of a
 // switch-off), and the matching functions on typical labels. The target is
 // at most 4 ms per chunk.
-#include "ReferenceBuckets.h"
+#include "danmaku/DanmakuBuckets.h"
 #include "danmaku/external/ExternalDanmakuController.h"
-#include "danmaku/external/ExternalDanmakuPurge.h"
 #include "danmaku/match/EpisodeNumber.h"
 #include "danmaku/match/ExternalPick.h"
 #include "danmaku/match/FeatureMatch.h"
@@ -32,7 +31,6 @@ DanmakuCommentList makeComments(int count, int firstId, const QString &source)
     return out;
 }
 
-// The session's fields hold timers and cannot be copied; the buckets can.
 // Deep copies, so that the timed part does not pay for detaching them.
 void copyBuckets(const DanmakuFields &from, DanmakuFields &to)
 {
@@ -50,9 +48,8 @@ void copyBuckets(const DanmakuFields &from, DanmakuFields &to)
 DanmakuFields prefilled(int existing)
 {
     DanmakuFields fields;
-    test::ReferenceBuckets buckets(fields);
     const DanmakuCommentList own = makeComments(existing, 1'000'000, kDanmakuSourceInternal);
-    buckets.addDanmakuToBuckets(own);
+    addDanmakuToBuckets(fields, own);
     return fields;
 }
 
@@ -63,9 +60,8 @@ void timeChunk(benchmark::State &state, const DanmakuFields &start, std::span<co
         state.PauseTiming();
         DanmakuFields fields;
         copyBuckets(start, fields);
-        test::ReferenceBuckets buckets(fields);
         state.ResumeTiming();
-        buckets.addDanmakuToBuckets(chunk);
+        addDanmakuToBuckets(fields, chunk);
         benchmark::DoNotOptimize(fields.danmakuTotal);
     }
 }
@@ -85,8 +81,7 @@ void BM_LastOfThreeChunks(benchmark::State &state)
 {
     const DanmakuCommentList all = makeComments(2500, 0, kDanmakuSourceExternal);
     DanmakuFields start;
-    test::ReferenceBuckets first(start);
-    first.addDanmakuToBuckets(std::span(all).first(2000));
+    addDanmakuToBuckets(start, std::span(all).first(2000));
     timeChunk(state, start, std::span(all).subspan(2000));
 }
 BENCHMARK(BM_LastOfThreeChunks)->Unit(benchmark::kMillisecond);
@@ -94,8 +89,7 @@ BENCHMARK(BM_LastOfThreeChunks)->Unit(benchmark::kMillisecond);
 void BM_PurgeAfterSwitchOff(benchmark::State &state)
 {
     DanmakuFields start = prefilled(2000);
-    test::ReferenceBuckets buckets(start);
-    buckets.addDanmakuToBuckets(makeComments(2500, 0, kDanmakuSourceExternal));
+    addDanmakuToBuckets(start, makeComments(2500, 0, kDanmakuSourceExternal));
     for (auto _ : state) {
         state.PauseTiming();
         DanmakuFields fields;

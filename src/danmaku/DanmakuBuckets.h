@@ -23,6 +23,10 @@ void sortDanmakuBuckets(DanmakuFields &fields, const QSet<int> &seconds);
 // The bucket of a second; null when there is none. Looked up afresh each
 // time: a bucket may go while a burst runs.
 const QList<DanmakuComment> *danmakuBucket(const DanmakuFields &fields, int second);
+// Takes every outside comment out (buckets left empty go), lowers the total
+// by their number (never below 0) and forgets their keys, so the same
+// comments can be added again later; returns how many were removed.
+int purgeExternalDanmaku(DanmakuFields &fields);
 // Buckets, keys and total emptied.
 void clearDanmakuBuckets(DanmakuFields &fields);
 

@@ -32,7 +32,8 @@ DanmakuPipelineDeps DanmakuPipelineDeps::withDefaults() const
 }
 
 DanmakuPipeline::DanmakuPipeline(std::shared_ptr<SessionContext> context, DanmakuPipelineDeps deps)
-    : m_context(std::move(context)), m_deps(deps.withDefaults())
+    : m_context(std::move(context)), m_deps(deps.withDefaults()),
+      m_external(std::make_unique<ExternalDanmakuController>(m_context, fields(), *this, m_deps.external))
 {
 }
 
@@ -78,6 +79,13 @@ void DanmakuPipeline::positionTick(std::chrono::microseconds position)
 void DanmakuPipeline::addDanmakuToBuckets(std::span<const DanmakuComment> comments)
 {
     tavik::addDanmakuToBuckets(fields(), comments);
+}
+
+int DanmakuPipeline::purgeExternalDanmaku() { return tavik::purgeExternalDanmaku(fields()); }
+
+void DanmakuPipeline::autoMatchExternalDanmaku(const QString &openKey, const PlayRequest &request)
+{
+    startIgnoringFailure(m_external->autoMatchExternalDanmaku(openKey, request));
 }
 
 void DanmakuPipeline::emitDanmakuSecond(std::chrono::microseconds position)
@@ -241,26 +249,8 @@ void DanmakuPipeline::resetForSource(const std::optional<PlayRequest> &request)
     f.fetchedMinutes.clear();
     f.pendingMinutes.clear();
     ++m_sourceGeneration;
-    f.boundAnime.reset();
-    f.boundEpisode.reset();
-    f.boundCommentCount = 0;
-    f.externalMatched = false;
-    PlayerUiPublisher *ui = m_context->ui.get();
-    if (!ui)
-        return;
-    if (!request) {
-        ui->updatePlayerUiState({.externalDanmakuBusy = false,
-                                 .externalDanmakuLabel = QStringLiteral("未接入"),
-                                 .externalDanmakuDetail = QStringLiteral("正在等待播放信息")});
-    } else if (!ui->copies().ui.externalDanmakuEnabled) {
-        ui->updatePlayerUiState({.externalDanmakuBusy = false,
-                                 .externalDanmakuLabel = QStringLiteral("已关闭"),
-                                 .externalDanmakuDetail = QStringLiteral("仅显示站内弹幕")});
-    } else {
-        ui->updatePlayerUiState({.externalDanmakuBusy = true,
-                                 .externalDanmakuLabel = QStringLiteral("自动匹配中"),
-                                 .externalDanmakuDetail = QStringLiteral("正在搜索外部弹幕")});
-    }
+    // The binding forgotten, a running match stopped, the source's status.
+    m_external->resetExternalForSource(request);
 }
 
 bool DanmakuPipeline::sendLocalDanmaku(const QString &text)

@@ -2,6 +2,7 @@
 
 #include "danmaku/DanmakuBuckets.h"
 #include "danmaku/external/DanmakuBucketSink.h"
+#include "danmaku/external/ExternalDanmakuController.h"
 #include "playback/session/SessionDanmaku.h"
 #include "time/OneShotTimer.h"
 
@@ -24,6 +25,8 @@ struct DanmakuPipelineDeps {
     std::function<QCoro::Task<DanmakuCommentList>(PlayRequest request, qint64 startMs, qint64 endMs)> fetchMinute;
     // Microseconds of a monotonic clock, for the batch budget.
     std::function<qint64()> stopwatchMicros;
+    // The outside comments' facade and dialog.
+    ExternalDanmakuDependencies external;
 
     DanmakuPipelineDeps withDefaults() const;
 };
@@ -51,6 +54,7 @@ public:
     // --- SessionDanmaku ---
     void resetForSource(const std::optional<PlayRequest> &request) override;
     void requestMinute() override { requestDanmakuMinute(); }
+    void autoMatchExternalDanmaku(const QString &openKey, const PlayRequest &request) override;
     void scheduleInternalFetch(const QString &openKey) override { scheduleInternalDanmakuFetch(openKey); }
     void positionTick(std::chrono::microseconds position) override;
     void syncWithPlayback() override { syncDanmakuWithPlayback(); }
@@ -63,6 +67,7 @@ public:
 
     // --- buckets and emission ---
     void addDanmakuToBuckets(std::span<const DanmakuComment> comments) override;
+    int purgeExternalDanmaku() override;
     void emitDanmakuSecond(std::chrono::microseconds position);
     // Hands picks i, i + 1, ... of the second's bucket to the renderer, at
     // most 4 and within 2 ms; the next index out.
@@ -85,6 +90,10 @@ public:
     const QSet<int> &fetchedMinutes() const { return fields().fetchedMinutes; }
     const QSet<int> &pendingMinutes() const { return fields().pendingMinutes; }
 
+    // The outside comments: match, attach, switch-off, reload, status.
+    ExternalDanmakuController &external() { return *m_external; }
+    const ExternalDanmakuController &external() const { return *m_external; }
+
 private:
     struct Burst;
     bool playbackAllowsEmission() const;
@@ -105,6 +114,7 @@ private:
     // Grows with each new source, so that a late reply leaves the new one alone.
     int m_sourceGeneration = 0;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    std::unique_ptr<ExternalDanmakuController> m_external;
 };
 
 } // namespace tavik

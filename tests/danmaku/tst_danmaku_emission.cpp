@@ -204,7 +204,8 @@ private slots:
         QFETCH(QString, label);
         QFETCH(QString, detail);
         PipelineRig rig;
-        rig.state->updatePlayerUiState({.externalDanmakuEnabled = outsideOn});
+        if (!outsideOn)
+            rig.pipeline->external().disableExternalDanmaku();
         rig.pipeline->addDanmakuToBuckets(PipelineRig::second(2, 20));
         rig.tick(2.0);
         QVERIFY(!rig.shown().isEmpty());

@@ -1,6 +1,5 @@
 #include "danmaku/external/ExternalDanmakuController.h"
 
-#include "danmaku/external/ExternalDanmakuPurge.h"
 #include "danmaku/match/EpisodeNumber.h"
 #include "danmaku/match/ExternalMatchMessage.h"
 #include "danmaku/match/ExternalPick.h"
@@ -279,7 +278,7 @@ void ExternalDanmakuController::reloadExternalDanmaku()
     startIgnoringFailure(autoMatchExternalDanmaku(*m_context->openKey, request));
 }
 
-void ExternalDanmakuController::purgeExternalDanmaku() { tavik::purgeExternalDanmaku(m_fields); }
+void ExternalDanmakuController::purgeExternalDanmaku() { m_buckets.purgeExternalDanmaku(); }
 
 ExternalDanmakuDialogSeed ExternalDanmakuController::dialogSeed()
 {

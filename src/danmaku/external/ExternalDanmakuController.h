@@ -39,7 +39,7 @@ public:
 
     using Dependencies = ExternalDanmakuDependencies;
 
-    // `fields` (the binding and the buckets) and `buckets` belong to the
+    // `fields` (the binding) and `buckets` belong to the
     // session and outlive the controller.
     ExternalDanmakuController(std::shared_ptr<SessionContext> context, DanmakuFields &fields,
                               DanmakuBucketSink &buckets, Dependencies dependencies = {});

@@ -165,7 +165,7 @@ QCoro::Task<void> PlaybackOpening::openPlayback()
         context->progress->updatePlaybackTimes(0us, 0us, 0us);
         ui.showPlayerToast(QStringLiteral("正在获取真实播放地址..."), false);
         context->danmaku->requestMinute();
-        context->hooks->autoMatchExternalDanmaku(openKey, request);
+        context->danmaku->autoMatchExternalDanmaku(openKey, request);
         SessionHooks *hooks = context->hooks;
         context.reset();
 

@@ -30,6 +30,9 @@ public:
     // The open path: the minute of the current position, and again 1.5 s
     // after the media opened for `openKey`.
     virtual void requestMinute() {}
+    // The open path, after the first minute: the outside comments' match
+    // for `openKey`, not awaited.
+    virtual void autoMatchExternalDanmaku(const QString & /*openKey*/, const PlayRequest & /*request*/) {}
     virtual void scheduleInternalFetch(const QString & /*openKey*/) {}
     // Each position report of the player.
     virtual void positionTick(std::chrono::microseconds /*position*/) {}

@@ -58,7 +58,6 @@ public:
     virtual void stopPerfGuard() {}
 
     // Danmaku.
-    virtual void autoMatchExternalDanmaku(const QString & /*openKey*/, const PlayRequest & /*request*/) {}
     virtual void cancelDanmakuEmissions() {}
     virtual void resetDanmakuTimeline() {}
 };

@@ -2,11 +2,12 @@
 // the automatic match at an open, insertion in chunks, switch-off, reload,
 // manual attach and the dialog's entry, on virtual time.
 #include "AwaitTask.h"
-#include "ReferenceBuckets.h"
+#include "RecordingBuckets.h"
 #include "SessionTestSupport.h"
 #include "StandInExternal.h"
 #include "StandInJournal.h"
 #include "bridge/ServiceLibrary.h"
+#include "danmaku/DanmakuPipeline.h"
 #include "danmaku/external/ExternalDanmakuController.h"
 #include "services/CatalogService.h"
 #include "playback/ui/PlayerUiPublisher.h"
@@ -52,7 +53,7 @@ struct ExternalSession {
         fixture.start(request);
         if (request)
             context().openKey = playRequestKey(*request);
-        buckets = std::make_unique<ReferenceBuckets>(fixture.state().danmaku());
+        buckets = std::make_unique<RecordingBuckets>(fixture.state().danmaku());
         catalog = std::make_unique<CatalogService>(scriptedBridgeTransport(client, script));
         ExternalDanmakuController::Dependencies deps;
         deps.catalog = catalog.get();
@@ -88,7 +89,7 @@ struct ExternalSession {
 
     SessionFixture fixture;
     std::shared_ptr<ExternalScript> script = std::make_shared<ExternalScript>();
-    std::unique_ptr<ReferenceBuckets> buckets;
+    std::unique_ptr<RecordingBuckets> buckets;
     std::unique_ptr<CatalogService> catalog;
     std::unique_ptr<ExternalDanmakuController> controller;
     std::shared_ptr<CountingScheduler> counting;
@@ -469,6 +470,38 @@ private slots:
         QCOMPARE(s.externalLog().filter(QStringLiteral("SETTINGS_OPEN")),
                  (QStringList{QStringLiteral("DANMAKU_EXTERNAL_SETTINGS_OPEN request=true enabled=true"),
                               QStringLiteral("DANMAKU_EXTERNAL_SETTINGS_OPEN request=false enabled=true")}));
+    }
+
+    // The session's own open path starts the match; the session's danmaku
+    // pipeline holds the comments, and switching off takes them out again.
+    void openPathMatchesIntoTheSessionBuckets()
+    {
+        auto script = std::make_shared<ExternalScript>();
+        CatalogService catalog(scriptedBridgeTransport(m_client.get(), script));
+        SessionFixture f;
+        DanmakuPipelineDeps deps;
+        deps.external.catalog = &catalog;
+        f.danmaku = DanmakuPipeline::factory(deps);
+        f.realOpening = true;
+        PlayerViewState &state = f.start(playing(QStringLiteral(u"星海旅人"), QStringLiteral(u"第3集")));
+        QVERIFY(QTest::qWaitFor([&] { return f.sources->waiting(); }, kWait));
+        f.sources->release();
+        DanmakuPipeline &pipeline = *DanmakuPipeline::of(state);
+        const DanmakuFields &fields = state.danmaku();
+        const PlayerUiState &ui = state.context().ui->copies().ui;
+        QTRY_COMPARE_WITH_TIMEOUT(ui.externalDanmakuLabel, QStringLiteral(u"星海旅人 / 第3话"), kWait);
+        QCOMPARE(fields.externalDanmakuKeys.size(), 420);
+        QVERIFY(fields.danmakuTotal >= 420);
+        QCOMPARE(externalCount(fields), 420);
+        QCOMPARE(fields.boundEpisode->id, qint64(7101003));
+        QVERIFY(f.waitForLog(QStringLiteral("DANMAKU_EXTERNAL anime=7101 episode=7101003 count=420")));
+
+        const int before = fields.danmakuTotal;
+        pipeline.external().disableExternalDanmaku();
+        QCOMPARE(fields.externalDanmakuKeys.size(), 0);
+        QCOMPARE(externalCount(fields), 0);
+        QCOMPARE(fields.danmakuTotal, before - 420);
+        QCOMPARE(ui.externalDanmakuLabel, QStringLiteral(u"已关闭"));
     }
 };
 

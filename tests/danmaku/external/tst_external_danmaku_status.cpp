@@ -1,13 +1,11 @@
 // The outside comments' status texts and the purge of their comments from
 // the buckets.
-#include "ReferenceBuckets.h"
-#include "danmaku/external/ExternalDanmakuPurge.h"
+#include "danmaku/DanmakuBuckets.h"
 #include "danmaku/external/ExternalDanmakuStatus.h"
 
 #include <QtTest>
 
 using namespace tavik;
-using namespace tavik::test;
 
 Q_DECLARE_METATYPE(tavik::ExternalDanmakuStatus)
 
@@ -92,7 +90,6 @@ private slots:
     void purgeRemovesOutsideComments()
     {
         DanmakuFields fields;
-        ReferenceBuckets buckets(fields);
         const std::vector<DanmakuComment> mixed{
             comment(QStringLiteral("i1"), 1200, kDanmakuSourceInternal),
             comment(QStringLiteral("e1"), 1500, kDanmakuSourceExternal),
@@ -100,7 +97,7 @@ private slots:
             comment(QStringLiteral("l1"), 7100, kDanmakuSourceLocal),
             comment(QStringLiteral("e3"), 9000, kDanmakuSourceExternal),
         };
-        buckets.addDanmakuToBuckets(mixed);
+        addDanmakuToBuckets(fields, mixed);
         QCOMPARE(fields.danmakuTotal, 5);
         QCOMPARE(purgeExternalDanmaku(fields), 3);
         QCOMPARE(fields.danmakuTotal, 2);
@@ -111,7 +108,7 @@ private slots:
         QVERIFY(fields.externalDanmakuKeys.isEmpty());
         QCOMPARE(fields.danmakuKeys.size(), 2);
         // Their keys were forgotten: the same comments go in again.
-        buckets.addDanmakuToBuckets(mixed);
+        addDanmakuToBuckets(fields, mixed);
         QCOMPARE(fields.danmakuTotal, 5);
         QCOMPARE(purgeExternalDanmaku(fields), 3);
         QCOMPARE(purgeExternalDanmaku(fields), 0);
