@@ -17,8 +17,8 @@ Item {
 
     Item {
         id: box
-        width: parent.width
-        height: parent.height
+        width: button.width
+        height: button.height
         y: button.hovered ? -1 : 0
         Behavior on y {
             NumberAnimation { duration: 200 }
