@@ -2,6 +2,7 @@
 
 #include "RootNavigator.h"
 #include "ShellServices.h"
+#include "UhdNoticeRoute.h"
 #include "platform/WindowHost.h"
 #include "watch/WatchPageState.h"
 
@@ -65,6 +66,8 @@ void installWatchPageRoute()
 {
     if (!hasWatchPageOpener())
         setWatchPageOpener(pushWatchPage);
+    // The quality switch of the page's player asks for it.
+    installUhdNoticeDialog();
 }
 
 WatchNavigation *WatchNavigation::create(QQmlEngine *, QJSEngine *)

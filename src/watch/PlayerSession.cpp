@@ -228,6 +228,25 @@ void PlayerSession::resumeFromPrompt()
         startIgnoringFailure(c->resumeFromPrompt());
 }
 
+void PlayerSession::switchQuality(const QString &optionKey)
+{
+    if (!m_state || !m_state->notifiers())
+        return;
+    const QualityOptionList options = m_state->notifiers()->uiState().qualityOptions;
+    for (const QualityOption &option : *options) {
+        if (option.key() == optionKey) {
+            m_state->switchQuality(option);
+            return;
+        }
+    }
+}
+
+void PlayerSession::skipIntro()
+{
+    if (m_state)
+        m_state->skipIntro();
+}
+
 void PlayerSession::closeDecodeGuide()
 {
     if (ViewerControls *c = controls())

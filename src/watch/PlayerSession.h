@@ -71,6 +71,10 @@ public:
     Q_INVOKABLE void requestNextEpisode();
     Q_INVOKABLE void resumeFromPrompt();
     Q_INVOKABLE void closeDecodeGuide();
+    // The quality menu's choice: the published option with this key.
+    Q_INVOKABLE void switchQuality(const QString &optionKey);
+    // The settings panel's "立即跳过".
+    Q_INVOKABLE void skipIntro();
     Q_INVOKABLE void onFirstFrameTimeout();
     // Gives `shortcuts` the keyboard unless a text input has it.
     Q_INVOKABLE void restoreShortcutFocus(QQuickItem *shortcuts);

@@ -92,6 +92,7 @@ inline const QString idleActive = QStringLiteral("idle-active");
 inline const QString subText = QStringLiteral("sub-text");
 inline const QString secondarySubText = QStringLiteral("secondary-sub-text");
 inline const QString hwdecCurrent = QStringLiteral("hwdec-current");
+inline const QString currentAo = QStringLiteral("current-ao");
 
 // --- commands ---
 inline const QString loadfile = QStringLiteral("loadfile");

@@ -36,9 +36,6 @@ bool PlayerStreams::isErrorMessage(const LogMessage &m)
         return false;
     static const QStringList prefixes = {QStringLiteral("file"), QStringLiteral("vd"), QStringLiteral("ad"),
                                          QStringLiteral("cplayer"), QStringLiteral("stream")};
-    // Without a sound device the video still plays; the line stays in the log only.
-    if (m.prefix == QLatin1String("cplayer") && m.text.startsWith(QLatin1String("Could not open/initialize audio device")))
-        return false;
     if (prefixes.contains(m.prefix))
         return true;
     return m.prefix == QLatin1String("ffmpeg") && m.text.startsWith(QLatin1String("tcp:"));

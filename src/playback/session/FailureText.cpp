@@ -33,4 +33,26 @@ bool isOpenFailureText(const QString &text)
     return !stripped.contains(QLatin1String("audio"));
 }
 
+bool isVideoOutputErrorText(const QString &prefix, const QString &level, const QString &text)
+{
+    const QString joined = prefix.toLower() + QLatin1Char(' ') + level.toLower() + QLatin1Char(' ') + text.toLower();
+    if (!containsAny(joined, {"error", "failed", "fail", "unsupported"}))
+        return false;
+    return containsAny(joined, {"d3d", "dxgi", "hwdec", "decoder", "video", "vo/", "render", "gpu"});
+}
+
+bool isVideoStreamErrorText(const QString &text)
+{
+    if (isOpenFailureText(text))
+        return false;
+    return isVideoOutputErrorText(QStringLiteral("stream"), QStringLiteral("error"), stripUrlsForMatching(text));
+}
+
+bool isAudioOutputErrorText(const QString &text)
+{
+    return containsAny(text.toLower(), {"audio device", "no sound", "ao/", "audio output", "failed to initialize audio",
+                                        "could not open/initialize audio", "failed to initialize audio driver",
+                                        "wasapi"});
+}
+
 } // namespace tavik

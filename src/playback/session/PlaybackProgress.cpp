@@ -5,6 +5,7 @@
 #include "playback/session/PlaybackFlagsControl.h"
 #include "playback/session/PlaybackRecovery.h"
 #include "playback/session/SessionContext.h"
+#include "playback/session/PlayerEvents.h"
 #include "playback/session/SessionDanmaku.h"
 #include "playback/session/SessionHooks.h"
 #include "playback/ui/PlayerUiPublisher.h"
@@ -40,7 +41,8 @@ void PlaybackProgress::onDuration(Micros duration)
     if (!updatePlaybackTimes(std::nullopt, duration, std::nullopt))
         return;
     const auto context = m_context.lock();
-    context->hooks->checkIntroSkip(context->ui->playbackTimes().position);
+    if (context->events)
+        context->events->checkIntroSkip(context->ui->playbackTimes().position);
     context->appendPlayerLog(QStringLiteral("duration=%1ms").arg(wholeMs(duration)));
 }
 
@@ -75,7 +77,8 @@ void PlaybackProgress::onPositionTick(Micros position)
     }
     if (context->recovery)
         context->recovery->onSecondTick();
-    context->hooks->checkIntroSkip(position);
+    if (context->events)
+        context->events->checkIntroSkip(position);
     context->danmaku->positionTick(position);
     scheduleHistoryFlush(position);
 }

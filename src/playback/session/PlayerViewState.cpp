@@ -34,6 +34,10 @@ PlayerViewState::PlayerViewState(PlayerViewConfig config, SessionDependencies de
                                                                     QString reason) -> QCoro::Task<void> {
         co_await fallback->switchVideoPipeline(hardware, hwdec, reason);
     };
+    m_events = std::make_unique<PlayerEvents>(m_context, m_viewer);
+    m_context->events = m_events.get();
+    m_quality = std::make_unique<QualitySwitch>(m_context, this, m_deps.refreshViewerSession,
+                                                m_deps.savePreferredQuality);
     m_context->recreatePipeline = [this](bool hardware, QString hwdec) { recreatePipeline(hardware, hwdec); };
     m_context->scheduleControlsAutoHide = [this] { scheduleControlsAutoHide(); };
     m_context->resetConcernsForOpen = [this] { resetConcernsForOpen(); };
@@ -119,9 +123,7 @@ void PlayerViewState::subscribePlayerStreams()
     SessionContext &ctx = *m_context;
     startIgnoringFailure(
         media::observeHwdecCurrent(ctx.pipeline.player, ctx.pipeline.videoController, ctx.playerLogFn()));
-    media::PlayerStreamHandlers handlers = plainStreamHandlers(m_context);
-    m_hooks->addStreamHandlers(handlers);
-    ctx.streamSubscriptions = ctx.pipeline.player->streams().subscribe(this, handlers);
+    ctx.streamSubscriptions = ctx.pipeline.player->streams().subscribe(this, plainStreamHandlers(m_context));
 }
 
 void PlayerViewState::recreatePipeline(bool hardware, const QString &hwdec)
@@ -147,7 +149,7 @@ void PlayerViewState::recreatePipeline(bool hardware, const QString &hwdec)
 void PlayerViewState::resetConcernsForOpen()
 {
     m_recovery->resetForOpen();
-    m_events.resetForOpen();
+    m_events->resetForOpen();
     m_decode.decodeGuideTimer.cancel();
 }
 
@@ -333,6 +335,23 @@ void PlayerViewState::publishPlaybackPosition(bool force)
 {
     if (m_context->ui && isPlayerActive())
         m_context->ui->publishPlaybackPosition(force);
+}
+
+void PlayerViewState::switchQuality(const QualityOption &option)
+{
+    if (isPlayerActive() && !option.url.isEmpty())
+        startIgnoringFailure(m_quality->switchQuality(option, true));
+}
+
+void PlayerViewState::skipIntro()
+{
+    if (!isPlayerActive())
+        return;
+    auto skip = [](PlayerEvents *events, IntroSkipSetting setting) -> QCoro::Task<void> {
+        auto skipping = events->skipIntro(setting, false);
+        co_await skipping;
+    };
+    startIgnoringFailure(skip(m_events.get(), m_context->ui->copies().ui.introSkip));
 }
 
 void PlayerViewState::setViewerSession(SessionPtr session)

@@ -6,7 +6,8 @@
 #include "playback/session/PlaybackProgress.h"
 #include "playback/session/ProbeState.h"
 #include "playback/session/PlaybackRecovery.h"
-#include "playback/session/PlayerEventFields.h"
+#include "playback/session/PlayerEvents.h"
+#include "playback/session/QualitySwitch.h"
 #include "playback/session/VideoFallback.h"
 #include "playback/session/SessionDanmaku.h"
 #include "playback/session/SessionDependencies.h"
@@ -49,6 +50,9 @@ class NativeCursor;
 //    frame interpolation, the danmaku look, outside comments on, intro skip,
 //    fullscreen, controls visible, position and the resume offer: the UI
 //    publisher's copies;
+//  - mpv log repeats, audio recovery tries and the intro skip of each open:
+//    PlayerEvents (the audio tries' count and timer in ProbeState, which every
+//    open resets);
 //  - the danmaku buckets, emission, minutes and renderer: the danmaku
 //    pipeline (built above the session, handed in by its dependencies);
 //  - the watchdogs, decoding, performance guard and viewer fields:
@@ -112,6 +116,13 @@ public:
     void publishPlaybackPosition(bool force);
     void appendPlayerLog(const QString &text) { m_context->appendPlayerLog(text); }
 
+    // --- the viewer's choices (nothing while the player is not active) ---
+    // The quality menu's choice; only options with an address are played.
+    // Saved as the preferred quality once the new source opened.
+    void switchQuality(const QualityOption &option);
+    // The manual intro skip, with the series' setting.
+    void skipIntro();
+
     // A login or a refresh hands over the viewer's new session; a refresh
     // that completes after the view is gone is dropped.
     void setViewerSession(SessionPtr session);
@@ -129,7 +140,8 @@ public:
     OpeningSequence &opening() { return *m_opening; }
     PlaybackRecovery &recovery() { return *m_recovery; }
     VideoFallback &fallback() { return *m_fallback; }
-    PlayerEventFields &playerEvents() { return m_events; }
+    PlayerEvents &playerEvents() { return *m_events; }
+    QualitySwitch &quality() { return *m_quality; }
     // The video surface saw no first frame in time.
     void onFirstFrameTimeout() { m_fallback->onFirstFrameTimeout(); }
     DecodeFields &decode() { return m_decode; }
@@ -165,7 +177,8 @@ private:
     std::unique_ptr<PlaybackFlagsControl> m_flags;
     std::unique_ptr<PlaybackRecovery> m_recovery;
     std::unique_ptr<VideoFallback> m_fallback;
-    PlayerEventFields m_events;
+    std::unique_ptr<PlayerEvents> m_events;
+    std::unique_ptr<QualitySwitch> m_quality;
     DecodeFields m_decode;
     PerfGuardFields m_perf;
     std::unique_ptr<SessionDanmaku> m_danmaku;

@@ -1,7 +1,9 @@
 #include "playback/session/SessionContext.h"
 
+#include "playback/log/LogValues.h"
 #include "playback/log/PlayerLog.h"
 #include "playback/ui/PlayerUiPublisher.h"
+#include "time/Clock.h"
 
 namespace tavik {
 
@@ -18,6 +20,14 @@ void SessionContext::appendPlayerLog(const QString &text) const
 {
     if (log)
         log->appendPlayerLog(text);
+}
+
+void SessionContext::logTimeSinceOpen(bool &logged, const QString &tag) const
+{
+    if (logged || !openStartedAt)
+        return;
+    logged = true;
+    appendPlayerLog(tag + QString::number(wholeMs(Clock::instance().monotonic() - *openStartedAt)));
 }
 
 media::PlayerLogFn SessionContext::playerLogFn() const

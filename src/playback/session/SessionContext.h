@@ -21,6 +21,7 @@ class PlayerUiPublisher;
 class PlaybackFlagsControl;
 class PlaybackProgress;
 class PlaybackRecovery;
+class PlayerEvents;
 class ProbeState;
 class VideoFallback;
 class SessionDanmaku;
@@ -83,6 +84,7 @@ struct SessionContext : std::enable_shared_from_this<SessionContext> {
     PlaybackProgress *progress = nullptr;
     PlaybackRecovery *recovery = nullptr;
     VideoFallback *fallback = nullptr;
+    PlayerEvents *events = nullptr;
     // Never null once the session is made (the do-nothing hooks by default).
     SessionHooks *hooks = nullptr;
     PlaySourceResolver resolvePlaySource;
@@ -115,6 +117,9 @@ struct SessionContext : std::enable_shared_from_this<SessionContext> {
     bool isPlayerActive() const { return mounted && !disposed; }
     // Writes one player-log line; nothing before the log exists.
     void appendPlayerLog(const QString &text) const;
+    // Once per open (`logged` is the open's flag): `tag` followed by the
+    // milliseconds since the open started.
+    void logTimeSinceOpen(bool &logged, const QString &tag) const;
     // The session's appendPlayerLog as a function for the media layer, which
     // may call it after the session ended: lines that arrive once the player
     // is no longer active are dropped.

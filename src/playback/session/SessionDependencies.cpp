@@ -26,10 +26,18 @@ SessionDependencies SessionDependencies::withDefaults() const
         d.displayWakeLock = [] { return platform::systemDisplayWakeLock(); };
     if (!d.currentViewerSession)
         d.currentViewerSession = [] { return AuthService::instance().session(); };
+    if (!d.refreshViewerSession)
+        d.refreshViewerSession = [] { return AuthService::instance().refreshUserInfo(); };
     if (!d.resolvePlaySource)
         d.resolvePlaySource = catalogPlaySourceResolver();
     if (!d.loadPreferredQuality)
         d.loadPreferredQuality = [] { return SettingsStore::instance().loadPreferredQuality(); };
+    if (!d.savePreferredQuality) {
+        d.savePreferredQuality = [](QString label) -> QCoro::Task<void> {
+            auto saving = SettingsStore::instance().savePreferredQuality(std::move(label));
+            co_await saving;
+        };
+    }
     if (!d.reportWatchProgress) {
         d.reportWatchProgress = [](QString videoId, QString line, QString part, qint64 seconds) {
             return CatalogService::instance().reportWatchProgress(videoId, line, part, seconds);

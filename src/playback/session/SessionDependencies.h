@@ -30,8 +30,12 @@ struct SessionDependencies {
     std::function<bool()> needsCompatibilityDecoding;
     std::function<std::unique_ptr<platform::DisplayWakeLock>()> displayWakeLock;
     std::function<SessionPtr()> currentViewerSession;
+    // Asks the service for the viewer's session anew ("auth.get_user_info").
+    std::function<QCoro::Task<SessionPtr>()> refreshViewerSession;
     PlaySourceResolver resolvePlaySource;
     PreferredQualityLoader loadPreferredQuality;
+    // Saves the quality the viewer chose in the menu.
+    std::function<QCoro::Task<void>(QString label)> savePreferredQuality;
     WatchProgressReporter reportWatchProgress;
     OpeningSequenceFactory openingSequence;
     std::shared_ptr<SessionHooks> hooks;

@@ -14,7 +14,7 @@ namespace tavik {
 class PlayerViewState;
 
 // The session's calls into behaviour that lives with other concerns: the
-// watch page's window, focus and input handling, the player events, decoding,
+// watch page's window, focus and input handling, decoding,
 // enhancement, the performance guard and the danmaku pipeline. Each does
 // nothing until its owner provides it; the session works without them.
 class SessionHooks {
@@ -33,13 +33,6 @@ public:
     virtual void focusPlayerShortcutsAfterNextFrame() {}
     // Ends a running keyboard hold-to-seek before an open.
     virtual QCoro::Task<void> cancelKeyboardHold() { co_return; }
-
-    // Player events: may add or replace the handlers of the player's streams
-    // before they are subscribed (the session fills every stream with its
-    // own plain handler first).
-    virtual void addStreamHandlers(media::PlayerStreamHandlers &) {}
-    // The automatic intro skip, at every tick and when the duration is known.
-    virtual void checkIntroSkip(std::chrono::microseconds /*position*/) {}
 
     // Decoding.
     // The player's video output changed (a pipeline was made or rebuilt).

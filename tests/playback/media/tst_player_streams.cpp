@@ -65,8 +65,8 @@ private slots:
         QTest::newRow("vd") << "vd" << "error" << "decoder failed" << true;
         QTest::newRow("ad") << "ad" << "error" << "audio decoder failed" << true;
         QTest::newRow("cplayer") << "cplayer" << "error" << "Failed to recognize file format." << true;
-        // The video goes on without sound: no failure to show.
-        QTest::newRow("no audio device") << "cplayer" << "error" << "Could not open/initialize audio device -> no sound." << false;
+        // An error for the session's audio recovery, which never shows it as a playback failure.
+        QTest::newRow("no audio device") << "cplayer" << "error" << "Could not open/initialize audio device -> no sound." << true;
         QTest::newRow("stream") << "stream" << "error" << "Failed to open http://h/x" << true;
         QTest::newRow("stream warning") << "stream" << "warn" << "Failed to open" << false;
         QTest::newRow("vo error") << "vo/gpu" << "error" << "render failed" << false;

@@ -1,4 +1,5 @@
 #include "SessionTestSupport.h"
+#include "error/AppError.h"
 
 #include "playback/log/PlayerLog.h"
 #include "playback/log/PlayerLogWriter.h"
@@ -127,6 +128,16 @@ PlayerViewState &SessionFixture::create(std::optional<PlayRequest> request)
     auto list = events;
     deps.displayWakeLock = [list, wakeScript] { return std::make_unique<FakeWakeLock>(list, wakeScript); };
     deps.currentViewerSession = [this] { return viewer; };
+    deps.refreshViewerSession = [this, list]() -> QCoro::Task<SessionPtr> {
+        list->append(QStringLiteral("auth.get_user_info"));
+        if (refreshFails)
+            throw AppError(QStringLiteral("获取用户信息失败"));
+        co_return refreshedViewer ? refreshedViewer : viewer;
+    };
+    deps.savePreferredQuality = [list](QString label) -> QCoro::Task<void> {
+        list->append(QStringLiteral("save quality ") + label);
+        co_return;
+    };
     deps.resolvePlaySource = heldResolver(sources);
     deps.loadPreferredQuality = [this]() -> QCoro::Task<QString> { co_return preferredQuality; };
     deps.reportWatchProgress = [list](QString videoId, QString line, QString part,

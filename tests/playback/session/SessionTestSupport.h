@@ -117,7 +117,11 @@ struct SessionFixture {
     std::function<void(QSizeF)> videoSizeChanged;
     // The viewer the session starts with (not signed in unless a test says so).
     SessionPtr viewer = emptySession();
+    // What the service answers a session refresh with (none: `viewer`).
+    SessionPtr refreshedViewer;
+    bool refreshFails = false;
     QString preferredQuality;
+    // Each save of the preferred quality: "save quality <label>".
     // Each watch-history report: "history <video>|<line>|<part> <seconds>".
     void signIn();
     QString logPath;

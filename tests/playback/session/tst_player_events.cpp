@@ -1,0 +1,214 @@
+// The player's events on the fake player and virtual time: the word tests
+// with real Linux log lines, repeated mpv lines, the intro rule and skip, and
+// the audio-output recovery against an output that never comes back.
+#include "SessionTestSupport.h"
+
+#include "playback/session/FailureText.h"
+#include "playback/ui/PlayerUiPublisher.h"
+
+#include <QtTest>
+
+using namespace tavik;
+using namespace tavik::test;
+using namespace std::chrono_literals;
+
+class TestPlayerEvents : public QObject {
+    Q_OBJECT
+private slots:
+    void wordTests_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("openFailure");
+        QTest::addColumn<bool>("videoOutput");
+        QTest::addColumn<bool>("videoStream");
+        QTest::addColumn<bool>("audio");
+        QTest::newRow("refused open") << "stream" << "error"
+                                      << "Failed to open http://127.0.0.1:9/video/ep1.m3u8?sign=x." << true << false
+                                      << false << false;
+        QTest::newRow("audio device") << "cplayer" << "error"
+                                      << "Could not open/initialize audio device -> no sound." << false << false
+                                      << false << true;
+        QTest::newRow("open with audio device") << "ao" << "error"
+                                                << "Failed to open audio device pulse" << false << false << false
+                                                << true;
+        QTest::newRow("codec") << "vd" << "error" << "Could not open codec." << false << false << false << false;
+        QTest::newRow("hwdec") << "vd" << "error" << "Failed to initialize hwdec vaapi" << false << true << true
+                               << false;
+        QTest::newRow("vo") << "vo/gpu" << "error" << "Failed to create a render context" << false << true << true
+                            << false;
+        QTest::newRow("tcp refused") << "ffmpeg" << "error" << "tcp: Connection to tcp://127.0.0.1:9 failed"
+                                     << false << false << false << false;
+        QTest::newRow("no failure word") << "cplayer" << "info" << "VO: [libmpv] 640x360 yuv420p" << false << false
+                                         << false << false;
+    }
+    void wordTests()
+    {
+        QFETCH(QString, prefix);
+        QFETCH(QString, level);
+        QFETCH(QString, text);
+        QFETCH(bool, openFailure);
+        QCOMPARE(isOpenFailureText(text), openFailure);
+        QFETCH(bool, videoOutput);
+        QFETCH(bool, videoStream);
+        QFETCH(bool, audio);
+        QCOMPARE(!isOpenFailureText(text) && isVideoOutputErrorText(prefix, level, stripUrlsForMatching(text)),
+                 videoOutput);
+        QCOMPARE(isVideoStreamErrorText(text), videoStream);
+        QCOMPARE(isAudioOutputErrorText(text), audio);
+    }
+
+    void repeatedLinesAreCounted()
+    {
+        SessionFixture f;
+        f.start(episode(QStringLiteral("第1集")));
+        for (int i = 0; i < 121; ++i)
+            f.player().emitLog("demux", "warn", "  Invalid packet at https://cdn.example.test/a.ts?k=1  ");
+        f.player().emitLog("demux", "warn", "something else");
+        QVERIFY(f.waitForLog("mpv[demux/warn] something else"));
+        QCOMPARE(f.logLinesStartingWith("mpv[demux/warn] Invalid packet"),
+                 QStringList{"mpv[demux/warn] Invalid packet at https://cdn.example.test/a.ts?<redacted>"});
+        QCOMPARE(f.logLinesStartingWith("MPV_LOG_REPEAT"),
+                 (QStringList{"MPV_LOG_REPEAT x50 Invalid packet at https://cdn.example.test/a.ts?<redacted>",
+                              "MPV_LOG_REPEAT x100 Invalid packet at https://cdn.example.test/a.ts?<redacted>",
+                              "MPV_LOG_REPEAT_END x120"}));
+    }
+
+    void errorIsShownAndLogged()
+    {
+        SessionFixture f;
+        PlayerViewState &state = f.start(episode(QStringLiteral("第1集")));
+        f.player().emitLog("vd", "error", "Could not open codec.");
+        QVERIFY(f.waitForLog("ERROR Could not open codec."));
+        QCOMPARE(state.context().ui->copies().lastError(), std::optional<QString>("Could not open codec."));
+        QVERIFY(!state.probe().recentVideoOutputError);
+    }
+
+    void introRule_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<int>("duration");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("resume");
+        QTest::addColumn<bool>("skip");
+        QTest::newRow("start of a long episode") << true << 90 << 1440 << 0 << 0 << true;
+        QTest::newRow("off") << false << 90 << 1440 << 0 << 0 << false;
+        QTest::newRow("zero seconds") << true << 0 << 1440 << 0 << 0 << false;
+        QTest::newRow("duration unknown") << true << 90 << 0 << 3 << 0 << true;
+        QTest::newRow("100 s video") << true << 90 << 100 << 0 << 0 << false;
+        QTest::newRow("just long enough") << true << 90 << 121 << 0 << 0 << true;
+        QTest::newRow("past 15 s") << true << 90 << 1440 << 16 << 0 << false;
+        QTest::newRow("at 15 s") << true << 90 << 1440 << 15 << 0 << true;
+        QTest::newRow("resume at 200 s") << true << 90 << 1440 << 0 << 200 << false;
+        QTest::newRow("resume at 135 s") << true << 90 << 1440 << 0 << 135 << true;
+    }
+    void introRule()
+    {
+        QFETCH(bool, enabled);
+        QFETCH(int, seconds);
+        QFETCH(int, duration);
+        QFETCH(int, position);
+        QFETCH(int, resume);
+        IntroSkipSetting setting;
+        setting.enabled = enabled;
+        setting.seconds = seconds;
+        QFETCH(bool, skip);
+        QCOMPARE(PlayerEvents::shouldAutoSkipIntro(duration, position, resume, setting), skip);
+    }
+
+    void automaticSkipSeeksOnce()
+    {
+        SessionFixture f;
+        PlayerViewState &state = f.start(episode(QStringLiteral("第1集")));
+        IntroSkipSetting setting;
+        setting.enabled = true;
+        setting.seconds = 90;
+        state.updatePlayerUiState({.introSkip = setting});
+        f.player().emitProperty("paused-for-cache", false);
+        f.player().emitProperty("core-idle", false);
+        f.player().emitProperty("duration", 1440.0);
+        f.player().emitProperty("time-pos", 1.0);
+        QVERIFY(f.waitForLog("INTRO_SKIP_SEEK automatic=true seconds=90"));
+        QVERIFY(f.waitForLog("ui 已自动跳过片头 01:30"));
+        f.player().emitProperty("time-pos", 2.0);
+        f.player().emitProperty("time-pos", 3.0);
+        QTest::qWait(0);
+        QCOMPARE(f.logLinesStartingWith("INTRO_SKIP_SEEK ").size(), 1);
+        QVERIFY(state.playerEvents().fields().introSkipDone);
+    }
+
+    void manualSkipOfShortVideo()
+    {
+        SessionFixture f;
+        PlayerViewState &state = f.start(episode(QStringLiteral("第1集")));
+        f.player().emitProperty("duration", 100.0);
+        IntroSkipSetting setting;
+        setting.enabled = true;
+        setting.seconds = 90;
+        state.updatePlayerUiState({.introSkip = setting});
+        f.player().emitProperty("time-pos", 1.0);
+        state.skipIntro();
+        QVERIFY(f.waitForLog("INTRO_SKIP_SHORT duration=100 seconds=90 automatic=false"));
+        QVERIFY(f.logLines().contains("ui 当前视频太短，已忽略片头跳过"));
+        // The automatic skip never ran (100 <= 90 + 30).
+        QVERIFY(f.logLinesStartingWith("INTRO_SKIP_SEEK").isEmpty());
+    }
+
+    void audioRecoveryGivesUpAfterThreeTries()
+    {
+        SessionFixture f;
+        PlayerViewState &state = f.start(episode(QStringLiteral("第1集")));
+        // "ao-reload" succeeds but no output comes back.
+        f.player().setPropertyValue("current-ao", "");
+        f.player().emitLog("cplayer", "error", "Could not open/initialize audio device -> no sound.");
+        f.time.advance(1ms);
+        QVERIFY(f.waitForLog("AUDIO_OUTPUT_RECOVERY_ERROR reason=stream-error "));
+        f.time.advance(2000ms);
+        QVERIFY(f.waitForLog("AUDIO_OUTPUT_RECOVERY_ERROR reason=stream-error-retry "));
+        f.time.advance(2000ms);
+        QVERIFY(f.waitForLog("AUDIO_OUTPUT_RECOVERY_GIVE_UP reason=stream-error-retry-retry-retry attempts=3 "));
+        QCOMPARE(f.logLinesStartingWith("AUDIO_OUTPUT_RECOVERY_SCHEDULE").size(), 3);
+        QVERIFY(f.logLinesStartingWith("AUDIO_OUTPUT_RECOVERY_SCHEDULE")[1].contains("attempt=2/3 delay=2000ms"));
+        QCOMPARE(state.context().ui->copies().statusMessage, QStringLiteral("音频设备不可用，请检查系统输出设备"));
+    }
+
+    void audioRecoveryOk()
+    {
+        SessionFixture f;
+        PlayerViewState &state = f.start(episode(QStringLiteral("第1集")));
+        f.player().setPropertyValue("current-ao", "null");
+        f.player().emitLog("cplayer", "error", "Could not open/initialize audio device -> no sound.");
+        f.time.advance(1ms);
+        QVERIFY(f.waitForLog("AUDIO_OUTPUT_RECOVERY_OK reason=stream-error"));
+        QCOMPARE(state.probe().audioRecoveryAttempts, 0);
+        QCOMPARE(state.context().ui->copies().lastError(), std::nullopt);
+    }
+
+    void audioFailureIsNoPlaybackFailure()
+    {
+        SessionFixture f;
+        PlayerViewState &state = f.start(episode(QStringLiteral("第1集")));
+        f.player().setPropertyValue("current-ao", "");
+        f.player().emitLog("cplayer", "error", "Could not open/initialize audio device -> no sound.");
+        QVERIFY(f.waitForLog("AUDIO_OUTPUT_RECOVERY_SCHEDULE reason=stream-error attempt=1/3 delay=0ms"));
+        QCOMPARE(state.context().ui->copies().lastError(), std::nullopt);
+        QVERIFY(!state.context().ui->copies().statusMessage.startsWith(QStringLiteral("播放失败")));
+        QVERIFY(!state.probe().recentVideoOutputError);
+    }
+
+    void volumeNearTheSameIsIgnored()
+    {
+        SessionFixture f;
+        PlayerViewState &state = f.start(episode(QStringLiteral("第1集")));
+        state.playerEvents().onPlayerVolume(74.95);
+        QCOMPARE(state.context().ui->copies().ui.volume, 75.0);
+        state.playerEvents().onPlayerVolume(40.0);
+        QCOMPARE(state.context().ui->copies().ui.volume, 40.0);
+        QCOMPARE(state.viewer().lastAudibleVolume, 40.0);
+    }
+};
+
+QTEST_MAIN(TestPlayerEvents)
+#include "tst_player_events.moc"
