@@ -23,7 +23,7 @@ Json getUpdate(CommandContext &ctx, const Payload &)
     const std::string feedUrl = update.value("update_feed_url", std::string());
     const std::string marker = "${UPDATE_BASE}";
     if (const auto at = feedUrl.find(marker); at != std::string::npos) {
-        const UpdateServer *server = UpdateServer::instance(ctx.catalog.app.at("update_release"));
+        const UpdateServer *server = UpdateServer::instance(ctx.catalog.app.value("update_release", Json::object()));
         const std::string base = server ? server->base()
                                         : "https://127.0.0.1:" + std::to_string(MediaServer::instance().port());
         update["update_feed_url"] = feedUrl.substr(0, at) + base + feedUrl.substr(at + marker.size());

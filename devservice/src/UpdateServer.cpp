@@ -92,6 +92,8 @@ UpdateServer::UpdateServer(const std::string &certFile, const std::string &keyFi
 {
     if (!m_server->is_valid())
         throw std::runtime_error("the update server's certificate cannot be read");
+    // One feed and one installer at a time are all the program asks for.
+    m_server->new_task_queue = [] { return new httplib::ThreadPool(2); };
     m_server->set_keep_alive_timeout(5);
     m_server->set_write_timeout(5);
     routes(release);

@@ -16,10 +16,13 @@ struct SignatureHelperResult {
 };
 
 // Asks the system for the installer's Authenticode status and signer subject
-// ("STATUS=..." and "SUBJECT=..." lines). The path reaches the helper only
-// through its environment. Blocks for at most `limit`: call it off the main
-// thread. Where the system cannot check Authenticode signatures the answer is
-// a status other than Valid, so nothing unverified is ever started.
+// ("STATUS=..." and "SUBJECT=..." lines). On Windows that is PowerShell, run
+// by its absolute path under the system folder with UTF-8 output, and the
+// path reaches its script only through TAVIK_UPDATE_INSTALLER_PATH in its
+// environment, never inside the script text. Blocks for at most `limit`:
+// call it off the main thread. Where the system cannot check Authenticode
+// signatures (Linux) the answer is a status other than Valid, so nothing
+// unverified is ever started.
 SignatureHelperResult runSignatureHelper(const QString &installerPath, std::chrono::milliseconds limit);
 
 // Starts the program detached, without arguments; false when it could not

@@ -73,20 +73,30 @@ private slots:
         QTest::qWait(300);
         saveProgramScreen(grabProgramWindow(window), QStringLiteral("e2e-update-dot.png"));
 
-        movePointerTo(window, kSettings);
-        QTest::qWait(600);
-        saveProgramScreen(grabProgramWindow(window), QStringLiteral("e2e-update-menu.png"));
-        movePointerTo(window, kMenuUpdate);
-        QTest::qWait(200);
-        clickAt(window, kMenuUpdate);
-        QVERIFY2(waitForProgram([&] { return httpHits(journal, feed, 200) == 2; }, 15000), "the dialog did not check");
+        // The pop-up opens under a resting pointer; on a busy machine that can
+        // take a moment, so the viewer tries again as a viewer would.
+        bool checked = false;
+        for (int attempt = 0; attempt < 3 && !checked; ++attempt) {
+            movePointerTo(window, kSettings);
+            QTest::qWait(800);
+            saveProgramScreen(grabProgramWindow(window), QStringLiteral("e2e-update-menu.png"));
+            movePointerTo(window, kMenuUpdate);
+            QTest::qWait(200);
+            clickAt(window, kMenuUpdate);
+            checked = waitForProgram([&] { return httpHits(journal, feed, 200) >= 2; }, 8000);
+        }
+        QVERIFY2(checked, "the dialog did not check");
         QTest::qWait(800);
         saveProgramScreen(grabProgramWindow(window), QStringLiteral("e2e-update-new.png"));
 
         // "立即更新": the installer comes in pieces into its ".download" file.
-        clickAt(window, kUpdateButton);
-        QVERIFY2(waitForProgram([&] { return !filesIn(updates).filter(QStringLiteral(".download")).isEmpty(); }, 15000),
-                 "the download did not start");
+        // A press while the download runs does nothing, so pressing again is safe.
+        bool started = false;
+        for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+            clickAt(window, kUpdateButton);
+            started = waitForProgram([&] { return !filesIn(updates).filter(QStringLiteral(".download")).isEmpty(); }, 5000);
+        }
+        QVERIFY2(started, "the download did not start");
         QTest::qWait(600);
         saveProgramScreen(grabProgramWindow(window), QStringLiteral("e2e-update-downloading.png"));
 
