@@ -8,6 +8,7 @@
 #include "startup/ErrorHooks.h"
 #include "startup/Startup.h"
 #include "startup/ToolkitStart.h"
+#include "update/Updater.h"
 
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -30,6 +31,7 @@ int main(int argc, char **argv)
         // The media engine parses numbers with the C locale.
         std::setlocale(LC_NUMERIC, "C");
         tavik::installAccountScreens();
+        tavik::installUpdater();
     };
     env.window = std::make_shared<tavik::platform::QtWindowHost>();
     env.tray = std::make_shared<tavik::platform::QtTrayHost>();

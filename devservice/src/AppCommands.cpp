@@ -1,5 +1,7 @@
 // app.*: announcements, the update source and the host configuration.
 #include "Commands.h"
+#include "MediaServer.h"
+#include "UpdateServer.h"
 
 #include <cstdlib>
 
@@ -15,6 +17,17 @@ Json getAffiche(CommandContext &ctx, const Payload &)
 Json getUpdate(CommandContext &ctx, const Payload &)
 {
     Json update = ctx.catalog.app.at("update");
+    // The feed lives on the update server, which speaks HTTPS; without its
+    // certificate the address stays on the plain media server, where the
+    // check fails quietly.
+    const std::string feedUrl = update.value("update_feed_url", std::string());
+    const std::string marker = "${UPDATE_BASE}";
+    if (const auto at = feedUrl.find(marker); at != std::string::npos) {
+        const UpdateServer *server = UpdateServer::instance(ctx.catalog.app.value("update_release", Json::object()));
+        const std::string base = server ? server->base()
+                                        : "https://127.0.0.1:" + std::to_string(MediaServer::instance().port());
+        update["update_feed_url"] = feedUrl.substr(0, at) + base + feedUrl.substr(at + marker.size());
+    }
     if (const char *feed = std::getenv("TAVIK_DEVSERVICE_UPDATE_FEED"); feed && *feed)
         update["update_feed_url"] = feed;
     return Json{{"code", 0}, {"data", std::move(update)}};

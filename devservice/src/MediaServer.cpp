@@ -115,28 +115,11 @@ MediaServer::MediaServer() : m_server(std::make_unique<httplib::Server>())
     m_server->set_keep_alive_timeout(5);
     m_server->set_write_timeout(2);
     routes();
-    m_port = m_server->bind_to_any_port("127.0.0.1");
-    if (m_port <= 0)
-        throw std::runtime_error("cannot bind the media server to 127.0.0.1");
+    m_port = listenOnLoopback(*m_server, m_thread, "media server");
     m_base = "http://127.0.0.1:" + std::to_string(m_port);
-    m_thread = std::thread([this] { m_server->listen_after_bind(); });
-    // stop() only reaches a server that is already listening; a server stopped
-    // earlier would stay blocked in accept() and hang the process at exit.
-    for (int i = 0; i < 2000 && !m_server->is_running(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
-MediaServer::~MediaServer()
-{
-    {
-        std::lock_guard lock(m_stopMutex);
-        m_stopping = true;
-    }
-    m_stopCondition.notify_all();
-    m_server->stop();
-    if (m_thread.joinable())
-        m_thread.join();
-}
+MediaServer::~MediaServer() { stopListening(*m_server, m_thread, m_stop); }
 
 Json MediaServer::mediaHeaders() const
 {
@@ -155,12 +138,7 @@ std::shared_ptr<Journal> MediaServer::journal()
     return m_journal;
 }
 
-bool MediaServer::pause(int64_t ms)
-{
-    std::unique_lock lock(m_stopMutex);
-    return !m_stopCondition.wait_for(lock, std::chrono::milliseconds(std::clamp<int64_t>(ms, 0, 120000)),
-        [this] { return m_stopping; });
-}
+bool MediaServer::pause(int64_t ms) { return m_stop.pause(ms, 120000); }
 
 std::shared_ptr<const std::string> MediaServer::file(const std::string &relative)
 {

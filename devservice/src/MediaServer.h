@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Json.h"
+#include "Loopback.h"
 
 #include <condition_variable>
 #include <map>
@@ -36,6 +37,8 @@ public:
     // The headers the media addresses need, as sent in "video.play".
     Json mediaHeaders() const;
     void setJournal(std::shared_ptr<Journal> journal);
+    // Where HTTP lines go (the update server's too); null when no journal.
+    std::shared_ptr<Journal> journal();
 
     MediaServer(const MediaServer &) = delete;
     MediaServer &operator=(const MediaServer &) = delete;
@@ -44,7 +47,6 @@ private:
     MediaServer();
     void routes();
     std::shared_ptr<const std::string> file(const std::string &relative);
-    std::shared_ptr<Journal> journal();
     // Sleeps up to ms; returns false when the server is stopping.
     bool pause(int64_t ms);
 
@@ -61,9 +63,7 @@ private:
     std::mutex m_journalMutex;
     std::shared_ptr<Journal> m_journal;
 
-    std::mutex m_stopMutex;
-    std::condition_variable m_stopCondition;
-    bool m_stopping = false;
+    StopSignal m_stop;
 };
 
 // Folder of libostrel_bridge.so itself (not of the program that loaded it).

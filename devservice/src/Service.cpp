@@ -5,6 +5,7 @@
 #include "Journal.h"
 #include "MediaServer.h"
 #include "Scenario.h"
+#include "UpdateServer.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -76,6 +77,9 @@ std::unique_ptr<Service> Service::create(const std::string &clientName, const st
     if (catalogDir.empty())
         catalogDir = libraryDirectory() + "/devservice-catalog";
     std::unique_ptr<Service> service(new Service(Catalog::get(catalogDir, media.mediaDir(), placeholders), media));
+    // Started with the media server, so that both are up before the program's
+    // first page and a test sees the same threads throughout.
+    UpdateServer::instance(service->m_catalog->app.value("update_release", Json::object()));
     service->m_clientName = clientName;
     service->m_appVersion = appVersion;
     if (const std::string path = envText("TAVIK_DEVSERVICE_SCENARIO"); !path.empty())

@@ -3,6 +3,7 @@
 // pointer's rest hides the controls and the cursor, and the back button
 // returns to the home page with the player gone.
 #include "AppProcess.h"
+#include "ProgramWindow.h"
 #include "StandInJournal.h"
 
 #include <QDir>
@@ -18,43 +19,6 @@ using namespace tavik;
 using namespace tavik::test;
 
 namespace {
-
-QString xdotool(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), args);
-    p.waitForFinished(5000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-// The program's window: the one of 1280 × 760 that its process shows.
-QRect findWindow(qint64 pid)
-{
-    const QStringList ids = xdotool({"search", "--onlyvisible", "--pid", QString::number(pid)}).split('\n');
-    for (const QString &id : ids) {
-        if (id.isEmpty())
-            continue;
-        QHash<QString, int> g;
-        for (const QString &line : xdotool({"getwindowgeometry", "--shell", id}).split('\n'))
-            g.insert(line.section('=', 0, 0), line.section('=', 1).toInt());
-        if (g.value("WIDTH") == 1280 && g.value("HEIGHT") == 760)
-            return QRect(g.value("X"), g.value("Y"), 1280, 760);
-    }
-    return {};
-}
-
-QImage grab(const QRect &window)
-{
-    QScreen *screen = QGuiApplication::primaryScreen();
-    return screen->grabWindow(0, window.x(), window.y(), window.width(), window.height()).toImage();
-}
-
-void save(const QImage &image, const QString &name)
-{
-    const QString dir = QStringLiteral(TAVIK_BUILD_BIN_DIR "/../tests/screens");
-    QDir().mkpath(dir);
-    image.save(dir + QLatin1Char('/') + name);
-}
 
 // The share of pixels in `area` that differ clearly from `ground` (the
 // page's background, or the player's black).
@@ -89,17 +53,6 @@ double meanLuma(const QImage &image, const QRect &area)
     return n ? sum / n : 0;
 }
 
-void click(const QRect &window, QPoint at)
-{
-    xdotool({"mousemove", QString::number(window.x() + at.x()), QString::number(window.y() + at.y())});
-    xdotool({"click", "1"});
-}
-
-void moveTo(const QRect &window, QPoint at)
-{
-    xdotool({"mousemove", QString::number(window.x() + at.x()), QString::number(window.y() + at.y())});
-}
-
 QStringList threadNames(qint64 pid)
 {
     QStringList names;
@@ -126,25 +79,10 @@ QStringList extraThreads(QStringList before, const QStringList &now)
     return extra;
 }
 
-// Polls (real time: another process) until `pred` holds.
-bool waitFor(const std::function<bool()> &pred, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeoutMs) {
-        if (pred())
-            return true;
-        QTest::qWait(100);
-    }
-    return pred();
-}
-
 // The player area of the watch page: below the 64 px title bar, above the 52 px row.
 const QRect kVideoArea(0, 64, 1280, 760 - 64 - 52);
 // The banner's "播放正片" on the home page at 1280 × 760.
 const QPoint kBannerPlay(250, 596);
-// The announcement dialog's close button, the dialog centred in 1280 × 760.
-const QPoint kAnnouncementClose(858, 183);
 // The watch page's "返回".
 const QPoint kBack(48, 32);
 
@@ -168,37 +106,29 @@ private slots:
         QVERIFY(app.waitForAppLog([](const QStringList &lines) { return lines.join('\n').contains("BOOT runApp.ok"); }));
         const qint64 pid = app.process().processId();
         QRect window;
-        QVERIFY(waitFor([&] { return !(window = findWindow(pid)).isEmpty(); }, 15000));
+        QVERIFY(waitForProgram([&] { return !(window = findProgramWindow(pid)).isEmpty(); }, 15000));
 
         // The home page has its banners.
-        QVERIFY(waitFor([&] { return litShare(grab(window), QRect(200, 100, 800, 300), QColor(0x21, 0x24, 0x26)) > 0.3; }, 30000));
+        QVERIFY(waitForProgram([&] { return litShare(grabProgramWindow(window), QRect(200, 100, 800, 300), QColor(0x21, 0x24, 0x26)) > 0.3; }, 30000));
         // The start-up announcement comes over the home page: close it first.
-        QVERIFY(app.waitForAppLog([](const QStringList &lines) {
-            const QString text = lines.join('\n');
-            return text.contains("HOME affiche.load.ok") || text.contains("HOME affiche.load.empty")
-                || text.contains("HOME affiche.load.error");
-        }));
-        if (app.appLog().join('\n').contains("HOME affiche.load.ok")) {
-            QTest::qWait(500);
-            click(window, kAnnouncementClose);
-        }
+        QVERIFY(closeStartupAnnouncement(app, window));
         QTest::qWait(500);
-        const QImage home = grab(window);
-        save(home, QStringLiteral("e2e-home.png"));
+        const QImage home = grabProgramWindow(window);
+        saveProgramScreen(home, QStringLiteral("e2e-home.png"));
         const QStringList threadsAtHome = threadNames(pid);
 
         // "播放正片": the watch page opens and its player starts.
         const QString probe = app.data().file(QStringLiteral("probe.log"));
-        click(window, kBannerPlay);
-        QVERIFY2(waitFor([&] { return app.data().lines(QStringLiteral("probe.log")).join('\n').contains("BOOT norrow"); }, 10000),
+        clickAt(window, kBannerPlay);
+        QVERIFY2(waitForProgram([&] { return app.data().lines(QStringLiteral("probe.log")).join('\n').contains("BOOT norrow"); }, 10000),
                  "the watch page's player did not start");
         QTest::qWait(1000);
-        save(grab(window), QStringLiteral("e2e-opened.png"));
+        saveProgramScreen(grabProgramWindow(window), QStringLiteral("e2e-opened.png"));
 
         // The picture is there, not black.
-        const bool pictured = waitFor([&] { return litShare(grab(window), kVideoArea) > 0.25; }, 30000);
-        const QImage playing = grab(window);
-        save(playing, QStringLiteral("e2e-playing.png"));
+        const bool pictured = waitForProgram([&] { return litShare(grabProgramWindow(window), kVideoArea) > 0.25; }, 30000);
+        const QImage playing = grabProgramWindow(window);
+        saveProgramScreen(playing, QStringLiteral("e2e-playing.png"));
         bool asked = false;
         for (const auto &line : readStandInJournal(journal))
             asked = asked || (line.is_object() && line.value("command", "") == "video.play");
@@ -207,11 +137,11 @@ private slots:
         QVERIFY2(pictured, "the video area stayed black");
 
         // The pointer rests over the video: the controls and the cursor go.
-        moveTo(window, QPoint(640, 300));
-        moveTo(window, QPoint(660, 320));
+        movePointerTo(window, QPoint(640, 300));
+        movePointerTo(window, QPoint(660, 320));
         const QRect barStrip(0, 760 - 52 - 40, 1280, 36);
-        const double withControls = meanLuma(grab(window), barStrip);
-        if (!waitFor([&] { return app.data().lines(QStringLiteral("probe.log")).join('\n').contains("visible=false"); },
+        const double withControls = meanLuma(grabProgramWindow(window), barStrip);
+        if (!waitForProgram([&] { return app.data().lines(QStringLiteral("probe.log")).join('\n').contains("visible=false"); },
                      10000)) {
             const QStringList lines = app.data().lines(QStringLiteral("probe.log"));
             QFAIL(qPrintable(QStringLiteral("the cursor was not hidden; the player log ends:\n")
@@ -219,15 +149,15 @@ private slots:
         }
         // The next frame drops the bar's shade.
         QImage rested;
-        const bool shadeGone = waitFor([&] { return meanLuma(rested = grab(window), barStrip) > withControls + 4; }, 3000);
-        save(rested, QStringLiteral("e2e-rested.png"));
+        const bool shadeGone = waitForProgram([&] { return meanLuma(rested = grabProgramWindow(window), barStrip) > withControls + 4; }, 3000);
+        saveProgramScreen(rested, QStringLiteral("e2e-rested.png"));
         QVERIFY2(shadeGone, "the control bar's shade is still there");
 
         // Back: the home page again, the player released and silent.
-        click(window, kBack);
-        QVERIFY(waitFor([&] { return meanLuma(grab(window), QRect(0, 0, 1280, 64)) - meanLuma(home, QRect(0, 0, 1280, 64)) < 3; }, 10000));
-        save(grab(window), QStringLiteral("e2e-back-home.png"));
-        QVERIFY2(waitFor([&] { return extraThreads(threadsAtHome, threadNames(pid)).isEmpty(); }, 10000),
+        clickAt(window, kBack);
+        QVERIFY(waitForProgram([&] { return meanLuma(grabProgramWindow(window), QRect(0, 0, 1280, 64)) - meanLuma(home, QRect(0, 0, 1280, 64)) < 3; }, 10000));
+        saveProgramScreen(grabProgramWindow(window), QStringLiteral("e2e-back-home.png"));
+        QVERIFY2(waitForProgram([&] { return extraThreads(threadsAtHome, threadNames(pid)).isEmpty(); }, 10000),
                  qPrintable(QStringLiteral("threads left over: ")
                             + extraThreads(threadsAtHome, threadNames(pid)).join(QStringLiteral(", "))));
         QFile log(probe);

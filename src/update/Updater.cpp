@@ -1,0 +1,24 @@
+#include "Updater.h"
+
+#include "UpdateCheck.h"
+#include "services/AppService.h"
+#include "shell/HeaderMenuHooks.h"
+#include "shell/RootNavigator.h"
+
+#include <QUrl>
+
+namespace tavik {
+
+namespace {
+const QUrl kUpdateDialogUrl(QStringLiteral("qrc:/qt/qml/Tavik/Update/UpdateDialog.qml"));
+} // namespace
+
+void installUpdater()
+{
+    // Every dialog goes on the root navigator, whoever asks for it; a click
+    // beside the update dialog does not close it.
+    setUpdateDialogOpener([](QQuickItem *) { RootNavigator::instance()->showDialog(kUpdateDialogUrl, {}, false); });
+    setSilentUpdateCheck([] { return runSilentUpdateCheck(AppService::instance()); });
+}
+
+} // namespace tavik

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "AppProcess.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QHash>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QRect>
+#include <QScreen>
+#include <QStringList>
+#include <QtTest>
+#include <functional>
+
+namespace tavik::test {
+
+// The real program's window on the test's X display, driven with xdotool
+// like a viewer's pointer.
+
+inline QString xdotool(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    p.waitForFinished(5000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// The program's window: the one of 1280 × 760 that its process shows.
+inline QRect findProgramWindow(qint64 pid)
+{
+    const QStringList ids = xdotool({"search", "--onlyvisible", "--pid", QString::number(pid)}).split('\n');
+    for (const QString &id : ids) {
+        if (id.isEmpty())
+            continue;
+        QHash<QString, int> g;
+        for (const QString &line : xdotool({"getwindowgeometry", "--shell", id}).split('\n'))
+            g.insert(line.section('=', 0, 0), line.section('=', 1).toInt());
+        if (g.value("WIDTH") == 1280 && g.value("HEIGHT") == 760)
+            return QRect(g.value("X"), g.value("Y"), 1280, 760);
+    }
+    return {};
+}
+
+inline QImage grabProgramWindow(const QRect &window)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    return screen->grabWindow(0, window.x(), window.y(), window.width(), window.height()).toImage();
+}
+
+// Saved under build/tests/screens/.
+inline void saveProgramScreen(const QImage &image, const QString &name)
+{
+    const QString dir = QStringLiteral(TAVIK_BUILD_BIN_DIR "/../tests/screens");
+    QDir().mkpath(dir);
+    image.save(dir + QLatin1Char('/') + name);
+}
+
+inline void movePointerTo(const QRect &window, QPoint at)
+{
+    xdotool({"mousemove", QString::number(window.x() + at.x()), QString::number(window.y() + at.y())});
+}
+
+inline void clickAt(const QRect &window, QPoint at)
+{
+    movePointerTo(window, at);
+    xdotool({"click", "1"});
+}
+
+// Polls (real time: another process) until `pred` holds.
+inline bool waitForProgram(const std::function<bool()> &pred, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        if (pred())
+            return true;
+        QTest::qWait(100);
+    }
+    return pred();
+}
+
+// The start-up announcement comes over the home page: waits for its load
+// and closes it when it opened (its close button, the dialog centred in
+// 1280 × 760). False when the load never ended.
+inline bool closeStartupAnnouncement(AppProcess &app, const QRect &window)
+{
+    const bool ended = app.waitForAppLog([](const QStringList &lines) {
+        const QString text = lines.join('\n');
+        return text.contains("HOME affiche.load.ok") || text.contains("HOME affiche.load.empty")
+            || text.contains("HOME affiche.load.error");
+    });
+    if (ended && app.appLog().join('\n').contains("HOME affiche.load.ok")) {
+        QTest::qWait(500);
+        clickAt(window, QPoint(858, 183));
+    }
+    return ended;
+}
+
+} // namespace tavik::test
