@@ -133,7 +133,11 @@ Item {
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             visible: view.ui.controlsVisible
-            session: playerSession
+            ui: view.ui
+            hasNext: playerSession.hasNext
+            onPopoverOpenChanged: open => playerSession.setControlsPopoverOpen(open)
+            onPlayPause: playerSession.togglePlayPause()
+            onNext: playerSession.requestNextEpisode()
             HoverHandler {
                 onHoveredChanged: playerSession.setPointerOnControls(hovered)
             }

@@ -139,8 +139,8 @@ bool waitFor(const std::function<bool()> &pred, int timeoutMs)
     return pred();
 }
 
-// The player area of the watch page: below the 64 px title bar, above the 52 px row.
-const QRect kVideoArea(0, 64, 1280, 760 - 64 - 52);
+// The player area of the watch page: below the 64 px title bar, left of the 336 px side panel.
+const QRect kVideoArea(0, 64, 1280 - 336, 760 - 64);
 // The banner's "播放正片" on the home page at 1280 × 760.
 const QPoint kBannerPlay(250, 596);
 // The announcement dialog's close button, the dialog centred in 1280 × 760.
@@ -209,7 +209,8 @@ private slots:
         // The pointer rests over the video: the controls and the cursor go.
         moveTo(window, QPoint(640, 300));
         moveTo(window, QPoint(660, 320));
-        const QRect barStrip(0, 760 - 52 - 40, 1280, 36);
+        // The control row, 4 px above the player's bottom edge.
+        const QRect barStrip(0, 760 - 4 - 36, 1280 - 336, 36);
         const double withControls = meanLuma(grab(window), barStrip);
         if (!waitFor([&] { return app.data().lines(QStringLiteral("probe.log")).join('\n').contains("visible=false"); },
                      10000)) {
