@@ -33,6 +33,8 @@ Item {
         }
     }
     TapHandler {
+        // Taken on press, so the player's tap layer underneath never sees it.
+        gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: root.tapped()
     }
     ToolTip.visible: hover.hovered && root.tooltip !== ""

@@ -77,42 +77,59 @@ Item {
         }
         Item { Layout.preferredHeight: 4 }
         // The control row; its width after the padding decides what shows.
-        RowLayout {
+        // Rows (not a layout) place the groups: they follow their children's
+        // visibility even when it changed while the bar was hidden.
+        Item {
             id: row
             objectName: "player-control-row"
             Layout.fillWidth: true
             Layout.leftMargin: 12
             Layout.rightMargin: 12
             Layout.preferredHeight: 36
-            spacing: 0
+            Layout.fillHeight: false
 
-            PlayPauseButton {
-                objectName: "player-play-pause"
-                playing: bar.ui.flags.playing
-                onTapped: bar.playPause()
+            // Taps on the row that no control takes stop here, not at the
+            // player's tap layer underneath.
+            TapHandler {
+                gesturePolicy: TapHandler.ReleaseWithinBounds
             }
-            NextEpisodeButton {
-                objectName: "player-next-part"
-                available: bar.hasNext
-                onTapped: bar.next()
+            Row {
+                id: leftGroup
+                height: parent.height
+                PlayPauseButton {
+                    objectName: "player-play-pause"
+                    playing: bar.ui.flags.playing
+                    onTapped: bar.playPause()
+                }
+                NextEpisodeButton {
+                    objectName: "player-next-part"
+                    available: bar.hasNext
+                    onTapped: bar.next()
+                }
+                Item {
+                    visible: bar.layout.showTime
+                    width: 8
+                    height: 1
+                }
+                Text {
+                    objectName: "player-time"
+                    visible: bar.layout.showTime
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 112
+                    text: ControlBarRules.formatControlBarTime(bar.ui.position.positionSeconds) + " / "
+                          + ControlBarRules.formatControlBarTime(bar.ui.position.durationSeconds)
+                    color: "white"
+                    font.family: "HarmonyOS Sans SC"
+                    font.pixelSize: 13
+                    maximumLineCount: 1
+                    textFormat: Text.PlainText
+                }
             }
-            Text {
-                objectName: "player-time"
-                visible: bar.layout.showTime
-                Layout.leftMargin: 8
-                Layout.preferredWidth: 112
-                text: ControlBarRules.formatControlBarTime(bar.ui.position.positionSeconds) + " / "
-                      + ControlBarRules.formatControlBarTime(bar.ui.position.durationSeconds)
-                color: "white"
-                font.family: "HarmonyOS Sans SC"
-                font.pixelSize: 13
-                maximumLineCount: 1
-                textFormat: Text.PlainText
-            }
-            // The middle: the danmaku input, or an empty spacer.
+            // The middle: the danmaku input, or empty space.
             Item {
-                Layout.fillWidth: true
-                Layout.fillHeight: true
+                anchors.left: leftGroup.right
+                anchors.right: rightGroup.left
+                height: parent.height
                 Item {
                     objectName: "player-danmaku-input"
                     visible: bar.layout.showDanmakuInput
@@ -131,75 +148,83 @@ Item {
                     }
                 }
             }
-            MenuAnchorLabel {
-                objectName: "player-quality-menu"
-                visible: bar.layout.showQuality
-                label: qualitySlice.value.qualityLabel
-            }
-            MenuAnchorLabel {
-                objectName: "player-speed-menu"
-                visible: bar.layout.showSpeed
-                label: speedSlice.value.playbackSpeed === 1 ? "倍速" : speedSlice.value.playbackSpeed.toFixed(2) + "x"
-                active: speedSlice.value.playbackSpeed !== 1
-            }
-            MenuAnchorLabel {
-                objectName: "player-enhance-menu"
-                visible: bar.layout.showEnhance
-                label: ({ "off": "视频增强", "efficiency": "效率模式", "quality": "质量模式", "max": "极致模式" })[enhanceSlice.value.enhanceMode] ?? "视频增强"
-                active: enhanceSlice.value.enhanceMode !== "off"
-            }
-            Item {
-                objectName: "player-settings-menu"
-                implicitWidth: 36
-                implicitHeight: 36
-                HoverAnimatedIcon {
-                    anchors.centerIn: parent
-                    animation: "setting"
-                    iconName: "setting"
-                    size: 22
-                    mergePaths: true
+            Row {
+                id: rightGroup
+                anchors.right: parent.right
+                height: parent.height
+                MenuAnchorLabel {
+                    objectName: "player-quality-menu"
+                    visible: bar.layout.showQuality
+                    label: qualitySlice.value.qualityLabel
                 }
-                HoverHandler { cursorShape: Qt.PointingHandCursor }
-            }
-            Item {
-                objectName: "player-volume-control"
-                visible: bar.layout.showVolume
-                implicitWidth: 36
-                implicitHeight: 36
-                HoverAnimatedIcon {
-                    anchors.centerIn: parent
-                    visible: volumeSlice.value.volume > 0
-                    animation: "volume"
-                    iconName: "volume"
-                    size: 23
+                MenuAnchorLabel {
+                    objectName: "player-speed-menu"
+                    visible: bar.layout.showSpeed
+                    label: speedSlice.value.playbackSpeed === 1 ? "倍速" : speedSlice.value.playbackSpeed.toFixed(2) + "x"
+                    active: speedSlice.value.playbackSpeed !== 1
                 }
-                ControlBarIconBox {
-                    anchors.centerIn: parent
-                    visible: volumeSlice.value.volume <= 0
-                    iconName: "volume_muted_nofilter"
-                    iconSize: 23
-                    boxSize: 36
+                MenuAnchorLabel {
+                    objectName: "player-enhance-menu"
+                    visible: bar.layout.showEnhance
+                    label: ({ "off": "视频增强", "efficiency": "效率模式", "quality": "质量模式", "max": "极致模式" })[enhanceSlice.value.enhanceMode] ?? "视频增强"
+                    active: enhanceSlice.value.enhanceMode !== "off"
                 }
-                HoverHandler { cursorShape: Qt.PointingHandCursor }
-                TapHandler { onTapped: bar.toggleMute() }
-            }
-            Item {
-                objectName: "player-fullscreen"
-                implicitWidth: 36
-                implicitHeight: 36
-                AnimatedIconButton {
-                    anchors.fill: parent
-                    visible: !fullscreenSlice.value.fullscreen
-                    animation: "full"
-                    iconName: "fullscreen"
-                    tooltip: "全屏"
-                    size: 23
-                    onTapped: bar.toggleFullscreen()
+                Item {
+                    objectName: "player-settings-menu"
+                    implicitWidth: 36
+                    implicitHeight: 36
+                    HoverAnimatedIcon {
+                        anchors.centerIn: parent
+                        animation: "setting"
+                        iconName: "setting"
+                        size: 22
+                        mergePaths: true
+                    }
+                    HoverHandler { cursorShape: Qt.PointingHandCursor }
                 }
-                ExitFullscreenButton {
-                    anchors.fill: parent
-                    visible: fullscreenSlice.value.fullscreen
-                    onTapped: bar.toggleFullscreen()
+                Item {
+                    objectName: "player-volume-control"
+                    visible: bar.layout.showVolume
+                    implicitWidth: 36
+                    implicitHeight: 36
+                    HoverAnimatedIcon {
+                        anchors.centerIn: parent
+                        visible: volumeSlice.value.volume > 0
+                        animation: "volume"
+                        iconName: "volume"
+                        size: 23
+                    }
+                    ControlBarIconBox {
+                        anchors.centerIn: parent
+                        visible: volumeSlice.value.volume <= 0
+                        iconName: "volume_muted_nofilter"
+                        iconSize: 23
+                        boxSize: 36
+                    }
+                    HoverHandler { cursorShape: Qt.PointingHandCursor }
+                    TapHandler {
+                        gesturePolicy: TapHandler.ReleaseWithinBounds
+                        onTapped: bar.toggleMute()
+                    }
+                }
+                Item {
+                    objectName: "player-fullscreen"
+                    implicitWidth: 36
+                    implicitHeight: 36
+                    AnimatedIconButton {
+                        anchors.fill: parent
+                        visible: !fullscreenSlice.value.fullscreen
+                        animation: "full"
+                        iconName: "fullscreen"
+                        tooltip: "全屏"
+                        size: 23
+                        onTapped: bar.toggleFullscreen()
+                    }
+                    ExitFullscreenButton {
+                        anchors.fill: parent
+                        visible: fullscreenSlice.value.fullscreen
+                        onTapped: bar.toggleFullscreen()
+                    }
                 }
             }
         }

@@ -27,6 +27,8 @@ Item {
         cursorShape: Qt.PointingHandCursor
     }
     TapHandler {
+        // Taken on press, so the player's tap layer underneath never sees it.
+        gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: root.tapped()
     }
 }

@@ -26,9 +26,14 @@ Item {
         id: hover
         cursorShape: root.available ? Qt.PointingHandCursor : Qt.ArrowCursor
     }
+    // Inert without a next part, yet still taken on press: a tap here never
+    // reaches the player's tap layer underneath.
     TapHandler {
-        enabled: root.available
-        onTapped: root.tapped()
+        gesturePolicy: TapHandler.ReleaseWithinBounds
+        onTapped: {
+            if (root.available)
+                root.tapped()
+        }
     }
     ToolTip.visible: hover.hovered
     ToolTip.text: root.tooltip

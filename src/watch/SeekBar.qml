@@ -60,4 +60,8 @@ Item {
         id: hover
         cursorShape: Qt.PointingHandCursor
     }
+    // The bar takes the pointer over its whole area.
+    TapHandler {
+        gesturePolicy: TapHandler.ReleaseWithinBounds
+    }
 }

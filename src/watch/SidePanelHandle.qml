@@ -21,7 +21,7 @@ Item {
             width: parent.width + 10
             height: parent.height
             radius: 10
-            color: hover.hovered ? "#E0141618" : "#B3202326"
+            color: hover.hovered ? "#FF141618" : "#F0202326"
             Behavior on color { ColorAnimation { duration: 160 } }
         }
     }
@@ -38,6 +38,8 @@ Item {
         cursorShape: Qt.PointingHandCursor
     }
     TapHandler {
+        // Taken on press, so the player's tap layer underneath never sees it.
+        gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: handle.tapped()
     }
 }

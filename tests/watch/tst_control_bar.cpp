@@ -118,9 +118,14 @@ private slots:
         QQuickItem *next = w.item(QStringLiteral("player-next-part"));
         QTEST(next->property("available").toBool(), "available");
         QTEST(next->property("tooltip").toString(), "tooltip");
+        w.player().clearCalls();
         w.click(next);
         QTest::qWait(50);
         QTEST(w.controller->target().part, "partAfterTap");
+        // Inert, it is not a tap on the video either (the next part's opening sets the pause itself).
+        QFETCH(bool, available);
+        if (!available)
+            QVERIFY(w.player().callsStartingWith(QStringLiteral("set pause=")).isEmpty());
         // A disabled button shows no toast either: the bar never asked.
         QVERIFY(w.state().notifiers()->toast().message != QStringLiteral("没有下一集"));
     }
@@ -156,9 +161,12 @@ private slots:
         w.player().clearCalls();
         w.click(w.item(QStringLiteral("player-play-pause")));
         QTRY_VERIFY(w.player().calls().contains(QStringLiteral("set pause=yes")));
+        // The controls keep their taps: the tap layer below plays nothing again.
         for (const char *key : {"player-fullscreen", "player-settings-menu", "player-quality-menu",
-                                "player-volume-control"})
+                                "player-volume-control", "player-danmaku-input", "player-seek-bar"})
             w.click(w.item(QString::fromLatin1(key)));
+        QTest::qWait(50);
+        QCOMPARE(w.player().callsStartingWith(QStringLiteral("set pause=")), QStringList{"set pause=yes"});
         QVERIFY(shortcuts->hasActiveFocus());
     }
 };

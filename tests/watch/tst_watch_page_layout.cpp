@@ -59,8 +59,13 @@ private slots:
         QCOMPARE(handle->y(), handleTop(760, true));
         QVERIFY(shows(w->item(QStringLiteral("watch-side-panel"))));
 
+        w->play();
+        w->player().clearCalls();
         w->click(handle);
         QVERIFY(!w->controller->panel().panelOpen);
+        // The tap is the handle's alone, not the player's below it.
+        QTest::qWait(50);
+        QVERIFY(w->player().callsStartingWith(QStringLiteral("set pause=")).isEmpty());
         QCOMPARE(handle->x() + handle->width(), 1280.0);
         QCOMPARE(handle->y(), handleTop(760, false));
         // The content goes at once, the empty column narrows.
