@@ -1,4 +1,5 @@
 import QtQuick
+import Tavik.Danmaku
 import Tavik.Watch
 
 // The player of the watch page: the video and, above it, the tap layer, the
@@ -13,7 +14,7 @@ Item {
     readonly property PlayerUiNotifiers ui: playerSession.notifiers
     readonly property bool idle: ui.flags.playing && !ui.flags.buffering && !ui.flags.completed
                                  && !ui.controlsVisible
-    // Where the danmaku renderer goes; it binds to danmakuSlice.value.
+    // The danmaku renderer's slot; the renderer follows the published slice.
     readonly property Item danmakuSlot: danmakuLayer
     readonly property UiStateSelector danmakuSlice: danmakuSelector
 
@@ -106,6 +107,11 @@ Item {
                 id: danmakuSelector
                 source: view.ui
                 slice: "danmakuLayer"
+            }
+            DanmakuLayer {
+                objectName: "player-danmaku-renderer"
+                anchors.fill: parent
+                player: playerSession.playerState
             }
         }
         // 4. Buffering or finished.

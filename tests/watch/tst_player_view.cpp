@@ -31,6 +31,11 @@ private slots:
                                      "player-paused-icon", "player-control-bar", "player-decode-guide",
                                      "player-status-overlay"}));
         QVERIFY(!w.item(QStringLiteral("player-danmaku-layer"))->isEnabled());
+        // The renderer fills its slot and the session's pipeline draws through it.
+        QQuickItem *renderer = w.item(QStringLiteral("player-danmaku-renderer"));
+        QVERIFY(renderer);
+        QCOMPARE(renderer->size(), QSizeF(1280, 720));
+        QTRY_VERIFY(w.state().danmaku().danmakuRenderer);
         // The session's notifiers and video controller were there for the first bindings.
         QVERIFY(w.session()->videoController());
         QTRY_VERIFY(shortcuts->hasActiveFocus());

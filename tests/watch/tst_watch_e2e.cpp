@@ -209,8 +209,8 @@ private slots:
         // The pointer rests over the video: the controls and the cursor go.
         moveTo(window, QPoint(640, 300));
         moveTo(window, QPoint(660, 320));
-        // The control row, 4 px above the player's bottom edge.
-        const QRect barStrip(0, 760 - 4 - 36, 1280 - 336, 36);
+        // The bar's shade above its seek bar, where no control draws.
+        const QRect barStrip(0, 760 - 180 + 20, 1280 - 336, 70);
         const double withControls = meanLuma(grab(window), barStrip);
         if (!waitFor([&] { return app.data().lines(QStringLiteral("probe.log")).join('\n').contains("visible=false"); },
                      10000)) {
