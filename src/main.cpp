@@ -9,6 +9,7 @@
 #include "startup/Startup.h"
 #include "startup/ToolkitStart.h"
 #include "update/Updater.h"
+#include "watch/IconFonts.h"
 
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -36,7 +37,11 @@ int main(int argc, char **argv)
     env.window = std::make_shared<tavik::platform::QtWindowHost>();
     env.tray = std::make_shared<tavik::platform::QtTrayHost>();
     env.warmUpBridge = tavik::warmUpBridge;
-    env.runRootView = [host = env.window](QQuickWindow *window) { tavik::RootView::run(window, host.get()); };
+    env.runRootView = [host = env.window](QQuickWindow *window) {
+        // The views name the icon fonts by family: they must be there first.
+        tavik::IconFonts::load();
+        tavik::RootView::run(window, host.get());
+    };
     env.failStartup = [](int code) { tavik::platform::exitProcess(code); };
 
     try {

@@ -12,7 +12,10 @@ class PlayerViewState;
 // The player view's danmaku layer: a renderer over the video area that
 // attaches itself to the player and takes new options whenever the
 // published danmaku slice or its own size changes.
-class DanmakuLayer : public DanmakuRenderer {
+// The base is named with its namespace: QML's type registration reads the
+// name as written and would not find the renderer otherwise, leaving the
+// layer without a base type for the views that place it.
+class DanmakuLayer : public tavik::DanmakuRenderer {
     Q_OBJECT
     QML_ELEMENT
     // The player view's state object (a PlayerViewState).

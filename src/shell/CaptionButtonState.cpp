@@ -3,9 +3,7 @@
 #include "ShellServices.h"
 #include "WindowControls.h"
 #include "platform/WindowHost.h"
-#include "time/Clock.h"
-
-#include <QDebug>
+#include "log/DebugLine.h"
 
 namespace tavik {
 
@@ -92,9 +90,8 @@ void CaptionButtonState::activate(QQuickItem *context)
     case Maximize:
         WindowControls::instance()->toggleMaximized();
         refreshCaptionMaximizeState();
-        qDebug().noquote() << Clock::instance().now().toString(Qt::ISODateWithMs)
-                                  + QStringLiteral(" HOME_WINDOW_MAXIMIZE active=")
-                                  + (m_maximized ? QStringLiteral("true") : QStringLiteral("false"));
+        writeDebugLine(QStringLiteral("HOME_WINDOW_MAXIMIZE active=")
+                       + (m_maximized ? QStringLiteral("true") : QStringLiteral("false")));
         return;
     case Minimize:
         WindowControls::instance()->minimize();

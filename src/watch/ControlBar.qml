@@ -1,12 +1,47 @@
 import QtQuick
+import QtQuick.Layouts
 import Tavik.Watch
 
-// The strip of controls along the bottom of the player.
+// The strip of controls along the bottom of the player: the seek bar over
+// the control row, on a gradient that darkens towards the bottom. It holds
+// no state: it builds from the player's notifiers and hands every action to
+// its owner through the signals below, one per callback of the player.
+// What the row shows depends on its width (ControlBarRules.layoutFor).
 Item {
     id: bar
     objectName: "player-control-bar"
-    required property PlayerSession session
-    readonly property PlayerUiNotifiers ui: session.notifiers
+    required property PlayerUiNotifiers ui
+    // The page has a next part; without one the next button is inert.
+    property bool hasNext: false
+    readonly property controlBarLayout layout: ControlBarRules.layoutFor(row.width)
+    readonly property seekBarInputs seek: ControlBarRules.seekBarInputs(ui.position)
+
+    signal popoverOpenChanged(bool open)
+    signal playPause()
+    signal next()
+    signal seekUpdate(real ms)
+    signal seekEnd(real ms)
+    signal volumeChanged(real volume, bool immediate)
+    signal toggleMute()
+    signal speedSelected(real speed)
+    signal qualitySelected(var option, bool remember)
+    signal danmakuToggle()
+    signal danmakuColor(int color)
+    signal danmakuAreaPercent(int percent)
+    signal danmakuFontSize(real size)
+    signal danmakuSpeed(int speed)
+    signal danmakuOpacityPercent(int percent)
+    signal danmakuFpsLimit(int fps)
+    signal externalDanmakuReload()
+    signal externalDanmakuSettings()
+    signal externalDanmakuDisable()
+    signal introSkipChanged(introSkipSetting setting)
+    signal skipIntroNow()
+    signal decodeModeSelected(string mode)
+    signal decodeReminderChanged(bool on)
+    signal enhanceModeSelected(string mode)
+    signal toggleFullscreen()
+    signal sendDanmaku()
 
     height: 180
 
@@ -17,48 +52,181 @@ Item {
             GradientStop { position: 1.0; color: "#FF000000" }
         }
     }
-    Row {
-        x: 12
-        y: parent.height - 4 - height
-        height: 36
+
+    UiStateSelector { id: qualitySlice; source: bar.ui; slice: "qualityMenu" }
+    UiStateSelector { id: speedSlice; source: bar.ui; slice: "speedMenu" }
+    UiStateSelector { id: enhanceSlice; source: bar.ui; slice: "enhanceMenu" }
+    UiStateSelector { id: volumeSlice; source: bar.ui; slice: "volume" }
+    UiStateSelector { id: fullscreenSlice; source: bar.ui; slice: "fullscreen" }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.topMargin: 86
+        anchors.bottomMargin: 4
         spacing: 0
 
-        Item {
-            objectName: "player-play-pause"
-            width: 36
-            height: 36
-            PlayerSvgIcon {
-                anchors.centerIn: parent
-                name: bar.ui.flags.playing ? "pause" : "play"
-                size: 24
-            }
-            HoverHandler { cursorShape: Qt.PointingHandCursor }
-            TapHandler { onTapped: bar.session.togglePlayPause() }
+        Item { Layout.fillHeight: true }
+        SeekBar {
+            objectName: "player-seek-bar"
+            Layout.fillWidth: true
+            playedFraction: bar.seek.playedFraction
+            bufferedFraction: bar.seek.bufferedFraction
+            durationMs: bar.seek.durationMs
+            onSeekUpdate: ms => bar.seekUpdate(ms)
+            onSeekEnd: ms => bar.seekEnd(ms)
         }
+        Item { Layout.preferredHeight: 4 }
+        // The control row; its width after the padding decides what shows.
+        // Rows (not a layout) place the groups: they follow their children's
+        // visibility even when it changed while the bar was hidden.
         Item {
-            objectName: "player-next-part"
-            width: 36
-            height: 36
-            opacity: bar.session.hasNext ? 1 : 0.4
-            PlayerSvgIcon {
-                anchors.centerIn: parent
-                name: "next"
-                size: 24
-            }
-            HoverHandler { cursorShape: bar.session.hasNext ? Qt.PointingHandCursor : Qt.ArrowCursor }
+            id: row
+            objectName: "player-control-row"
+            Layout.fillWidth: true
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+            Layout.preferredHeight: 36
+            Layout.fillHeight: false
+
+            // Taps on the row that no control takes stop here, not at the
+            // player's tap layer underneath.
             TapHandler {
-                enabled: bar.session.hasNext
-                onTapped: bar.session.requestNextEpisode()
+                gesturePolicy: TapHandler.ReleaseWithinBounds
             }
-        }
-        Text {
-            anchors.verticalCenter: parent.verticalCenter
-            leftPadding: 8
-            text: bar.session.formatPlaybackTime(bar.ui.position.positionSeconds) + " / "
-                  + bar.session.formatPlaybackTime(bar.ui.position.durationSeconds)
-            color: "white"
-            font.pixelSize: 13
-            textFormat: Text.PlainText
+            Row {
+                id: leftGroup
+                height: parent.height
+                PlayPauseButton {
+                    objectName: "player-play-pause"
+                    playing: bar.ui.flags.playing
+                    onTapped: bar.playPause()
+                }
+                NextEpisodeButton {
+                    objectName: "player-next-part"
+                    available: bar.hasNext
+                    onTapped: bar.next()
+                }
+                Item {
+                    visible: bar.layout.showTime
+                    width: 8
+                    height: 1
+                }
+                Text {
+                    objectName: "player-time"
+                    visible: bar.layout.showTime
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 112
+                    text: ControlBarRules.formatControlBarTime(bar.ui.position.positionSeconds) + " / "
+                          + ControlBarRules.formatControlBarTime(bar.ui.position.durationSeconds)
+                    color: "white"
+                    font.family: "HarmonyOS Sans SC"
+                    font.pixelSize: 13
+                    maximumLineCount: 1
+                    textFormat: Text.PlainText
+                }
+            }
+            // The middle: the danmaku input, or empty space.
+            Item {
+                anchors.left: leftGroup.right
+                anchors.right: rightGroup.left
+                height: parent.height
+                Item {
+                    objectName: "player-danmaku-input"
+                    visible: bar.layout.showDanmakuInput
+                    anchors.centerIn: parent
+                    width: Math.min(506, parent.width)
+                    height: parent.height
+                    Rectangle {
+                        anchors.fill: parent
+                        anchors.leftMargin: 20
+                        anchors.rightMargin: 12
+                        anchors.topMargin: 2
+                        anchors.bottomMargin: 2
+                        radius: height / 2
+                        color: "#33FFFFFF"
+                        border.color: "#22FFFFFF"
+                    }
+                }
+            }
+            Row {
+                id: rightGroup
+                anchors.right: parent.right
+                height: parent.height
+                MenuAnchorLabel {
+                    objectName: "player-quality-menu"
+                    visible: bar.layout.showQuality
+                    label: qualitySlice.value.qualityLabel
+                }
+                MenuAnchorLabel {
+                    objectName: "player-speed-menu"
+                    visible: bar.layout.showSpeed
+                    label: speedSlice.value.playbackSpeed === 1 ? "倍速" : speedSlice.value.playbackSpeed.toFixed(2) + "x"
+                    active: speedSlice.value.playbackSpeed !== 1
+                }
+                MenuAnchorLabel {
+                    objectName: "player-enhance-menu"
+                    visible: bar.layout.showEnhance
+                    label: ({ "off": "视频增强", "efficiency": "效率模式", "quality": "质量模式", "max": "极致模式" })[enhanceSlice.value.enhanceMode] ?? "视频增强"
+                    active: enhanceSlice.value.enhanceMode !== "off"
+                }
+                Item {
+                    objectName: "player-settings-menu"
+                    implicitWidth: 36
+                    implicitHeight: 36
+                    HoverAnimatedIcon {
+                        anchors.centerIn: parent
+                        animation: "setting"
+                        iconName: "setting"
+                        size: 22
+                        mergePaths: true
+                    }
+                    HoverHandler { cursorShape: Qt.PointingHandCursor }
+                }
+                Item {
+                    objectName: "player-volume-control"
+                    visible: bar.layout.showVolume
+                    implicitWidth: 36
+                    implicitHeight: 36
+                    HoverAnimatedIcon {
+                        anchors.centerIn: parent
+                        visible: volumeSlice.value.volume > 0
+                        animation: "volume"
+                        iconName: "volume"
+                        size: 23
+                    }
+                    ControlBarIconBox {
+                        anchors.centerIn: parent
+                        visible: volumeSlice.value.volume <= 0
+                        iconName: "volume_muted_nofilter"
+                        iconSize: 23
+                        boxSize: 36
+                    }
+                    HoverHandler { cursorShape: Qt.PointingHandCursor }
+                    TapHandler {
+                        gesturePolicy: TapHandler.ReleaseWithinBounds
+                        onTapped: bar.toggleMute()
+                    }
+                }
+                Item {
+                    objectName: "player-fullscreen"
+                    implicitWidth: 36
+                    implicitHeight: 36
+                    AnimatedIconButton {
+                        anchors.fill: parent
+                        visible: !fullscreenSlice.value.fullscreen
+                        animation: "full"
+                        iconName: "fullscreen"
+                        tooltip: "全屏"
+                        size: 23
+                        onTapped: bar.toggleFullscreen()
+                    }
+                    ExitFullscreenButton {
+                        anchors.fill: parent
+                        visible: fullscreenSlice.value.fullscreen
+                        onTapped: bar.toggleFullscreen()
+                    }
+                }
+            }
         }
     }
 }

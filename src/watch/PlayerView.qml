@@ -1,4 +1,5 @@
 import QtQuick
+import Tavik.Danmaku
 import Tavik.Watch
 
 // The player of the watch page: the video and, above it, the tap layer, the
@@ -13,7 +14,7 @@ Item {
     readonly property PlayerUiNotifiers ui: playerSession.notifiers
     readonly property bool idle: ui.flags.playing && !ui.flags.buffering && !ui.flags.completed
                                  && !ui.controlsVisible
-    // Where the danmaku renderer goes; it binds to danmakuSlice.value.
+    // The danmaku renderer's slot; the renderer follows the published slice.
     readonly property Item danmakuSlot: danmakuLayer
     readonly property UiStateSelector danmakuSlice: danmakuSelector
 
@@ -107,6 +108,11 @@ Item {
                 source: view.ui
                 slice: "danmakuLayer"
             }
+            DanmakuLayer {
+                objectName: "player-danmaku-renderer"
+                anchors.fill: parent
+                player: playerSession.playerState
+            }
         }
         // 4. Buffering or finished.
         BufferingOverlay {
@@ -133,7 +139,11 @@ Item {
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             visible: view.ui.controlsVisible
-            session: playerSession
+            ui: view.ui
+            hasNext: playerSession.hasNext
+            onPopoverOpenChanged: open => playerSession.setControlsPopoverOpen(open)
+            onPlayPause: playerSession.togglePlayPause()
+            onNext: playerSession.requestNextEpisode()
             HoverHandler {
                 onHoveredChanged: playerSession.setPointerOnControls(hovered)
             }

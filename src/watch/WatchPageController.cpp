@@ -30,6 +30,8 @@ WatchPageController::WatchPageController(VideoInfo video, int episodeNumber, std
 
 WatchPageController::~WatchPageController() { m_autoStartTimer.cancel(); }
 
+platform::WindowHost *WatchPageController::windowHost() const { return m_window.data(); }
+
 bool WatchPageController::hasNextPart() const
 {
     return nextPartOf(m_target.video, m_target.part, m_target.line).has_value();

@@ -56,6 +56,8 @@ public:
     QSizeF videoSize() const { return m_videoSize; }
     std::optional<int> savedWindowWidth() const { return m_savedWindowWidth; }
     bool isDisposed() const { return m_disposed; }
+    // The window the page lives in; null in some tests.
+    platform::WindowHost *windowHost() const;
 
     // --- the detail ---
     void applyDetail(const VideoInfo &detail);

@@ -1,123 +1,13 @@
 // The player view on the scripted fake player: its layers in order, the
 // overlays that follow the flags, the controls and the pointer hiding while
 // it plays, the tap layer and the resume pill.
-#include "AwaitTask.h"
-#include "FakeClock.h"
-#include "PlayerSession.h"
-#include "SessionTestSupport.h"
-#include "WatchPageController.h"
-#include "playback/log/PlayerLogWriter.h"
-#include "playback/session/PlayerViewState.h"
+#include "PlayerViewFixture.h"
 #include "playback/ui/NativeCursor.h"
 #include "playback/ui/PlayerUiPublisher.h"
-#include "settings/SettingsStore.h"
-
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QtTest>
 
 using namespace tavik;
 using namespace tavik::test;
 using namespace std::chrono_literals;
-
-namespace {
-
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-bool shows(QQuickItem *item) { return item && item->isVisible(); }
-
-VideoInfo title()
-{
-    VideoInfo video;
-    video.id = QStringLiteral("1001");
-    video.name = QStringLiteral("星海");
-    video.lines = {PlayLine{"a", "线路一", {"第1集", "第2集"}}};
-    return video;
-}
-
-// A player view in a window of its own, its session on fakes.
-struct PlayerWindow {
-    VirtualTime time;
-    TempDataDir data;
-    EventList events = std::make_shared<QStringList>();
-    std::shared_ptr<FakeMediaPlayerFactory> factory = std::make_shared<FakeMediaPlayerFactory>();
-    std::unique_ptr<WatchPageController> controller;
-    QQmlEngine engine;
-    std::unique_ptr<QQuickWindow> window;
-    std::unique_ptr<QQuickItem> view;
-
-    explicit PlayerWindow(std::optional<QString> part)
-    {
-        SettingsStore::instance().resetForTest();
-        SessionDependencies deps;
-        deps.ensureMediaEngine = [] {};
-        deps.playerFactory = factory.get();
-        const QString base = data.base();
-        deps.playerLogFile = [base] { return base + QStringLiteral("/probe.log"); };
-        deps.prepareMediaCacheDir = [base] { return base + QStringLiteral("/cache"); };
-        deps.needsCompatibilityDecoding = [] { return false; };
-        auto list = events;
-        auto wake = std::make_shared<FakeWakeLock::Script>();
-        deps.displayWakeLock = [list, wake] { return std::make_unique<FakeWakeLock>(list, wake); };
-        deps.currentViewerSession = [] { return emptySession(); };
-        PlayerSession::setDefaultDependencies(deps);
-
-        controller = std::make_unique<WatchPageController>(title(), 1, QStringLiteral("a"), part);
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        window = std::make_unique<QQuickWindow>();
-        window->resize(1280, 720);
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Tavik/Watch/PlayerView.qml")));
-        QObject *object = component.createWithInitialProperties(
-            {{QStringLiteral("controller"), QVariant::fromValue(controller.get())}});
-        if (!object)
-            qWarning() << component.errors();
-        view.reset(qobject_cast<QQuickItem *>(object));
-        if (!view)
-            return;
-        view->setParentItem(window->contentItem());
-        view->setSize(QSizeF(1280, 720));
-        window->show();
-    }
-    ~PlayerWindow()
-    {
-        view.reset();
-        PlayerSession::setDefaultDependencies({});
-        PlayerLogWriter::instance().waitForWrites(5s);
-    }
-
-    PlayerSession *session() const { return view->property("session").value<PlayerSession *>(); }
-    PlayerViewState &state() const { return *session()->state(); }
-    FakeMediaPlayer &player() const { return *factory->last(); }
-    QQuickItem *item(const QString &name) const { return findItem(view.get(), name); }
-
-    void play()
-    {
-        awaitTask(player().play());
-        player().emitProperty("core-idle", false);
-        player().emitProperty("paused-for-cache", false);
-        player().emitProperty("pause", false);
-    }
-    void click(QQuickItem *target)
-    {
-        const QPoint at = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
-        QTest::mouseClick(window.get(), Qt::LeftButton, {}, at);
-    }
-};
-
-} // namespace
 
 class TestPlayerView : public QObject {
     Q_OBJECT
@@ -141,6 +31,11 @@ private slots:
                                      "player-paused-icon", "player-control-bar", "player-decode-guide",
                                      "player-status-overlay"}));
         QVERIFY(!w.item(QStringLiteral("player-danmaku-layer"))->isEnabled());
+        // The renderer fills its slot and the session's pipeline draws through it.
+        QQuickItem *renderer = w.item(QStringLiteral("player-danmaku-renderer"));
+        QVERIFY(renderer);
+        QCOMPARE(renderer->size(), QSizeF(1280, 720));
+        QTRY_VERIFY(w.state().danmaku().danmakuRenderer);
         // The session's notifiers and video controller were there for the first bindings.
         QVERIFY(w.session()->videoController());
         QTRY_VERIFY(shortcuts->hasActiveFocus());

@@ -79,8 +79,8 @@ QStringList extraThreads(QStringList before, const QStringList &now)
     return extra;
 }
 
-// The player area of the watch page: below the 64 px title bar, above the 52 px row.
-const QRect kVideoArea(0, 64, 1280, 760 - 64 - 52);
+// The player area of the watch page: below the 64 px title bar, left of the 336 px side panel.
+const QRect kVideoArea(0, 64, 1280 - 336, 760 - 64);
 // The banner's "播放正片" on the home page at 1280 × 760.
 const QPoint kBannerPlay(250, 596);
 // The watch page's "返回".
@@ -139,7 +139,8 @@ private slots:
         // The pointer rests over the video: the controls and the cursor go.
         movePointerTo(window, QPoint(640, 300));
         movePointerTo(window, QPoint(660, 320));
-        const QRect barStrip(0, 760 - 52 - 40, 1280, 36);
+        // The bar's shade above its seek bar, where no control draws.
+        const QRect barStrip(0, 760 - 180 + 20, 1280 - 336, 70);
         const double withControls = meanLuma(grabProgramWindow(window), barStrip);
         if (!waitForProgram([&] { return app.data().lines(QStringLiteral("probe.log")).join('\n').contains("visible=false"); },
                      10000)) {

@@ -1,7 +1,7 @@
 // The watch page's controller and state: the auto-start wait, the detail,
 // line and episode switches, the window fit and the numbered detail loads.
 #include "FakeClock.h"
-#include "FakeWindowHost.h"
+#include "RecordingWindowHost.h"
 #include "WatchPageController.h"
 #include "WatchPageState.h"
 #include "WatchTargets.h"
@@ -209,7 +209,7 @@ private slots:
     void windowFitsTheVideo()
     {
         VirtualTime time;
-        FakeWindowHost window;
+        RecordingWindowHost window;
         WatchPageController c(card(), 1, QStringLiteral("a"), QStringLiteral("第1集"), &window);
         c.setVideoSize(QSizeF(1920, 1080));
         c.toggleSidePanel();
@@ -240,7 +240,7 @@ private slots:
     {
         QFETCH(QString, reason);
         VirtualTime time;
-        FakeWindowHost window;
+        RecordingWindowHost window;
         WatchPageController c(card(), 1, QStringLiteral("a"), QStringLiteral("第1集"), &window);
         if (reason != "no video size")
             c.setVideoSize(QSizeF(1920, 1080));

@@ -8,8 +8,10 @@
 namespace tavik::test {
 
 // A window manager that only remembers: its size, maximised, always-on-top
-// and fullscreen flags, and every call as a line ("setSize 1145x760").
-class FakeWindowHost final : public platform::WindowHost {
+// and fullscreen flags, and every call as a line ("setSize 1145x760"). Its
+// name differs from the shared FakeWindowHost's: two classes of one name
+// linked into one test take each other's methods.
+class RecordingWindowHost final : public platform::WindowHost {
 public:
     QSize windowSize{1280, 760};
     bool maximized = false;

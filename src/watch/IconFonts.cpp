@@ -1,0 +1,62 @@
+#include "IconFonts.h"
+
+#include <QFontDatabase>
+#include <QLoggingCategory>
+#include <QQmlEngine>
+
+namespace tavik {
+
+namespace {
+Q_LOGGING_CATEGORY(lcIconFonts, "tavik.watch.fonts", QtWarningMsg)
+
+struct LoadedFont {
+    QString family;
+    bool shipped = false;
+};
+
+LoadedFont addFont(const QString &path, const QString &knownFamily)
+{
+    const int id = QFontDatabase::addApplicationFont(path);
+    const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
+    if (families.isEmpty()) {
+        qCWarning(lcIconFonts) << "icon font not added:" << path;
+        return {knownFamily, false};
+    }
+    return {families.first(), true};
+}
+
+const LoadedFont &material()
+{
+    static const LoadedFont font = addFont(QStringLiteral(":/tavik/assets/fonts/material-icons/MaterialIcons-Regular.ttf"),
+                                           QStringLiteral("Material Icons"));
+    return font;
+}
+
+const LoadedFont &lucide()
+{
+    static const LoadedFont font =
+        addFont(QStringLiteral(":/tavik/assets/fonts/lucide/lucide.ttf"), QStringLiteral("lucide"));
+    return font;
+}
+} // namespace
+
+IconFonts *IconFonts::create(QQmlEngine *, QJSEngine *)
+{
+    static IconFonts *fonts = new IconFonts;
+    QQmlEngine::setObjectOwnership(fonts, QQmlEngine::CppOwnership);
+    return fonts;
+}
+
+void IconFonts::load()
+{
+    material();
+    lucide();
+}
+
+QString IconFonts::materialFamily() { return material().family; }
+
+QString IconFonts::lucideFamily() { return lucide().family; }
+
+bool IconFonts::shipped() { return material().shipped && lucide().shipped; }
+
+} // namespace tavik

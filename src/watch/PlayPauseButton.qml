@@ -1,0 +1,75 @@
+import QtQuick
+import QtQuick.Controls
+import Qt.labs.lottieqt
+import Tavik.Watch
+
+// Play/pause: the pair of animations, the one that ends on the current state
+// shown at its last frame, the other played once whenever the playing flag
+// changes. Until both are loaded, or when one cannot be, the SVG icon of the
+// state. No hover effect.
+Item {
+    id: root
+    property bool playing: false
+    signal tapped()
+
+    readonly property bool pairLoaded: toPlay.status === LottieAnimation.Ready
+                                       && toPause.status === LottieAnimation.Ready
+    // While playing "pauseToPlay" stands (it ends on the pause sign), while paused "playToPause".
+    readonly property LottieAnimation current: playing ? toPlay : toPause
+
+    implicitWidth: 36
+    implicitHeight: 36
+
+    function showCurrent(animate: bool) {
+        if (!pairLoaded)
+            return
+        if (animate)
+            current.gotoAndPlay(0)
+        else
+            current.gotoAndStop(current.endFrame)
+    }
+    onPlayingChanged: showCurrent(true)
+    onPairLoadedChanged: showCurrent(false)
+
+    LottieAnimation {
+        id: toPlay
+        objectName: "lottie-pauseToPlay"
+        anchors.centerIn: parent
+        width: 24
+        height: 24
+        visible: root.pairLoaded && root.playing
+        source: PlayerAssets.lottie("pauseToPlay")
+        autoPlay: false
+        loops: 1
+    }
+    LottieAnimation {
+        id: toPause
+        objectName: "lottie-playToPause"
+        anchors.centerIn: parent
+        width: 24
+        height: 24
+        visible: root.pairLoaded && !root.playing
+        source: PlayerAssets.lottie("playToPause")
+        autoPlay: false
+        loops: 1
+    }
+    PlayerSvgIcon {
+        objectName: "play-pause-fallback"
+        anchors.centerIn: parent
+        visible: !root.pairLoaded
+        name: root.playing ? "pause" : "play"
+        size: 24
+    }
+    HoverHandler {
+        id: hover
+        cursorShape: Qt.PointingHandCursor
+    }
+    TapHandler {
+        // Taken on press, so the player's tap layer underneath never sees it.
+        gesturePolicy: TapHandler.ReleaseWithinBounds
+        onTapped: root.tapped()
+    }
+    ToolTip.visible: hover.hovered
+    ToolTip.text: root.playing ? "暂停" : "播放"
+    ToolTip.delay: 500
+}

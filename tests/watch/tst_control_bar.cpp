@@ -1,0 +1,175 @@
+// The control bar in the player view on the scripted fake player: what the
+// row shows by width, the play/pause animation pair and the SVG icons that
+// stand in for animations that cannot load, the next button without a next
+// episode, and taps that leave the keyboard with the player's shortcuts.
+#include "IconFonts.h"
+#include "PlayerViewFixture.h"
+
+#include <QFontMetrics>
+
+using namespace tavik;
+using namespace tavik::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QStringList kKeyed{"player-time", "player-volume-control", "player-quality-menu", "player-danmaku-input",
+                         "player-speed-menu", "player-enhance-menu"};
+
+// The keyed controls of the row that show, as letters in the order of kKeyed.
+QString shownControls(PlayerWindow &w)
+{
+    QString shown;
+    const QString letters = QStringLiteral("TVQDSE");
+    for (qsizetype i = 0; i < kKeyed.size(); ++i)
+        shown += shows(w.item(kKeyed[i])) ? letters[i] : QLatin1Char('-');
+    return shown;
+}
+
+} // namespace
+
+class TestControlBar : public QObject {
+    Q_OBJECT
+private slots:
+    // The row has 12 px of padding each side: a view 24 px wider than each threshold.
+    void rowByWidth_data()
+    {
+        QTest::addColumn<int>("viewWidth");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("359") << 383 << "------";
+        QTest::newRow("360") << 384 << "T-----";
+        QTest::newRow("420") << 444 << "TV----";
+        QTest::newRow("460") << 484 << "TVQ---";
+        QTest::newRow("519") << 543 << "TVQ---";
+        QTest::newRow("520") << 544 << "TVQD--";
+        QTest::newRow("650") << 674 << "TVQDS-";
+        QTest::newRow("779") << 803 << "TVQDS-";
+        QTest::newRow("780") << 804 << "TVQDSE";
+    }
+    void rowByWidth()
+    {
+        QFETCH(int, viewWidth);
+        PlayerWindow w(QStringLiteral("第1集"), QSize(viewWidth, 400));
+        QVERIFY(w.view);
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        QCOMPARE(w.item(QStringLiteral("player-control-row"))->width(), viewWidth - 24.0);
+        QTEST(shownControls(w), "shown");
+        // Always there: play/pause, next, settings, fullscreen.
+        for (const char *key : {"player-play-pause", "player-next-part", "player-settings-menu", "player-fullscreen"})
+            QVERIFY2(shows(w.item(QString::fromLatin1(key))), key);
+    }
+
+    // The pair of animations replaces the SVG icon once loaded, the one that
+    // ends on the current state; the time text follows the position.
+    void playPauseAndTime()
+    {
+        PlayerWindow w(QStringLiteral("第1集"));
+        QVERIFY(w.view);
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        QQuickItem *button = w.item(QStringLiteral("player-play-pause"));
+        QTRY_VERIFY(button->property("pairLoaded").toBool());
+        QVERIFY(!shows(w.item(QStringLiteral("play-pause-fallback"))));
+        QVERIFY(shows(w.item(QStringLiteral("lottie-playToPause"))));
+        w.play();
+        QTRY_VERIFY(shows(w.item(QStringLiteral("lottie-pauseToPlay"))));
+        QVERIFY(!shows(w.item(QStringLiteral("lottie-playToPause"))));
+
+        w.player().emitProperty("duration", 3725.0);
+        w.player().emitProperty("time-pos", 65.0);
+        w.time.advance(300ms);
+        QTRY_COMPARE(w.item(QStringLiteral("player-time"))->property("text").toString(),
+                     QStringLiteral("01:05 / 01:02:05"));
+    }
+
+    // Animations that cannot load leave every animated control its SVG icon.
+    void svgStandsInForAMissingAnimation()
+    {
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Tavik.Watch\nRow {\n"
+                          "  AnimatedIconButton { animation: \"no-such\"; iconName: \"fullscreen\" }\n"
+                          "  HoverAnimatedIcon { animation: \"no-such-either\"; iconName: \"setting\" }\n}\n",
+                          QUrl());
+        std::unique_ptr<QObject> row(component.create());
+        QVERIFY2(row, qPrintable(component.errorString()));
+        auto *root = qobject_cast<QQuickItem *>(row.get());
+        QTRY_VERIFY(shows(findItem(root, QStringLiteral("lottie-fallback-fullscreen"))));
+        QVERIFY(shows(findItem(root, QStringLiteral("lottie-fallback-setting"))));
+        QVERIFY(!shows(findItem(root, QStringLiteral("lottie-no-such"))));
+        QCOMPARE(findItem(root, QStringLiteral("lottie-fallback-fullscreen"))->property("loaded").toBool(), true);
+    }
+
+    void nextEpisode_data()
+    {
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<bool>("available");
+        QTest::addColumn<QString>("tooltip");
+        QTest::addColumn<QString>("partAfterTap");
+        QTest::newRow("with a next part") << "第1集" << true << "下一集" << "第2集";
+        QTest::newRow("last part") << "第2集" << false << "没有下一集" << "第2集";
+    }
+    void nextEpisode()
+    {
+        QFETCH(QString, part);
+        PlayerWindow w(part);
+        QVERIFY(w.view);
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        QQuickItem *next = w.item(QStringLiteral("player-next-part"));
+        QTEST(next->property("available").toBool(), "available");
+        QTEST(next->property("tooltip").toString(), "tooltip");
+        w.player().clearCalls();
+        w.click(next);
+        QTest::qWait(50);
+        QTEST(w.controller->target().part, "partAfterTap");
+        // Inert, it is not a tap on the video either (the next part's opening sets the pause itself).
+        QFETCH(bool, available);
+        if (!available)
+            QVERIFY(w.player().callsStartingWith(QStringLiteral("set pause=")).isEmpty());
+        // A disabled button shows no toast either: the bar never asked.
+        QVERIFY(w.state().notifiers()->toast().message != QStringLiteral("没有下一集"));
+    }
+
+    // The shipped icon fonts hold every glyph the watch page names.
+    void iconFontsHoldTheirGlyphs_data()
+    {
+        QTest::addColumn<bool>("lucide");
+        QTest::addColumn<uint>("codePoint");
+        QTest::newRow("exit fullscreen") << true << 0xE11Au;
+        for (const auto &[name, code] : std::initializer_list<std::pair<const char *, uint>>{
+                 {"pin", 0xF10D}, {"minimize", 0xE931}, {"maximize", 0xE3C1}, {"restore", 0xE3E0},
+                 {"close", 0xE5CD}, {"back", 0xE2EA}, {"chevron left", 0xE5CB}, {"chevron right", 0xE5CC}})
+            QTest::newRow(name) << false << code;
+    }
+    void iconFontsHoldTheirGlyphs()
+    {
+        QFETCH(bool, lucide);
+        QFETCH(uint, codePoint);
+        QVERIFY(IconFonts::shipped());
+        QFont font(lucide ? IconFonts::lucideFamily() : IconFonts::materialFamily());
+        QVERIFY(QFontMetrics(font).inFontUcs4(codePoint));
+    }
+
+    void tapsLeaveTheKeyboardWithTheShortcuts()
+    {
+        PlayerWindow w(QStringLiteral("第1集"));
+        QVERIFY(w.view);
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        QQuickItem *shortcuts = w.item(QStringLiteral("player-shortcuts"));
+        QTRY_VERIFY(shortcuts->hasActiveFocus());
+        w.play();
+        w.player().clearCalls();
+        w.click(w.item(QStringLiteral("player-play-pause")));
+        QTRY_VERIFY(w.player().calls().contains(QStringLiteral("set pause=yes")));
+        // The controls keep their taps: the tap layer below plays nothing again.
+        for (const char *key : {"player-fullscreen", "player-settings-menu", "player-quality-menu",
+                                "player-volume-control", "player-danmaku-input", "player-seek-bar"})
+            w.click(w.item(QString::fromLatin1(key)));
+        QTest::qWait(50);
+        QCOMPARE(w.player().callsStartingWith(QStringLiteral("set pause=")), QStringList{"set pause=yes"});
+        QVERIFY(shortcuts->hasActiveFocus());
+    }
+};
+
+QTEST_MAIN(TestControlBar)
+#include "tst_control_bar.moc"
