@@ -1,17 +1,14 @@
 #include "HomePageState.h"
 
 #include "PageCatalog.h"
-#include "PictureCache.h"
 #include "PictureChoice.h"
-#include "models/DisplayFormat.h"
-
-#include <QQuickWindow>
+#include "PictureWarmUp.h"
 
 #include <algorithm>
 
 namespace tavik {
 
-HomePageState::HomePageState(QObject *parent) : QObject(parent) {}
+HomePageState::HomePageState(QObject *parent) : PageStateObject(parent) {}
 
 HomePageState::~HomePageState()
 {
@@ -38,11 +35,6 @@ void HomePageState::setRefreshTick(int tick)
     emit refreshTickChanged();
     if (m_controller)
         m_controller->updateHomeInputs(pageCatalog(), tick);
-}
-
-void HomePageState::componentComplete()
-{
-    QMetaObject::invokeMethod(this, &HomePageState::setUp, Qt::QueuedConnection);
 }
 
 void HomePageState::setUp()
@@ -108,7 +100,7 @@ void HomePageState::retry()
         m_controller->retryHomeDashboard();
 }
 
-bool HomePageState::isShown() const { return m_view && m_view->window() && m_view->isVisible(); }
+bool HomePageState::isShown() const { return isItemShown(m_view); }
 
 void HomePageState::precacheHomeBanners(const HomeViewState &state)
 {
@@ -122,28 +114,12 @@ void HomePageState::precacheHomeBanners(const HomeViewState &state)
     if (signature == m_lastPrecacheSignature)
         return;
     m_lastPrecacheSignature = signature;
-    // After the frame that shows the data, so the first picture on screen
-    // is not held up by the others.
-    QQuickWindow *window = m_view->window();
-    connect(window, &QQuickWindow::frameSwapped, this, [this, banners] { warmBanners(banners); },
-            Qt::SingleShotConnection);
-    window->update();
-}
-
-void HomePageState::warmBanners(const QList<VideoInfo> &banners)
-{
-    if (!isShown())
-        return;
     // The hero shows its banner across the window: the same address and
     // width, so it finds them in the cache.
-    const int width = computeDecodeWidth(m_view, m_view->window()->width()).value_or(0);
-    if (width <= 0)
-        return;
-    for (const VideoInfo &banner : banners) {
-        const QUrl url = loadablePictureUrl(bannerUrl(banner));
-        if (!url.isEmpty())
-            PictureCache::instance().warm(url, width);
-    }
+    QList<QUrl> pictures;
+    for (const VideoInfo &banner : banners)
+        pictures.append(loadablePictureUrl(bannerUrl(banner)));
+    warmPicturesAfterNextFrame(m_view, pictures);
 }
 
 } // namespace tavik

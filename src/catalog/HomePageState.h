@@ -1,11 +1,11 @@
 #pragma once
 
+#include "PageStateObject.h"
 #include "HomeDashboardController.h"
 #include "VideoView.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QQmlParserStatus>
 #include <QQuickItem>
 #include <QStringList>
 #include <QVariantList>
@@ -16,9 +16,8 @@ namespace tavik {
 // The home page's state object: owns the dashboard loader while the page is
 // shown, turns its state into what the page shows, and warms the picture
 // cache with the hero banners once per distinct set of banners.
-class HomePageState : public QObject, public QQmlParserStatus {
+class HomePageState : public tavik::PageStateObject {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     // The page item: its window gives the frame and the width to warm at.
     Q_PROPERTY(QQuickItem *view READ view WRITE setView NOTIFY viewChanged FINAL)
@@ -56,13 +55,10 @@ public:
     // Creates the loader (it loads at once). Runs by itself one turn of the
     // event loop after the page is complete, once the shell has given it its
     // inputs.
-    void setUp();
+    void setUp() override;
     // Null before set-up.
     HomeDashboardController *controller() const { return m_controller; }
     QString lastPrecacheSignature() const { return m_lastPrecacheSignature; }
-
-    void classBegin() override {}
-    void componentComplete() override;
 
 signals:
     void viewChanged();
@@ -73,7 +69,6 @@ signals:
 private:
     void takeState();
     void precacheHomeBanners(const HomeViewState &state);
-    void warmBanners(const QList<VideoInfo> &banners);
     bool isShown() const;
 
     QPointer<QQuickItem> m_view;

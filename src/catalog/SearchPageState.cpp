@@ -5,7 +5,7 @@
 
 namespace tavik {
 
-SearchPageState::SearchPageState(QObject *parent) : QObject(parent) {}
+SearchPageState::SearchPageState(QObject *parent) : PageStateObject(parent) {}
 
 SearchPageState::~SearchPageState()
 {
@@ -48,11 +48,6 @@ void SearchPageState::inputsMoved()
             m_controller->updateSearchInputs(catalog, m_keyword);
         },
         Qt::QueuedConnection);
-}
-
-void SearchPageState::componentComplete()
-{
-    QMetaObject::invokeMethod(this, &SearchPageState::setUp, Qt::QueuedConnection);
 }
 
 void SearchPageState::setUp()

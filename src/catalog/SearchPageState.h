@@ -1,9 +1,9 @@
 #pragma once
 
+#include "PageStateObject.h"
 #include "SearchController.h"
 
 #include <QObject>
-#include <QQmlParserStatus>
 #include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -13,9 +13,8 @@ namespace tavik {
 // The search page's state object: owns the page's SearchController (made
 // when the page is first shown) and turns its state into what the page
 // shows: a prompt, "Loading...", the error, the empty result or the results.
-class SearchPageState : public QObject, public QQmlParserStatus {
+class SearchPageState : public tavik::PageStateObject {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(QString keyword READ keyword WRITE setKeyword NOTIFY inputsChanged FINAL)
     Q_PROPERTY(int refreshTick READ refreshTick WRITE setRefreshTick NOTIFY inputsChanged FINAL)
@@ -56,10 +55,7 @@ public:
     SearchController *controller() const { return m_controller; }
     // Runs one turn of the event loop after the page is complete, once the
     // shell has given it its inputs.
-    void setUp();
-
-    void classBegin() override {}
-    void componentComplete() override;
+    void setUp() override;
 
 signals:
     void inputsChanged();

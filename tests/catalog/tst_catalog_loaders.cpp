@@ -317,10 +317,15 @@ private slots:
         QVERIFY(list.state().loadingMore);
         list.loadMoreVideos();
         QTRY_VERIFY_WITH_TIMEOUT(!list.state().loadingMore, kWait);
-        QCOMPARE(list.state().items.size(), 30);
+        QCOMPARE(list.state().items.size(), 40);
         QCOMPARE(list.state().page, 2);
+        QVERIFY(list.state().hasMore);
+        list.loadMoreVideos();
+        QTRY_VERIFY_WITH_TIMEOUT(!list.state().loadingMore, kWait);
+        QCOMPARE(list.state().items.size(), 41);
+        QCOMPARE(list.state().page, 3);
         QVERIFY(!list.state().hasMore);
-        QCOMPARE(service.requests(QStringLiteral("catalog.get_video_list")), 2);
+        QCOMPARE(service.requests(QStringLiteral("catalog.get_video_list")), 3);
 
         // Paid titles only.
         list.updateVideoListInputs(service.catalog(), 0, QStringLiteral("default"), QStringLiteral("default"),

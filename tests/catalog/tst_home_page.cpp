@@ -5,6 +5,7 @@
 #include "NetworkPicture.h"
 #include "OversizedScenario.h"
 #include "PageCatalog.h"
+#include "PageWindow.h"
 #include "PictureCache.h"
 #include "StandInService.h"
 #include "TempDataDir.h"
@@ -28,28 +29,7 @@ namespace {
 
 constexpr int kWait = 15000;
 
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-QList<QQuickItem *> findAll(QQuickItem *root, const QString &prefix)
-{
-    QList<QQuickItem *> found;
-    if (root->objectName().startsWith(prefix))
-        found.append(root);
-    for (QQuickItem *child : root->childItems())
-        found.append(findAll(child, prefix));
-    return found;
-}
+QList<QQuickItem *> findAll(QQuickItem *root, const QString &prefix) { return findAllItems(root, prefix); }
 
 QString bannerJson(const QString &id, const QString &name)
 {
@@ -59,33 +39,13 @@ QString bannerJson(const QString &id, const QString &name)
 }
 
 // The home page in a window of its own, as the shell shows it.
-struct HomeWindow {
-    QQmlEngine engine;
-    std::unique_ptr<QQuickWindow> window;
-    std::unique_ptr<QQuickItem> page;
+struct HomeWindow : PageWindow {
     HomePageState *state = nullptr;
 
-    HomeWindow()
+    HomeWindow() : PageWindow(QStringLiteral("HomePage.qml"))
     {
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        window = std::make_unique<QQuickWindow>();
-        window->resize(1280, 760);
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Tavik/Catalog/HomePage.qml")));
-        if (component.isError())
-            qWarning() << component.errors();
-        page.reset(qobject_cast<QQuickItem *>(component.create()));
-        if (!page)
-            return;
-        page->setParentItem(window->contentItem());
-        page->setSize(QSizeF(1280, 760));
-        state = page->findChild<HomePageState *>();
-        // The display's real pointer starts at the screen's centre, over the
-        // thumbnails; its late enter events would select a banner.
-        const QRect screen = window->screen()->geometry();
-        QCursor::setPos(window->screen(), screen.bottomRight());
-        window->show();
-        // Away from the thumbnails, which select a banner when pointed at.
-        QTest::mouseMove(window.get(), QPoint(5, 5));
+        if (page)
+            state = page->findChild<HomePageState *>();
     }
 };
 
@@ -94,26 +54,18 @@ struct HomeWindow {
 class TestHomePage : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempDataDir> m_data;
-    QList<QString> m_opened;
+    CatalogPageRun m_run;
+    QList<QString> &m_opened = m_run.opened;
 
 private slots:
     void initTestCase()
     {
         if (!StandInService::isBuilt())
             QSKIP("the stand-in service library is not built");
-        m_data = std::make_unique<TempDataDir>();
-        setWatchPageOpener([this](const WatchPageRequest &request) { m_opened.append(request.video.id); });
+        m_run.start();
     }
-
-    void init()
-    {
-        clearCatalogCaches();
-        PictureCache::instance().clear();
-        m_opened.clear();
-    }
-
-    void cleanup() { setPageCatalog(nullptr); }
+    void init() { m_run.reset(); }
+    void cleanup() { CatalogPageRun::finish(); }
 
     void demoCatalogueWithHoverCard()
     {

@@ -1,0 +1,128 @@
+// The channel bar, the channel pages and the filter page in the program's
+// own root view on the stand-in's demo catalogue, reached by clicking as a
+// viewer would: every channel's tab and page, a quick filter, the filter
+// page's next page on scrolling.
+#include "AnnouncementStartup.h"
+#include "CatalogCaches.h"
+#include "ChannelBarState.h"
+#include "ChannelPageState.h"
+#include "FilterPageState.h"
+#include "FilterResultsState.h"
+#include "MainShellState.h"
+#include "PageCatalog.h"
+#include "PageWindow.h"
+#include "RootWindow.h"
+#include "StandInService.h"
+#include "TempDataDir.h"
+#include "settings/SettingsStore.h"
+
+#include <QtTest>
+
+#include <memory>
+
+using namespace tavik;
+using namespace tavik::test;
+
+namespace {
+constexpr int kWait = 15000;
+const QString kScreens = QStringLiteral("catalog-screens");
+} // namespace
+
+class TestCatalogShell : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempDataDir> m_data;
+    std::unique_ptr<StandInService> m_service;
+
+private slots:
+    void initTestCase()
+    {
+        if (!StandInService::isBuilt())
+            QSKIP("the stand-in service is not built");
+        m_data = std::make_unique<TempDataDir>();
+        SettingsStore::instance().resetForTest();
+        m_service = std::make_unique<StandInService>();
+        setPageCatalog(&m_service->catalog());
+        // The start-up announcements would cover the pages.
+        AnnouncementSources::current().fetch = []() -> QCoro::Task<QList<Announcement>> { co_return {}; };
+        clearCatalogCaches();
+    }
+    void cleanupTestCase() { setPageCatalog(nullptr); }
+
+    void channelsQuickFilterAndMorePages()
+    {
+        RootWindow app;
+        QVERIFY(app.root);
+        QVERIFY(QTest::qWaitForWindowExposed(&app.window));
+        QTRY_VERIFY_WITH_TIMEOUT(app.item(QStringLiteral("channel-bar")), kWait);
+        auto *bar = app.item(QStringLiteral("channel-bar"))->findChild<ChannelBarState *>();
+        QTRY_COMPARE_WITH_TIMEOUT(bar->tabs().size(), 6, kWait);
+        // Laid out in their column.
+        QTRY_VERIFY(app.item(QStringLiteral("channel-tab-特摄")) && app.item(QStringLiteral("channel-tab-特摄"))->y() > 0);
+        MainShellState *shell =
+            app.item(QStringLiteral("main-shell"))->property("mainShellState").value<MainShellState *>();
+
+        // Every channel of the demo catalogue: its tab opens its page, with
+        // its banners and sections.
+        const QStringList channels{"番剧", "国创", "剧场版", "动画短片", "特摄"};
+        for (const QString &name : channels) {
+            QTRY_VERIFY(app.item(QStringLiteral("channel-tab-") + name));
+            clickItem(app.window, app.item(QStringLiteral("channel-tab-") + name));
+            QTRY_COMPARE(shell->controller()->state().pageName(), name);
+            QTRY_VERIFY(app.item(QStringLiteral("channel-page")));
+            auto *page = app.item(QStringLiteral("channel-page"))->findChild<ChannelPageState *>();
+            QTRY_VERIFY_WITH_TIMEOUT(page && page->phase() == ChannelPageState::Content && !page->bestRated().isEmpty(),
+                                     kWait);
+            QVERIFY2(page->hasCarousel(), qPrintable(name));
+            QTRY_VERIFY2(app.item(QStringLiteral("banner-carousel")), qPrintable(name));
+            QVERIFY(app.item(QStringLiteral("channel-section-hot"))->isVisible());
+            QVERIFY(app.item(QStringLiteral("channel-section-newest"))->isVisible());
+            QVERIFY(app.item(QStringLiteral("channel-section-best"))->isVisible());
+            QTRY_VERIFY(app.item(QStringLiteral("channel-tab-") + name)->property("selected").toBool());
+            QTest::qWait(300);
+            saveScreen(app.window, kScreens, QStringLiteral("shell-channel-%1.png").arg(channels.indexOf(name)));
+        }
+
+        // A quick filter of 番剧 opens the filter page with that choice.
+        clickItem(app.window, app.item(QStringLiteral("channel-tab-番剧")));
+        QTRY_VERIFY_WITH_TIMEOUT(app.item(QStringLiteral("quick-filter-sort-item-1")), kWait);
+        QTest::qWait(300);
+        clickItem(app.window, app.item(QStringLiteral("quick-filter-sort-item-1")));
+        QTRY_VERIFY_WITH_TIMEOUT(app.item(QStringLiteral("filter-page")), kWait);
+        auto *filter = app.item(QStringLiteral("filter-page"))->findChild<FilterPageState *>();
+        QTRY_VERIFY_WITH_TIMEOUT(filter->phase() == FilterPageState::Rows && filter->results()
+                                     && filter->results()->phase() == FilterResultsState::Grid,
+                                 kWait);
+        QCOMPARE(filter->sort(), QStringLiteral("gold"));
+        QVERIFY(app.item(QStringLiteral("filter-chip-sort-gold"))->property("selected").toBool());
+        QVERIFY(app.item(QStringLiteral("filter-chip-channel-1"))->property("selected").toBool());
+        // The bar keeps the filter's channel highlighted.
+        QVERIFY(app.item(QStringLiteral("channel-tab-番剧"))->property("selected").toBool());
+        QCOMPARE(filter->results()->videos().size(), 20);
+        QTest::qWait(300);
+        saveScreen(app.window, kScreens, QStringLiteral("shell-filter.png"));
+
+        // Scrolling to the end loads the next page.
+        QQuickItem *scroll = app.item(QStringLiteral("filter-scroll-view"));
+        const QPoint inside = centreOf(scroll);
+        for (int step = 0; step < 60 && filter->results()->videos().size() < 21; ++step) {
+            QWheelEvent wheel(inside, app.window.mapToGlobal(inside), QPoint(), QPoint(0, -360), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(&app.window, &wheel);
+            QTest::qWait(30);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(filter->results()->videos().size(), 21, kWait);
+        QTRY_COMPARE(filter->results()->footer(), FilterResultsState::NoMoreFooter);
+        QTest::qWait(300);
+        saveScreen(app.window, kScreens, QStringLiteral("shell-filter-end.png"));
+
+        // "返回" leads home.
+        scroll->setProperty("contentY", 0);
+        QTest::qWait(100);
+        clickItem(app.window, app.item(QStringLiteral("back-link")));
+        QTRY_COMPARE(shell->controller()->state().pageName(), QStringLiteral("首页"));
+    }
+};
+
+QTEST_MAIN(TestCatalogShell)
+#include "tst_catalog_shell.moc"
