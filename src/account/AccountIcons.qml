@@ -11,4 +11,10 @@ QtObject {
     readonly property string eyeOff: "\ue8f5"
     readonly property string close: "\ue5cd"
     readonly property string check: "\ue5ca"
+    readonly property string refresh: "\ue5d5"
+    readonly property string movie: "\ue02c"
+    readonly property string hd: "\ue052"
+    readonly property string newReleases: "\ue031"
+    readonly property string block: "\ue14b"
+    readonly property string diamond: "\uead5"
 }
