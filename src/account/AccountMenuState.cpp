@@ -1,6 +1,9 @@
 #include "AccountMenuState.h"
 
+#include "LoginApi.h"
+#include "SessionActions.h"
 #include "error/AppError.h"
+#include "shell/MainShellState.h"
 
 #include <QPointer>
 #include <exception>
@@ -24,6 +27,29 @@ QString failureText(const std::exception_ptr &failure)
 } // namespace
 
 AccountMenuState::AccountMenuState(QObject *parent) : QObject(parent) {}
+
+MainShellState *AccountMenuState::shell() const { return qobject_cast<MainShellState *>(m_shell.data()); }
+
+void AccountMenuState::setShell(MainShellState *shell)
+{
+    if (m_shell == shell)
+        return;
+    m_shell = shell;
+    QPointer<MainShellState> guardedShell(shell);
+    QPointer<AccountMenuState> self(this);
+    m_onLogout = [guardedShell, self]() -> QCoro::Task<> {
+        auto toShell = [guardedShell](SessionPtr session) {
+            if (guardedShell)
+                guardedShell->applySessionToShell(std::move(session));
+        };
+        auto close = [self] {
+            if (self)
+                emit self->closeRequested();
+        };
+        return logout(toShell, close, accountAuth());
+    };
+    emit shellChanged();
+}
 
 QCoro::Task<> AccountMenuState::runLogout()
 {

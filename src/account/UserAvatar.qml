@@ -1,19 +1,25 @@
 import QtQuick
 import Tavik.Shell
+import Tavik.Account
 
 // The viewer's round avatar: the picture at the avatar address, or the
-// letter avatar when there is none, it cannot be loaded, or nobody is signed in.
-Item {
+// letter avatar when there is none, it cannot be loaded, or nobody is signed
+// in ("登录" on a light disc).
+RoundClip {
     id: avatar
-    property bool signedIn: false
-    property string avatarUrl: ""
-    property string initial: ""
+    property userSession session
+    property bool signedIn: session.loggedIn
+    property string avatarUrl: session.avatar
+    property string initial: AccountViews.initial(session)
     property real size: 40
+    // 0: the default for the size.
     property real letterSize: 0
-    readonly property bool showsPicture: signedIn && avatarUrl.trim().length > 0 && picture.status !== Image.Error
+    readonly property string pictureUrl: signedIn ? avatarUrl.trim() : ""
+    readonly property bool showsPicture: pictureUrl.length > 0 && picture.status === Image.Ready
 
     width: size
     height: size
+    radius: size / 2
 
     Rectangle {
         anchors.fill: parent
@@ -21,7 +27,8 @@ Item {
         color: avatar.signedIn ? Theme.accent : "#EEEEEE"
     }
     LetterAvatar {
-        visible: !avatar.showsPicture || picture.status !== Image.Ready
+        objectName: "user-avatar-letter"
+        visible: !avatar.showsPicture
         size: avatar.size
         text: avatar.signedIn ? avatar.initial : "登录"
         color: avatar.signedIn ? "#FFFFFF" : "#CCB4B4B4"
@@ -30,10 +37,11 @@ Item {
     }
     Image {
         id: picture
+        objectName: "user-avatar-picture"
         anchors.fill: parent
-        visible: avatar.showsPicture && status === Image.Ready
-        source: avatar.signedIn && avatar.avatarUrl.trim().length > 0 ? avatar.avatarUrl.trim() : ""
-        sourceSize.width: Math.ceil(avatar.size * Screen.devicePixelRatio)
+        visible: avatar.showsPicture
+        source: avatar.pictureUrl
+        sourceSize.width: AccountViews.decodeWidth(avatar, avatar.size)
         fillMode: Image.PreserveAspectCrop
         smooth: false
         asynchronous: true

@@ -35,8 +35,8 @@ Item {
             planId: planCard.modelData.id
             title: planCard.modelData.title
             price: planCard.modelData.price
-            selected: area.dialogState !== null && area.dialogState.selectedPlanId === planCard.modelData.id
-            onTapped: area.dialogState.selectPlanById(planCard.modelData.id)
+            selected: area.dialogState !== null && area.dialogState.selectedPlanId === planCard.modelData.id // qmllint disable unqualified
+            onTapped: area.dialogState.selectPlanById(planCard.modelData.id) // qmllint disable unqualified
         }
     }
 }

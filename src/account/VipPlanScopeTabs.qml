@@ -16,8 +16,8 @@ Row {
             required property int index
             readonly property bool selected: index === 0
             objectName: "vip-scope-" + modelData
-            width: tabs.width / (tabs.showChannelTab ? 2 : 1)
-            height: tabs.height
+            width: tabs.width / (tabs.showChannelTab ? 2 : 1) // qmllint disable unqualified
+            height: tabs.height // qmllint disable unqualified
             Rectangle {
                 anchors.fill: parent
                 color: tab.selected ? "transparent" : "#252829"

@@ -38,7 +38,7 @@ Column {
                 delegate: Item {
                     id: privilege
                     required property var modelData
-                    width: rows.width
+                    width: rows.width // qmllint disable unqualified
                     height: 40 + 36
                     Row {
                         y: 18

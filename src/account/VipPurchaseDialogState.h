@@ -52,8 +52,9 @@ class VipPurchaseDialogState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariantList plans READ planList NOTIFY changed FINAL)
-    Q_PROPERTY(qint64 selectedPlanId READ selectedPlanId NOTIFY changed FINAL)
-    Q_PROPERTY(qint64 selectedPrice READ selectedPrice NOTIFY changed FINAL)
+    // Numbers for the views (plan ids and prices are far below 2^53).
+    Q_PROPERTY(double selectedPlanId READ selectedPlanIdNumber NOTIFY changed FINAL)
+    Q_PROPERTY(double selectedPrice READ selectedPriceNumber NOTIFY changed FINAL)
     Q_PROPERTY(bool plansLoading READ plansLoading NOTIFY changed FINAL)
     Q_PROPERTY(bool orderLoading READ orderLoading NOTIFY changed FINAL)
     Q_PROPERTY(bool failed READ failed NOTIFY changed FINAL)
@@ -92,6 +93,8 @@ public:
     const std::optional<VipPlan> &selectedPlan() const { return m_selected; }
     qint64 selectedPlanId() const { return m_selected ? m_selected->id : 0; }
     qint64 selectedPrice() const { return m_selected ? m_selected->price : 0; }
+    double selectedPlanIdNumber() const { return double(selectedPlanId()); }
+    double selectedPriceNumber() const { return double(selectedPrice()); }
     const std::optional<PaymentOrder> &order() const { return m_order; }
     bool plansLoading() const { return m_plansLoading; }
     bool orderLoading() const { return m_orderLoading; }
