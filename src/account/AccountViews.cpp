@@ -2,7 +2,6 @@
 
 #include "AccountText.h"
 #include "VipPurchaseScreen.h"
-#include "models/DisplayFormat.h"
 #include "services/LoginDialogHook.h"
 #include "services/Membership.h"
 #include "shell/MainShellState.h"
@@ -59,11 +58,6 @@ QStringList AccountViews::grantLines(const UserSession &session) const { return 
 QString AccountViews::formatWatched(qint64 seconds) const { return tavik::formatWatched(seconds); }
 
 QString AccountViews::watchedOf(const HistoryItem &item) const { return tavik::formatWatched(item.seconds); }
-
-int AccountViews::decodeWidth(QQuickItem *item, double logicalWidth) const
-{
-    return computeDecodeWidth(item, logicalWidth).value_or(0);
-}
 
 QVariantList AccountViews::profileRows(const UserSession &session) const
 {

@@ -32,8 +32,6 @@ public:
     Q_INVOKABLE QString formatWatched(qint64 seconds) const;
     // formatWatched of the row's seconds.
     Q_INVOKABLE QString watchedOf(const tavik::HistoryItem &item) const;
-    // The pixel width a picture `logicalWidth` wide in `item` is decoded at.
-    Q_INVOKABLE int decodeWidth(QQuickItem *item, double logicalWidth) const;
     // The profile's rows: objects with "label", "value" and "hint" (empty:
     // none); the avatar row's value is empty, its view is the avatar.
     Q_INVOKABLE QVariantList profileRows(const tavik::UserSession &session) const;

@@ -1,6 +1,7 @@
 import QtQuick
 import Tavik.Shell
 import Tavik.Account
+import Tavik.Catalog
 
 // A history entry's picture, 120 × 68 with rounded corners; a placeholder
 // box when there is none or it cannot be loaded.
@@ -15,7 +16,7 @@ RoundClip {
 
     Rectangle {
         anchors.fill: parent
-        visible: picture.status !== Image.Ready
+        visible: picture.status !== NetworkPicture.Ready
         radius: 8
         color: "#26F1F1F1"
         IconGlyph {
@@ -25,14 +26,11 @@ RoundClip {
             color: Theme.textDim
         }
     }
-    Image {
+    NetworkPicture {
         id: picture
         anchors.fill: parent
-        visible: status === Image.Ready
-        source: thumbnail.url
-        sourceSize.width: AccountViews.decodeWidth(thumbnail, 120)
-        fillMode: Image.PreserveAspectCrop
-        smooth: true
-        asynchronous: true
+        visible: status === NetworkPicture.Ready
+        source: CatalogViews.loadableUrl(thumbnail.url)
+        decodeWidth: CatalogViews.decodeWidth(thumbnail, 120)
     }
 }

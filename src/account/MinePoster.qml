@@ -1,6 +1,7 @@
 import QtQuick
 import Tavik.Shell
 import Tavik.Account
+import Tavik.Catalog
 
 // A 160 × 90 poster of the mine page's grid, with a placeholder when there
 // is none or it cannot be loaded.
@@ -15,7 +16,7 @@ Item {
     Rectangle {
         objectName: "mine-poster-placeholder"
         anchors.fill: parent
-        visible: picture.status !== Image.Ready
+        visible: picture.status !== NetworkPicture.Ready
         color: "#1AF1F1F1"
         IconGlyph {
             anchors.centerIn: parent
@@ -25,14 +26,11 @@ Item {
             opacity: 0.5
         }
     }
-    Image {
+    NetworkPicture {
         id: picture
         anchors.fill: parent
-        visible: status === Image.Ready
-        source: poster.trimmedUrl
-        sourceSize.width: AccountViews.decodeWidth(poster, 160)
-        fillMode: Image.PreserveAspectCrop
-        smooth: true
-        asynchronous: true
+        visible: status === NetworkPicture.Ready
+        source: CatalogViews.loadableUrl(poster.trimmedUrl)
+        decodeWidth: CatalogViews.decodeWidth(poster, 160)
     }
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import Tavik.Shell
 import Tavik.Account
+import Tavik.Catalog
 
 // The viewer's round avatar: the picture at the avatar address, or the
 // letter avatar when there is none, it cannot be loaded, or nobody is signed
@@ -15,7 +16,7 @@ RoundClip {
     // 0: the default for the size.
     property real letterSize: 0
     readonly property string pictureUrl: signedIn ? avatarUrl.trim() : ""
-    readonly property bool showsPicture: pictureUrl.length > 0 && picture.status === Image.Ready
+    readonly property bool showsPicture: pictureUrl.length > 0 && picture.status === NetworkPicture.Ready
 
     width: size
     height: size
@@ -35,15 +36,12 @@ RoundClip {
         font.pixelSize: avatar.letterSize > 0 ? avatar.letterSize
                                               : (avatar.signedIn ? 0.34 : 0.32) * avatar.size
     }
-    Image {
+    NetworkPicture {
         id: picture
         objectName: "user-avatar-picture"
         anchors.fill: parent
         visible: avatar.showsPicture
-        source: avatar.pictureUrl
-        sourceSize.width: AccountViews.decodeWidth(avatar, avatar.size)
-        fillMode: Image.PreserveAspectCrop
-        smooth: false
-        asynchronous: true
+        source: CatalogViews.loadableUrl(avatar.pictureUrl)
+        decodeWidth: CatalogViews.decodeWidth(avatar, avatar.size)
     }
 }
