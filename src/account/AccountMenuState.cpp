@@ -26,7 +26,24 @@ QString failureText(const std::exception_ptr &failure)
 }
 } // namespace
 
-AccountMenuState::AccountMenuState(QObject *parent) : QObject(parent) {}
+AccountMenuState::AccountMenuState(QObject *parent) : QObject(parent)
+{
+    // The logout of the header's menu: the empty session goes to the shell
+    // (when there is one) only after the service answered.
+    m_onLogout = [this]() -> QCoro::Task<> {
+        QPointer<MainShellState> shell(this->shell());
+        QPointer<AccountMenuState> self(this);
+        auto toShell = [shell](SessionPtr session) {
+            if (shell)
+                shell->applySessionToShell(std::move(session));
+        };
+        auto close = [self] {
+            if (self)
+                emit self->closeRequested();
+        };
+        return logout(toShell, close, accountAuth());
+    };
+}
 
 MainShellState *AccountMenuState::shell() const { return qobject_cast<MainShellState *>(m_shell.data()); }
 
@@ -35,19 +52,6 @@ void AccountMenuState::setShell(MainShellState *shell)
     if (m_shell == shell)
         return;
     m_shell = shell;
-    QPointer<MainShellState> guardedShell(shell);
-    QPointer<AccountMenuState> self(this);
-    m_onLogout = [guardedShell, self]() -> QCoro::Task<> {
-        auto toShell = [guardedShell](SessionPtr session) {
-            if (guardedShell)
-                guardedShell->applySessionToShell(std::move(session));
-        };
-        auto close = [self] {
-            if (self)
-                emit self->closeRequested();
-        };
-        return logout(toShell, close, accountAuth());
-    };
     emit shellChanged();
 }
 

@@ -21,9 +21,9 @@ Item {
     implicitWidth: 40
     implicitHeight: 40
 
-    onSignedInChanged: if (signedIn) area.menuSession = area.slice.session
-    Component.onCompleted: if (signedIn) area.menuSession = area.slice.session
-    onSliceChanged: if (signedIn) area.menuSession = area.slice.session
+    // Read from the slice itself: `signedIn` may not have followed it yet.
+    Component.onCompleted: if (area.slice.signedIn) area.menuSession = area.slice.session
+    onSliceChanged: if (area.slice.signedIn) area.menuSession = area.slice.session
 
     AvatarButton {
         objectName: "header-login-avatar"

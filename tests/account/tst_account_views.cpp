@@ -176,6 +176,40 @@ private slots:
         view.save(vip ? QStringLiteral("account-menu-vip.png") : QStringLiteral("account-menu.png"));
     }
 
+    void failedLogoutStaysReadable()
+    {
+        // A logout the service refuses: the viewer is signed out all the
+        // same, and the menu keeps showing why until its pop-up closes.
+        StandInService refusing(QStringLiteral(R"({"auth.logout": [{"error": {"message": "网络异常", "detail": "logout"}}]})"));
+        setAccountAuth(&refusing.auth());
+        const SessionPtr session = awaitTask(refusing.auth().submitPasswordLogin(
+            QStringLiteral("demo@tavik.test"), QStringLiteral("tavik-demo-2024"), false));
+        HeaderSlice signedIn;
+        signedIn.session = session;
+        ViewWindow view("Rectangle { color: Theme.background; property headerSlice slice\n"
+                        "  HeaderUserArea { objectName: \"area\"; x: 600; y: 12; width: 40; height: 40; slice: parent.slice } }",
+                        {{QStringLiteral("slice"), QVariant::fromValue(signedIn)}}, QSize(1000, 600));
+        QVERIFY(view.root);
+        QVERIFY(view.click(QStringLiteral("header-account-avatar")));
+        QTRY_VERIFY(view.item(QStringLiteral("account-menu-logout")));
+        QVERIFY(view.click(QStringLiteral("account-menu-logout")));
+        QTRY_VERIFY(view.item(QStringLiteral("account-menu-error")));
+        QVERIFY(view.text(QStringLiteral("account-menu-error")).contains(QStringLiteral("网络异常")));
+        QCOMPARE(refusing.requests(QStringLiteral("auth.logout")), 1);
+        QVERIFY(!refusing.auth().session()->loggedIn);
+
+        // The shell follows the emptied session: the menu stays while open.
+        view.root->setProperty("slice", QVariant::fromValue(HeaderSlice{}));
+        QVERIFY(view.item(QStringLiteral("account-menu-error")));
+        QCOMPARE(view.text(QStringLiteral("account-header-name")), QStringLiteral("演示用户"));
+        QCOMPARE(view.item(QStringLiteral("account-menu-logout"))->property("label").toString(), QStringLiteral("退出登录"));
+        view.save(QStringLiteral("account-menu-logout-failed.png"));
+        QTest::mouseMove(&view.window, QPoint(20, 580));
+        QTRY_VERIFY(view.item(QStringLiteral("header-login-avatar")));
+        QVERIFY(!view.item(QStringLiteral("account-menu-error")));
+        setAccountAuth(&m_service->auth());
+    }
+
     void profileAndRecordsPages()
     {
         ContentSlice content;
