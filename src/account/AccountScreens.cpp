@@ -3,6 +3,7 @@
 #include "LoginApi.h"
 #include "LoginDialogState.h"
 #include "SessionActions.h"
+#include "catalog/WatchNavigation.h"
 #include "shell/RootNavigator.h"
 #include "shell/ShellServices.h"
 
@@ -52,6 +53,9 @@ void installLoginDialog()
 void installAccountScreens()
 {
     installLoginDialog();
+    // The history rows and the mine page's cards open titles before any
+    // catalogue view may have asked for the watch page.
+    installWatchPageRoute();
     ShellServices::current().refreshUserOnStart = [](MainShellState &shell) {
         return refreshUserOnStart(shell, accountAuth());
     };

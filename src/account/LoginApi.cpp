@@ -4,6 +4,7 @@ namespace tavik {
 
 namespace {
 AuthService *g_accountAuth = nullptr;
+CatalogService *g_accountCatalog = nullptr;
 } // namespace
 
 AuthService &accountAuth()
@@ -14,6 +15,16 @@ AuthService &accountAuth()
 void setAccountAuth(AuthService *auth)
 {
     g_accountAuth = auth;
+}
+
+CatalogService &accountCatalog()
+{
+    return g_accountCatalog ? *g_accountCatalog : CatalogService::instance();
+}
+
+void setAccountCatalog(CatalogService *catalog)
+{
+    g_accountCatalog = catalog;
 }
 
 } // namespace tavik

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/AuthService.h"
+#include "services/CatalogService.h"
 
 namespace tavik {
 
@@ -9,6 +10,9 @@ namespace tavik {
 AuthService &accountAuth();
 // Null goes back to the process-wide facade.
 void setAccountAuth(AuthService *auth);
+// The same for the catalogue facade (plans, orders, lists).
+CatalogService &accountCatalog();
+void setAccountCatalog(CatalogService *catalog);
 
 // The login dialog's stateless front of the account facade. Each call
 // forwards to the facade it was made with; the facade publishes the sessions

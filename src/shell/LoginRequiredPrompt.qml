@@ -6,6 +6,7 @@ import Tavik.Shell
 Item {
     id: prompt
     property string message
+    property int iconSize: 54
     signal login()
 
     implicitHeight: 300
@@ -17,7 +18,7 @@ Item {
         IconGlyph {
             anchors.horizontalCenter: parent.horizontalCenter
             glyph: Icons.person
-            size: 54
+            size: prompt.iconSize
             color: Theme.textDim
         }
         Item { width: 1; height: 12 }

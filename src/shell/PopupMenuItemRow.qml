@@ -38,6 +38,8 @@ Item {
         }
         Text {
             Layout.fillWidth: true
+            // A row without icon (the last of a menu, say) reads centred.
+            horizontalAlignment: row.icon.length > 0 ? Text.AlignLeft : Text.AlignHCenter
             text: row.label
             textFormat: Text.PlainText
             elide: Text.ElideRight

@@ -11,6 +11,8 @@ Q_LOGGING_CATEGORY(lcNavigator, "tavik.shell.navigator", QtWarningMsg)
 
 namespace {
 const QUrl kRouteFrameUrl(QStringLiteral("qrc:/qt/qml/Tavik/Shell/RouteFrame.qml"));
+// Marks a layer the navigator turned off, so only those are turned back on.
+const char *const kBlockedByNavigator = "tavikBlockedByNavigator";
 
 // Keeps `child` as large as `holder`.
 void fillWith(QQuickItem *child, QQuickItem *holder)
@@ -133,6 +135,7 @@ NavigatorRoute *RootNavigator::push(QQmlComponent *component, const QVariantMap 
         connect(frame, SIGNAL(barrierTapped()), route, SLOT(close()));
     connect(route, &NavigatorRoute::closed, this, [this, route] { forget(route); });
     m_routes.emplace_back(route);
+    blockLayersBelowTop();
     emit routesChanged();
     return route;
 }
@@ -160,7 +163,28 @@ NavigatorRoute *RootNavigator::topRoute() const
 void RootNavigator::forget(NavigatorRoute *route)
 {
     std::erase_if(m_routes, [route](const QPointer<NavigatorRoute> &r) { return !r || r == route; });
+    blockLayersBelowTop();
     emit routesChanged();
+}
+
+void RootNavigator::blockLayersBelowTop()
+{
+    if (!m_host)
+        return;
+    NavigatorRoute *top = topRoute();
+    QQuickItem *open = top ? top->frame() : nullptr;
+    for (QQuickItem *layer : m_host->childItems()) {
+        const bool blocked = layer->property(kBlockedByNavigator).toBool();
+        if (!open || layer == open) {
+            if (blocked) {
+                layer->setEnabled(true);
+                layer->setProperty(kBlockedByNavigator, QVariant());
+            }
+        } else if (layer->isEnabled()) {
+            layer->setEnabled(false);
+            layer->setProperty(kBlockedByNavigator, true);
+        }
+    }
 }
 
 } // namespace tavik

@@ -81,6 +81,9 @@ private:
     NavigatorRoute *push(QQmlComponent *component, const QVariantMap &properties, bool dialog,
                          bool barrierDismissible);
     void forget(NavigatorRoute *route);
+    // Only the top route takes input: in Qt 6 a tap accepted by a dialog still
+    // reaches the pointer handlers of the layers beneath it.
+    void blockLayersBelowTop();
 
     QPointer<QQuickItem> m_host;
     std::vector<QPointer<NavigatorRoute>> m_routes;

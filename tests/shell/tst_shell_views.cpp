@@ -314,6 +314,72 @@ private slots:
         QCOMPARE(navigator->routeCount(), 0);
     }
 
+    // A tap on a dialog's button presses only that button, never a
+    // TapHandler-based control of the layer beneath it.
+    void dialogTakesTapsFromLayersBeneath()
+    {
+        test::TempDataDir data;
+        SettingsStore::instance().resetForTest();
+        QQuickWindow window;
+        window.resize(1280, 760);
+        RootView::run(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        RootNavigator *navigator = RootNavigator::instance();
+        QQuickItem *host = navigator->currentContext();
+        QVERIFY(host);
+
+        QQmlComponent beneathComponent(&RootView::engine());
+        beneathComponent.setData(R"(
+import QtQuick
+Item {
+    anchors.fill: parent
+    property int taps: 0
+    TapHandler { onTapped: parent.taps += 1 }
+}
+)", QUrl(QStringLiteral("qrc:/tests/beneath.qml")));
+        std::unique_ptr<QQuickItem> beneath(qobject_cast<QQuickItem *>(beneathComponent.create()));
+        QVERIFY2(beneath, qPrintable(beneathComponent.errorString()));
+        beneath->setParentItem(host);
+        beneath->setSize(host->size());
+        QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(640, 380));
+        QTRY_COMPARE(beneath->property("taps").toInt(), 1);
+
+        QQmlComponent component(&RootView::engine());
+        component.setData(kDialog, QUrl(QStringLiteral("qrc:/tests/dialog.qml")));
+        NavigatorRoute *route = navigator->showDialog(&component, {}, false);
+        QVERIFY(route);
+        QQuickItem *close = findItem(route->item(), QStringLiteral("dialog-close"));
+        QVERIFY(close);
+        QTest::qWait(50);
+        // The dialog's body, the barrier and the close button: none reaches the layer beneath.
+        QTest::mouseClick(&window, Qt::LeftButton, {}, centreOf(route->item()));
+        QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(20, 700));
+        QSignalSpy closed(route, &NavigatorRoute::closed);
+        QTest::mouseClick(&window, Qt::LeftButton, {}, centreOf(close));
+        QTRY_COMPARE(closed.count(), 1);
+        QCOMPARE(beneath->property("taps").toInt(), 1);
+
+        // With the dialog gone the layer beneath takes taps again.
+        QTRY_VERIFY(beneath->isEnabled());
+        QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(640, 380));
+        QTRY_COMPARE(beneath->property("taps").toInt(), 2);
+
+        // Dialog over dialog: only the top one takes input; closing it hands input back.
+        NavigatorRoute *first = navigator->showDialog(&component, {}, false);
+        NavigatorRoute *second = navigator->showDialog(&component, {}, false);
+        QVERIFY(first && second);
+        QVERIFY(!first->frame()->isEnabled());
+        QVERIFY(second->frame()->isEnabled());
+        second->close();
+        QTRY_COMPARE(navigator->routeCount(), 1);
+        QVERIFY(first->frame()->isEnabled());
+        QVERIFY(!beneath->isEnabled());
+        first->close();
+        QTRY_COMPARE(navigator->routeCount(), 0);
+        QVERIFY(beneath->isEnabled());
+    }
+
     void shellLayers()
     {
         test::TempDataDir data;

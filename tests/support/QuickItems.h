@@ -20,6 +20,20 @@ inline QQuickItem *findItem(QQuickItem *root, const QString &name)
     return nullptr;
 }
 
+// The same among the items that are shown: a hidden one and what lies under
+// it do not count.
+inline QQuickItem *findVisibleItem(QQuickItem *root, const QString &name)
+{
+    if (!root || !root->isVisible())
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems())
+        if (QQuickItem *found = findVisibleItem(child, name))
+            return found;
+    return nullptr;
+}
+
 // The item's centre in window coordinates, where a click lands.
 inline QPoint centreOf(QQuickItem *item)
 {

@@ -167,15 +167,22 @@ HistoryItem parseHistoryItem(const Json &o)
 
 QList<HistoryItem> parseHistoryList(const Json &reply)
 {
-    QList<HistoryItem> out;
-    for (const Json &item : extractItemList(reply)) {
+    return parseHistoryPage(reply).items;
+}
+
+HistoryPage parseHistoryPage(const Json &reply)
+{
+    HistoryPage page;
+    const Json &list = extractItemList(reply);
+    page.replyRows = static_cast<qsizetype>(list.size());
+    for (const Json &item : list) {
         if (!item.is_object())
             continue;
         HistoryItem h = parseHistoryItem(item);
         if (!h.videoId.isEmpty())
-            out.append(std::move(h));
+            page.items.append(std::move(h));
     }
-    return out;
+    return page;
 }
 
 Channel parseChannel(const Json &o)

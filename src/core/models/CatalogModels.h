@@ -167,6 +167,16 @@ WatchPoint parseWatchPoint(const Json &value);
 qint64 watchSeconds(qint64 value);
 HistoryItem parseHistoryItem(const Json &object);
 QList<HistoryItem> parseHistoryList(const Json &reply);
+
+// One page of the history or the favourites: the rows with a video id, and
+// how many rows the reply held, bad ones included, which is what tells
+// whether another page may follow.
+struct HistoryPage {
+    QList<HistoryItem> items;
+    qsizetype replyRows = 0;
+    bool operator==(const HistoryPage &) const = default;
+};
+HistoryPage parseHistoryPage(const Json &reply);
 Channel parseChannel(const Json &object);
 ChannelOptions parseChannelOptions(const Json &object);
 

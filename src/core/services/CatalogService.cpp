@@ -132,13 +132,19 @@ QCoro::Task<std::optional<VideoInfo>> CatalogService::fetchVideoDetail(QString v
 
 QCoro::Task<QList<HistoryItem>> CatalogService::fetchRemoteHistory(qint64 limit, qint64 page)
 {
+    auto loading = fetchRemoteHistoryPage(limit, page);
+    co_return (co_await loading).items;
+}
+
+QCoro::Task<HistoryPage> CatalogService::fetchRemoteHistoryPage(qint64 limit, qint64 page)
+{
     Json payload = Json::object();
     payload["page"] = std::to_string(page);
     payload["limit"] = std::to_string(limit);
     auto sent = send(QStringLiteral("catalog.get_remote_history"), std::move(payload));
     Json reply = co_await sent;
     keepFirstListItems(reply, limit);
-    co_return parseHistoryList(reply);
+    co_return parseHistoryPage(reply);
 }
 
 QCoro::Task<> CatalogService::reportWatchProgress(QString videoId, QString play, QString part, qint64 seconds)

@@ -49,6 +49,8 @@ public:
     QCoro::Task<QList<VideoInfo>> searchVideos(QString keyword);
     QCoro::Task<std::optional<VideoInfo>> fetchVideoDetail(QString videoId);
     QCoro::Task<QList<HistoryItem>> fetchRemoteHistory(qint64 limit, qint64 page);
+    // The same with the number of rows the reply held.
+    QCoro::Task<HistoryPage> fetchRemoteHistoryPage(qint64 limit, qint64 page);
     // Sends nothing without a video id, line and episode, or below 10 seconds.
     QCoro::Task<> reportWatchProgress(QString videoId, QString play, QString part, qint64 seconds);
 
@@ -58,6 +60,7 @@ public:
     QCoro::Task<DanmakuCommentList> fetchInternalDanmaku(QString videoId, QString play, QString part,
                                                          qint64 startTimeMs, qint64 endTimeMs);
     QCoro::Task<QList<HistoryItem>> fetchFavorites(qint64 page);
+    QCoro::Task<HistoryPage> fetchFavoritesPage(qint64 page);
     QCoro::Task<> setFavorite(bool collect, QString videoId);
     QCoro::Task<CommentPage> fetchComments(QString videoId);
     // `replyToId` empty: a comment of its own.

@@ -56,6 +56,12 @@ QCoro::Task<DanmakuCommentList> CatalogService::fetchInternalDanmaku(QString vid
 
 QCoro::Task<QList<HistoryItem>> CatalogService::fetchFavorites(qint64 page)
 {
+    auto loading = fetchFavoritesPage(page);
+    co_return (co_await loading).items;
+}
+
+QCoro::Task<HistoryPage> CatalogService::fetchFavoritesPage(qint64 page)
+{
     Json payload = Json::object();
     payload["type"] = "get";
     payload["page"] = page;
@@ -63,7 +69,7 @@ QCoro::Task<QList<HistoryItem>> CatalogService::fetchFavorites(qint64 page)
     auto sent = send(QStringLiteral("video.collect"), std::move(payload));
     Json reply = co_await sent;
     keepFirstListItems(reply, kFavoritesLimit);
-    co_return parseHistoryList(reply);
+    co_return parseHistoryPage(reply);
 }
 
 QCoro::Task<> CatalogService::setFavorite(bool collect, QString videoId)

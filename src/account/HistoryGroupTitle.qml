@@ -1,0 +1,13 @@
+import QtQuick
+import Tavik.Shell
+
+// "今天" or "更早" above its entries.
+Text {
+    topPadding: 6
+    bottomPadding: 4
+    textFormat: Text.PlainText
+    color: Theme.textDim
+    font.family: Theme.fontFamily
+    font.pixelSize: 13
+    font.weight: Font.DemiBold
+}

@@ -1,0 +1,47 @@
+import QtQuick
+import Tavik.Shell
+import Tavik.Account
+import Tavik.Catalog
+
+// The viewer's round avatar: the picture at the avatar address, or the
+// letter avatar when there is none, it cannot be loaded, or nobody is signed
+// in ("登录" on a light disc).
+RoundClip {
+    id: avatar
+    property userSession session
+    property bool signedIn: session.loggedIn
+    property string avatarUrl: session.avatar
+    property string initial: AccountViews.initial(session)
+    property real size: 40
+    // 0: the default for the size.
+    property real letterSize: 0
+    readonly property string pictureUrl: signedIn ? avatarUrl.trim() : ""
+    readonly property bool showsPicture: pictureUrl.length > 0 && picture.status === NetworkPicture.Ready
+
+    width: size
+    height: size
+    radius: size / 2
+
+    Rectangle {
+        anchors.fill: parent
+        radius: width / 2
+        color: avatar.signedIn ? Theme.accent : "#EEEEEE"
+    }
+    LetterAvatar {
+        objectName: "user-avatar-letter"
+        visible: !avatar.showsPicture
+        size: avatar.size
+        text: avatar.signedIn ? avatar.initial : "登录"
+        color: avatar.signedIn ? "#FFFFFF" : "#CCB4B4B4"
+        font.pixelSize: avatar.letterSize > 0 ? avatar.letterSize
+                                              : (avatar.signedIn ? 0.34 : 0.32) * avatar.size
+    }
+    NetworkPicture {
+        id: picture
+        objectName: "user-avatar-picture"
+        anchors.fill: parent
+        visible: avatar.showsPicture
+        source: CatalogViews.loadableUrl(avatar.pictureUrl)
+        decodeWidth: CatalogViews.decodeWidth(avatar, avatar.size)
+    }
+}
