@@ -4,6 +4,8 @@
 #include "WatchTargets.h"
 #include "danmaku/DanmakuPipeline.h"
 #include "playback/session/PlayerViewState.h"
+#include "playback/session/BarSeek.h"
+#include "playback/session/PlayerKeyMap.h"
 #include "playback/session/SessionHooks.h"
 #include "playback/ui/PlaybackTimeText.h"
 
@@ -178,6 +180,28 @@ void PlayerSession::togglePlayPause()
 {
     if (ViewerControls *c = controls())
         startIgnoringFailure(c->togglePlayPause());
+}
+
+bool PlayerSession::handlePlayerKey(int key, int modifiers, bool pressed, bool autoRepeat, QQuickItem *item)
+{
+    if (!m_state || (!pressed && autoRepeat))
+        return pressed ? false : (key == Qt::Key_Left || key == Qt::Key_Right);
+    const PlayerKeyEvent::Kind kind = !pressed   ? PlayerKeyEvent::Kind::Up
+                                      : autoRepeat ? PlayerKeyEvent::Kind::Repeat
+                                                   : PlayerKeyEvent::Kind::Down;
+    return m_state->handlePlayerKey({key, kind, modifiers, isTextInputFocused(item)});
+}
+
+void PlayerSession::queueSeekFromBar(double ms)
+{
+    if (m_state && m_state->barSeek())
+        m_state->barSeek()->queueSeekFromBar(ms);
+}
+
+void PlayerSession::finishSeekFromBar(double ms)
+{
+    if (m_state && m_state->barSeek())
+        m_state->barSeek()->finishSeekFromBar(ms);
 }
 
 void PlayerSession::showControls()

@@ -69,6 +69,13 @@ public:
     Q_INVOKABLE void setControlsPopoverOpen(bool open);
     Q_INVOKABLE void setDanmakuInputFocused(bool focused);
     Q_INVOKABLE void requestNextEpisode();
+    // The "player-shortcuts" key handler: `pressed` false for a key-up. An
+    // auto-repeat comes as a release and a press, both marked; the release
+    // is ignored so a held key stays one hold. Returns whether it was handled.
+    Q_INVOKABLE bool handlePlayerKey(int key, int modifiers, bool pressed, bool autoRepeat, QQuickItem *item);
+    // The seek bar's onSeekUpdate and onSeekEnd.
+    Q_INVOKABLE void queueSeekFromBar(double ms);
+    Q_INVOKABLE void finishSeekFromBar(double ms);
     Q_INVOKABLE void resumeFromPrompt();
     Q_INVOKABLE void closeDecodeGuide();
     // The quality menu's choice: the published option with this key.

@@ -74,6 +74,12 @@ Item {
         anchors.fill: parent
         focus: true
         Component.onCompleted: forceActiveFocus()
+        Keys.onPressed: event => {
+            event.accepted = playerSession.handlePlayerKey(event.key, event.modifiers, true, event.isAutoRepeat, shortcuts)
+        }
+        Keys.onReleased: event => {
+            event.accepted = playerSession.handlePlayerKey(event.key, event.modifiers, false, event.isAutoRepeat, shortcuts)
+        }
 
         // 1. The video.
         Rectangle {
@@ -144,6 +150,8 @@ Item {
             onPopoverOpenChanged: open => playerSession.setControlsPopoverOpen(open)
             onPlayPause: playerSession.togglePlayPause()
             onNext: playerSession.requestNextEpisode()
+            onSeekUpdate: ms => playerSession.queueSeekFromBar(ms)
+            onSeekEnd: ms => playerSession.finishSeekFromBar(ms)
             HoverHandler {
                 onHoveredChanged: playerSession.setPointerOnControls(hovered)
             }

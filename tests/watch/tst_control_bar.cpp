@@ -169,6 +169,61 @@ private slots:
         QCOMPARE(w.player().callsStartingWith(QStringLiteral("set pause=")), QStringList{"set pause=yes"});
         QVERIFY(shortcuts->hasActiveFocus());
     }
+
+    // A tap at three quarters of a 20-minute episode seeks to 15:00 at once,
+    // and the bar keeps showing the tapped place for 1.2 s; a drag seeks on
+    // its way and ends at the release position.
+    void seekBarTapsAndDrags()
+    {
+        PlayerWindow w(QStringLiteral("第1集"));
+        QVERIFY(w.view);
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        w.play();
+        w.player().emitProperty("duration", 1200.0);
+        w.player().emitProperty("time-pos", 0.0);
+        w.time.advance(300ms);
+        w.player().clearCalls();
+        QQuickItem *bar = w.item(QStringLiteral("player-seek-bar"));
+        QQuickItem *played = w.item(QStringLiteral("player-seek-played"));
+        QTRY_VERIFY(bar->width() > 0);
+        const auto at = [&](double fraction) {
+            return bar->mapToScene(QPointF(bar->width() * fraction, bar->height() / 2)).toPoint();
+        };
+        QTest::mouseMove(w.window.get(), at(0.75));
+        QTest::mouseClick(w.window.get(), Qt::LeftButton, {}, at(0.75));
+        QTRY_COMPARE(w.player().callsStartingWith(QStringLiteral("command seek")),
+                     QStringList{"command seek 900.000 absolute"});
+        QCOMPARE(played->width(), bar->width() * 0.75);
+
+        w.player().clearCalls();
+        QTest::mousePress(w.window.get(), Qt::LeftButton, {}, at(0.1));
+        for (int i = 2; i <= 6; ++i)
+            QTest::mouseMove(w.window.get(), at(i / 10.0));
+        QTest::mouseRelease(w.window.get(), Qt::LeftButton, {}, at(0.6));
+        w.time.advance(300ms);
+        QTRY_COMPARE(w.player().callsStartingWith(QStringLiteral("command seek")).last(),
+                     QStringLiteral("command seek 720.000 absolute"));
+        QVERIFY(w.player().callsStartingWith(QStringLiteral("command seek")).size() < 6);
+    }
+
+    // The arrow keys reach the session through the "player-shortcuts" node.
+    void arrowKeyTapSeeks()
+    {
+        PlayerWindow w(QStringLiteral("第1集"));
+        QVERIFY(w.view);
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        QQuickItem *shortcuts = w.item(QStringLiteral("player-shortcuts"));
+        QTRY_VERIFY(shortcuts->hasActiveFocus());
+        w.play();
+        w.player().emitProperty("duration", 1200.0);
+        w.player().emitProperty("time-pos", 100.0);
+        w.time.advance(300ms);
+        w.player().clearCalls();
+        QTest::keyClick(w.window.get(), Qt::Key_Right);
+        QTRY_COMPARE(w.player().callsStartingWith(QStringLiteral("command seek")),
+                     QStringList{"command seek 105.000 absolute"});
+        QTRY_COMPARE(w.state().notifiers()->toast().message, QStringLiteral("已快进 5 秒"));
+    }
 };
 
 QTEST_MAIN(TestControlBar)

@@ -5,7 +5,10 @@
 #include "playback/media/MediaCache.h"
 #include "playback/media/MediaPlayerFactory.h"
 #include "playback/session/CompatibilityDecoding.h"
+#include "playback/session/BarSeek.h"
+#include "playback/session/KeyboardSeek.h"
 #include "playback/session/PlayerCalls.h"
+#include "playback/session/PlayerKeyMap.h"
 #include "playback/session/SessionStreams.h"
 #include "settings/SettingsStore.h"
 #include "playback/ui/NativeCursor.h"
@@ -79,6 +82,9 @@ void PlayerViewState::initPlayer()
     m_flags = std::make_unique<PlaybackFlagsControl>(ctx, m_deps.displayWakeLock(), *m_cursor);
     ctx.flags = m_flags.get();
     m_controls = std::make_unique<ViewerControls>(m_context, m_viewer, m_decode, m_hooks);
+    m_keyboardSeek = std::make_unique<KeyboardSeek>(m_context, m_viewer, *m_controls);
+    m_keyMap = std::make_unique<PlayerKeyMap>(*m_controls, *m_keyboardSeek, *m_hooks);
+    m_barSeek = std::make_unique<BarSeek>(m_context);
     ctx.log->resetPlayerLog();
     ctx.appendPlayerLog(QStringLiteral("BOOT norrow"));
 
@@ -226,6 +232,7 @@ void PlayerViewState::disposePlayer()
     m_flags->releaseDisplaySleepGuard();
     m_viewer.keyboardHold.clearPendingKeyboardSeek();
     m_viewer.keyboardHold.clearKeyboardHoldState();
+    m_barSeek->cancel();
     m_perf.perfStartTimer.cancel();
     m_probe.cancelTimers();
     m_recovery->dispose();
@@ -297,6 +304,11 @@ void PlayerViewState::setControlsVisible(bool visible)
         return;
     m_context->ui->setControlsVisible(visible);
     updateCursorHiding();
+}
+
+bool PlayerViewState::handlePlayerKey(const PlayerKeyEvent &event)
+{
+    return m_keyMap && isPlayerActive() && m_keyMap->handlePlayerKey(event);
 }
 
 bool PlayerViewState::updatePlayerUiState(const PlayerUiChange &change, bool rememberSpeed)

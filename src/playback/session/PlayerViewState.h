@@ -25,6 +25,10 @@
 namespace tavik {
 
 class NativeCursor;
+class BarSeek;
+class KeyboardSeek;
+class PlayerKeyMap;
+struct PlayerKeyEvent;
 
 // The state object of the player view: one instance owns one playback
 // session from the moment the view is shown until it is closed. It creates,
@@ -151,6 +155,11 @@ public:
     ViewerFields &viewer() { return m_viewer; }
     // Null before set-up.
     ViewerControls *controls() const { return m_controls.get(); }
+    KeyboardSeek *keyboardSeek() const { return m_keyboardSeek.get(); }
+    // Seeks from the seek bar; null before set-up.
+    BarSeek *barSeek() const { return m_barSeek.get(); }
+    // The "player-shortcuts" key handler; false before set-up.
+    bool handlePlayerKey(const PlayerKeyEvent &event);
 
 Q_SIGNALS:
     // The player and its video output were made anew (compatibility mode, a
@@ -184,6 +193,9 @@ private:
     std::unique_ptr<SessionDanmaku> m_danmaku;
     ViewerFields m_viewer;
     std::unique_ptr<ViewerControls> m_controls;
+    std::unique_ptr<KeyboardSeek> m_keyboardSeek;
+    std::unique_ptr<PlayerKeyMap> m_keyMap;
+    std::unique_ptr<BarSeek> m_barSeek;
 
     bool m_initialized = false;
     std::optional<QString> m_setUpError;

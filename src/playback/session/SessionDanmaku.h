@@ -40,6 +40,9 @@ public:
     virtual void syncWithPlayback() {}
     // After every seek and switch: the renderer cleared, the second emitted again.
     virtual void resetTimeline() {}
+    // The renderer's options built anew for this playback speed (a forward
+    // hold plays at 2 without the viewer's speed changing).
+    virtual void updateRenderSpeed(double /*speed*/) {}
     // Tear-down: every timer cancelled.
     virtual void dispose() {}
 
