@@ -165,8 +165,9 @@ QCoro::Task<void> FullscreenControl::setFullscreen(bool requested)
         co_return;
     m_viewer.fullscreenChanging = true;
     m_requested = requested;
-    if (!requested)
-        cancelFullscreenGuard();
+    // A new request starts the guard's count afresh; nothing else between
+    // its checks does, so the limit of two recoveries holds.
+    cancelFullscreenGuard();
     publishFullscreen(requested);
     const SessionGuard guard = SessionGuard::active(m_context);
     platform::WindowHost *window = m_host.window;
