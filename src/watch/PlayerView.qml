@@ -144,6 +144,10 @@ Item {
             onPopoverOpenChanged: open => playerSession.setControlsPopoverOpen(open)
             onPlayPause: playerSession.togglePlayPause()
             onNext: playerSession.requestNextEpisode()
+            onQualityKeySelected: key => playerSession.switchQuality(key)
+            onSpeedSelected: speed => playerSession.setPlaybackSpeed(speed)
+            onVolumeChanged: (volume, immediate) => playerSession.setVolume(volume, immediate)
+            onToggleMute: playerSession.toggleMute()
             HoverHandler {
                 onHoveredChanged: playerSession.setPointerOnControls(hovered)
             }

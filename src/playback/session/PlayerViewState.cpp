@@ -79,6 +79,8 @@ void PlayerViewState::initPlayer()
     m_flags = std::make_unique<PlaybackFlagsControl>(ctx, m_deps.displayWakeLock(), *m_cursor);
     ctx.flags = m_flags.get();
     m_controls = std::make_unique<ViewerControls>(m_context, m_viewer, m_decode, m_hooks);
+    m_adjustments = std::make_unique<ViewerAdjustments>(m_context, m_viewer, m_deps.savePlaybackSpeed,
+                                                        m_deps.saveVolume);
     ctx.log->resetPlayerLog();
     ctx.appendPlayerLog(QStringLiteral("BOOT norrow"));
 

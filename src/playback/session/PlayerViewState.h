@@ -11,6 +11,7 @@
 #include "playback/session/VideoFallback.h"
 #include "playback/session/SessionDanmaku.h"
 #include "playback/session/SessionDependencies.h"
+#include "playback/session/ViewerAdjustments.h"
 #include "playback/session/ViewerControls.h"
 #include "playback/session/ViewerFields.h"
 #include "playback/ui/PlayerUiNotifiers.h"
@@ -151,6 +152,8 @@ public:
     ViewerFields &viewer() { return m_viewer; }
     // Null before set-up.
     ViewerControls *controls() const { return m_controls.get(); }
+    // Speed and volume; null before set-up.
+    ViewerAdjustments *adjustments() const { return m_adjustments.get(); }
 
 Q_SIGNALS:
     // The player and its video output were made anew (compatibility mode, a
@@ -184,6 +187,7 @@ private:
     std::unique_ptr<SessionDanmaku> m_danmaku;
     ViewerFields m_viewer;
     std::unique_ptr<ViewerControls> m_controls;
+    std::unique_ptr<ViewerAdjustments> m_adjustments;
 
     bool m_initialized = false;
     std::optional<QString> m_setUpError;
