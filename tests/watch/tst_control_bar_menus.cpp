@@ -109,6 +109,8 @@ private slots:
         QQuickItem *speed = w.item(QStringLiteral("player-speed-menu"));
         hover(w, speed);
         QTRY_VERIFY(speed->property("isOpen").toBool());
+        if (const QString dir = qEnvironmentVariable("TAVIK_SCREENSHOTS"); !dir.isEmpty())
+            w.window->grabWindow().save(dir + QStringLiteral("/speed-menu.png"));
         QQuickItem *row = overlayItem(w, QStringLiteral("player-speed-menu-option-4"));
         QCOMPARE(row->property("label").toString(), QStringLiteral("1.50x"));
         w.click(row);
