@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Layouts
 import Tavik.Watch
@@ -24,7 +26,8 @@ Item {
     signal volumeChanged(real volume, bool immediate)
     signal toggleMute()
     signal speedSelected(real speed)
-    signal qualitySelected(var option, bool remember)
+    // The quality menu's choice: the key of a published option.
+    signal qualityKeySelected(string optionKey)
     signal danmakuToggle()
     signal danmakuColor(int color)
     signal danmakuAreaPercent(int percent)
@@ -52,6 +55,9 @@ Item {
             GradientStop { position: 1.0; color: "#FF000000" }
         }
     }
+
+    // One panel at a time among the bar's popovers.
+    PopoverGroup { id: popovers }
 
     UiStateSelector { id: qualitySlice; source: bar.ui; slice: "qualityMenu" }
     UiStateSelector { id: speedSlice; source: bar.ui; slice: "speedMenu" }
@@ -152,22 +158,51 @@ Item {
                 id: rightGroup
                 anchors.right: parent.right
                 height: parent.height
-                MenuAnchorLabel {
+                PopoverMenu {
                     objectName: "player-quality-menu"
                     visible: bar.layout.showQuality
-                    label: qualitySlice.value.qualityLabel
+                    group: popovers
+                    title: qualitySlice.value.note
+                    menuWidth: 144
+                    options: ControlBarMenus.qualityOptions(qualitySlice.value)
+                    onOpenChanged: open => bar.popoverOpenChanged(open)
+                    onSelected: value => bar.qualityKeySelected(value)
+                    QualityMenuAnchor {
+                        label: qualitySlice.value.qualityLabel
+                        isVip: ControlBarMenus.hasVipOptionSelected(qualitySlice.value)
+                    }
                 }
-                MenuAnchorLabel {
+                PopoverMenu {
                     objectName: "player-speed-menu"
                     visible: bar.layout.showSpeed
-                    label: speedSlice.value.playbackSpeed === 1 ? "倍速" : speedSlice.value.playbackSpeed.toFixed(2) + "x"
-                    active: speedSlice.value.playbackSpeed !== 1
+                    group: popovers
+                    title: "倍速"
+                    menuWidth: 96
+                    options: ControlBarMenus.speedOptions(speedSlice.value.playbackSpeed)
+                    onOpenChanged: open => bar.popoverOpenChanged(open)
+                    onSelected: value => bar.speedSelected(value)
+                    MenuAnchorLabel {
+                        label: ControlBarMenus.speedAnchorLabel(speedSlice.value.playbackSpeed)
+                        active: speedSlice.value.playbackSpeed !== 1
+                    }
                 }
-                MenuAnchorLabel {
+                PopoverMenu {
                     objectName: "player-enhance-menu"
                     visible: bar.layout.showEnhance
-                    label: ({ "off": "视频增强", "efficiency": "效率模式", "quality": "质量模式", "max": "极致模式" })[enhanceSlice.value.enhanceMode] ?? "视频增强"
-                    active: enhanceSlice.value.enhanceMode !== "off"
+                    group: popovers
+                    title: "画质增强"
+                    menuWidth: 112
+                    options: ControlBarMenus.enhanceOptions(enhanceSlice.value.enhanceMode)
+                    onOpenChanged: open => bar.popoverOpenChanged(open)
+                    onSelected: value => {
+                        const mode = ControlBarMenus.enhanceChoice(value, enhanceSlice.value.enhanceMode)
+                        if (mode !== "")
+                            bar.enhanceModeSelected(mode)
+                    }
+                    MenuAnchorLabel {
+                        label: ControlBarMenus.enhanceModeLabel(enhanceSlice.value.enhanceMode)
+                        active: enhanceSlice.value.enhanceMode !== "off"
+                    }
                 }
                 Item {
                     objectName: "player-settings-menu"
@@ -182,29 +217,38 @@ Item {
                     }
                     HoverHandler { cursorShape: Qt.PointingHandCursor }
                 }
-                Item {
+                // A click mutes or restores; hovering opens the slider.
+                ControlBarPopover {
                     objectName: "player-volume-control"
                     visible: bar.layout.showVolume
+                    group: popovers
+                    label: "音量"
+                    tapOpens: false
+                    offset: Qt.point(0, -10)
+                    panelWidth: 54
                     implicitWidth: 36
-                    implicitHeight: 36
+                    onTapped: bar.toggleMute()
+                    onOpenChanged: open => bar.popoverOpenChanged(open)
+                    panelData: [
+                        VolumeSlider {
+                            volume: volumeSlice.value.volume
+                            onChanged: value => bar.volumeChanged(value, false)
+                        }
+                    ]
                     HoverAnimatedIcon {
                         anchors.centerIn: parent
-                        visible: volumeSlice.value.volume > 0
+                        visible: !(volumeSlice.value.volume <= 0)
                         animation: "volume"
                         iconName: "volume"
                         size: 23
                     }
                     ControlBarIconBox {
+                        objectName: "player-volume-muted-icon"
                         anchors.centerIn: parent
                         visible: volumeSlice.value.volume <= 0
                         iconName: "volume_muted_nofilter"
                         iconSize: 23
                         boxSize: 36
-                    }
-                    HoverHandler { cursorShape: Qt.PointingHandCursor }
-                    TapHandler {
-                        gesturePolicy: TapHandler.ReleaseWithinBounds
-                        onTapped: bar.toggleMute()
                     }
                 }
                 Item {

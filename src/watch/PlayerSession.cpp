@@ -265,6 +265,24 @@ void PlayerSession::switchQuality(const QString &optionKey)
     }
 }
 
+void PlayerSession::setPlaybackSpeed(double speed)
+{
+    if (ViewerAdjustments *a = m_state ? m_state->adjustments() : nullptr)
+        startIgnoringFailure(a->setPlaybackSpeed(speed));
+}
+
+void PlayerSession::setVolume(double volume, bool immediate)
+{
+    if (ViewerAdjustments *a = m_state ? m_state->adjustments() : nullptr)
+        a->setVolume(immediate, volume);
+}
+
+void PlayerSession::toggleMute()
+{
+    if (ViewerAdjustments *a = m_state ? m_state->adjustments() : nullptr)
+        a->toggleMute();
+}
+
 void PlayerSession::skipIntro()
 {
     if (m_state)

@@ -80,6 +80,11 @@ public:
     Q_INVOKABLE void closeDecodeGuide();
     // The quality menu's choice: the published option with this key.
     Q_INVOKABLE void switchQuality(const QString &optionKey);
+    // The speed menu's choice.
+    Q_INVOKABLE void setPlaybackSpeed(double speed);
+    // The volume slider (not immediate) and the mute button.
+    Q_INVOKABLE void setVolume(double volume, bool immediate);
+    Q_INVOKABLE void toggleMute();
     // The settings panel's "立即跳过".
     Q_INVOKABLE void skipIntro();
     Q_INVOKABLE void onFirstFrameTimeout();

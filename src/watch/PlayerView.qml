@@ -152,6 +152,10 @@ Item {
             onNext: playerSession.requestNextEpisode()
             onSeekUpdate: ms => playerSession.queueSeekFromBar(ms)
             onSeekEnd: ms => playerSession.finishSeekFromBar(ms)
+            onQualityKeySelected: key => playerSession.switchQuality(key)
+            onSpeedSelected: speed => playerSession.setPlaybackSpeed(speed)
+            onVolumeChanged: (volume, immediate) => playerSession.setVolume(volume, immediate)
+            onToggleMute: playerSession.toggleMute()
             HoverHandler {
                 onHoveredChanged: playerSession.setPointerOnControls(hovered)
             }

@@ -66,6 +66,10 @@ struct PlayerWindow {
         window = std::make_unique<QQuickWindow>();
         window->resize(size);
         QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Tavik/Watch/") + qml));
+        if (component.isError()) {
+            qWarning() << component.errors();
+            return;
+        }
         QObject *object = component.createWithInitialProperties(
             {{QStringLiteral("controller"), QVariant::fromValue(controller.get())}});
         if (!object)

@@ -3,6 +3,7 @@
 #include "playback/session/KeyboardSeek.h"
 #include "playback/session/SessionContext.h"
 #include "playback/session/SessionHooks.h"
+#include "playback/session/ViewerAdjustments.h"
 #include "playback/session/ViewerControls.h"
 
 #include <Qt>
@@ -11,8 +12,8 @@ namespace tavik {
 
 using namespace std::chrono_literals;
 
-PlayerKeyMap::PlayerKeyMap(ViewerControls &controls, KeyboardSeek &seek, SessionHooks &hooks)
-    : m_controls(controls), m_seek(seek), m_hooks(hooks)
+PlayerKeyMap::PlayerKeyMap(ViewerControls &controls, ViewerAdjustments &adjustments, KeyboardSeek &seek, SessionHooks &hooks)
+    : m_controls(controls), m_adjustments(adjustments), m_seek(seek), m_hooks(hooks)
 {
 }
 
@@ -62,10 +63,10 @@ bool PlayerKeyMap::handlePlayerKey(const PlayerKeyEvent &event)
             m_seek.seekByKeyboard(event.key, KeyboardSeekHoldMode::Forward, repeat, large ? 30s : 5s));
         return true;
     case Qt::Key_Up:
-        m_controls.stepVolume(large ? kLargeVolumeStep : kVolumeStep);
+        m_adjustments.stepVolume(large ? kLargeVolumeStep : kVolumeStep);
         return true;
     case Qt::Key_Down:
-        m_controls.stepVolume(large ? -kLargeVolumeStep : -kVolumeStep);
+        m_adjustments.stepVolume(large ? -kLargeVolumeStep : -kVolumeStep);
         return true;
     case Qt::Key_F:
         if (down)

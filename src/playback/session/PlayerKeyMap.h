@@ -4,6 +4,7 @@ namespace tavik {
 
 class KeyboardSeek;
 class SessionHooks;
+class ViewerAdjustments;
 class ViewerControls;
 
 // One key event of the "player-shortcuts" focus node, in the toolkit's key
@@ -26,12 +27,13 @@ public:
     static constexpr double kVolumeStep = 5.0;
     static constexpr double kLargeVolumeStep = 10.0;
 
-    PlayerKeyMap(ViewerControls &controls, KeyboardSeek &seek, SessionHooks &hooks);
+    PlayerKeyMap(ViewerControls &controls, ViewerAdjustments &adjustments, KeyboardSeek &seek, SessionHooks &hooks);
 
     bool handlePlayerKey(const PlayerKeyEvent &event);
 
 private:
     ViewerControls &m_controls;
+    ViewerAdjustments &m_adjustments;
     KeyboardSeek &m_seek;
     SessionHooks &m_hooks;
 };

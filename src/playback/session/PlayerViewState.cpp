@@ -82,8 +82,10 @@ void PlayerViewState::initPlayer()
     m_flags = std::make_unique<PlaybackFlagsControl>(ctx, m_deps.displayWakeLock(), *m_cursor);
     ctx.flags = m_flags.get();
     m_controls = std::make_unique<ViewerControls>(m_context, m_viewer, m_decode, m_hooks);
+    m_adjustments = std::make_unique<ViewerAdjustments>(m_context, m_viewer, m_deps.savePlaybackSpeed,
+                                                        m_deps.saveVolume);
     m_keyboardSeek = std::make_unique<KeyboardSeek>(m_context, m_viewer, *m_controls);
-    m_keyMap = std::make_unique<PlayerKeyMap>(*m_controls, *m_keyboardSeek, *m_hooks);
+    m_keyMap = std::make_unique<PlayerKeyMap>(*m_controls, *m_adjustments, *m_keyboardSeek, *m_hooks);
     m_barSeek = std::make_unique<BarSeek>(m_context);
     ctx.log->resetPlayerLog();
     ctx.appendPlayerLog(QStringLiteral("BOOT norrow"));

@@ -11,6 +11,7 @@
 #include "playback/session/VideoFallback.h"
 #include "playback/session/SessionDanmaku.h"
 #include "playback/session/SessionDependencies.h"
+#include "playback/session/ViewerAdjustments.h"
 #include "playback/session/ViewerControls.h"
 #include "playback/session/ViewerFields.h"
 #include "playback/ui/PlayerUiNotifiers.h"
@@ -160,6 +161,8 @@ public:
     BarSeek *barSeek() const { return m_barSeek.get(); }
     // The "player-shortcuts" key handler; false before set-up.
     bool handlePlayerKey(const PlayerKeyEvent &event);
+    // Speed and volume; null before set-up.
+    ViewerAdjustments *adjustments() const { return m_adjustments.get(); }
 
 Q_SIGNALS:
     // The player and its video output were made anew (compatibility mode, a
@@ -196,6 +199,7 @@ private:
     std::unique_ptr<KeyboardSeek> m_keyboardSeek;
     std::unique_ptr<PlayerKeyMap> m_keyMap;
     std::unique_ptr<BarSeek> m_barSeek;
+    std::unique_ptr<ViewerAdjustments> m_adjustments;
 
     bool m_initialized = false;
     std::optional<QString> m_setUpError;

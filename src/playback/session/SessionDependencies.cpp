@@ -38,6 +38,18 @@ SessionDependencies SessionDependencies::withDefaults() const
             co_await saving;
         };
     }
+    if (!d.savePlaybackSpeed) {
+        d.savePlaybackSpeed = [](double speed) -> QCoro::Task<void> {
+            auto saving = SettingsStore::instance().savePlaybackSpeed(speed);
+            co_await saving;
+        };
+    }
+    if (!d.saveVolume) {
+        d.saveVolume = [](double volume) -> QCoro::Task<void> {
+            auto saving = SettingsStore::instance().saveVolume(volume);
+            co_await saving;
+        };
+    }
     if (!d.reportWatchProgress) {
         d.reportWatchProgress = [](QString videoId, QString line, QString part, qint64 seconds) {
             return CatalogService::instance().reportWatchProgress(videoId, line, part, seconds);

@@ -36,6 +36,9 @@ struct SessionDependencies {
     PreferredQualityLoader loadPreferredQuality;
     // Saves the quality the viewer chose in the menu.
     std::function<QCoro::Task<void>(QString label)> savePreferredQuality;
+    // Save the viewer's speed and volume.
+    std::function<QCoro::Task<void>(double)> savePlaybackSpeed;
+    std::function<QCoro::Task<void>(double)> saveVolume;
     WatchProgressReporter reportWatchProgress;
     OpeningSequenceFactory openingSequence;
     std::shared_ptr<SessionHooks> hooks;

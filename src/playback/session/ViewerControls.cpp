@@ -221,46 +221,6 @@ QCoro::Task<void> ViewerControls::cancelKeyboardHold(bool clearPending, std::opt
     if (message == kForwardHoldToast || message == kBackwardHoldToast)
         m_context->ui->showPlayerToast(QString());
 }
-void ViewerControls::stepVolume(double delta)
-{
-    if (!active())
-        return;
-    const double value = std::clamp(m_context->ui->copies().ui.volume + delta, 0.0, 100.0);
-    setVolume(value);
-    m_context->ui->showToastAndLog(QStringLiteral("音量 ") + QString::number(std::lround(value)) + u'%');
-}
-
-void ViewerControls::setVolume(double value)
-{
-    if (!active())
-        return;
-    m_context->ui->updatePlayerUiState({.volume = value});
-    if (value > 0.5)
-        m_viewer.lastAudibleVolume = value;
-    m_viewer.pendingVolume = value;
-    if (!m_viewer.volumeApplyInFlight)
-        startIgnoringFailure(applyVolume());
-}
-
-QCoro::Task<void> ViewerControls::applyVolume()
-{
-    const SessionGuard guard = SessionGuard::active(m_context);
-    m_viewer.volumeApplyInFlight = true;
-    while (guard.holds() && m_viewer.pendingVolume) {
-        const double value = *std::exchange(m_viewer.pendingVolume, std::nullopt);
-        const std::shared_ptr<media::MediaPlayer> player = m_context->pipeline.player;
-        if (!player)
-            break;
-        try {
-            co_await player->setVolume(value);
-        } catch (const std::exception &e) {
-            guard.appendPlayerLog(QStringLiteral("VOLUME_SET_ERROR ") + redactedErrorText(e));
-        }
-    }
-    if (guard.holds())
-        m_viewer.volumeApplyInFlight = false;
-}
-
 QCoro::Task<void> ViewerControls::resumeFromPrompt()
 {
     if (!active())

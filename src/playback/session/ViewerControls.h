@@ -59,14 +59,6 @@ public:
     void requestNextEpisode();
     bool hasNextEpisode() const;
 
-    // --- volume ---
-    // The volume keys: the session's volume moved by `delta` within 0..100,
-    // set at once, with the toast "音量 N%".
-    void stepVolume(double delta);
-    // Publishes `value` at once and hands the newest value to the player with
-    // at most one change in flight.
-    void setVolume(double value);
-
     // --- keyboard hold ---
     // Ends a hold of the arrow keys (`key` none: whichever is held).
     QCoro::Task<void> cancelKeyboardHold(bool clearPending = true, std::optional<int> key = std::nullopt);
@@ -86,7 +78,6 @@ private:
     bool active() const;
     bool mayHideControls() const;
     void hideControlsIfStillIdle();
-    QCoro::Task<void> applyVolume();
 
     std::shared_ptr<SessionContext> m_context;
     ViewerFields &m_viewer;

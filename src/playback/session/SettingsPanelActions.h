@@ -1,0 +1,33 @@
+#pragma once
+
+#include "settings/PlayerPreferences.h"
+
+#include <memory>
+
+namespace tavik {
+
+struct DecodeFields;
+class PlayerEvents;
+struct SessionContext;
+
+// What the player's settings panel changes: the title's intro skip and the
+// decode reminder. Each publishes first; the saves run on and only log (and,
+// where the viewer should know, toast) a failure. One per session.
+class SettingsPanelActions {
+public:
+    SettingsPanelActions(std::shared_ptr<SessionContext> context, DecodeFields &decode, PlayerEvents &events);
+
+    // Published, logged, saved under the title's key, then checked against
+    // the position so that switching it on near the start skips at once.
+    void changeIntroSkip(IntroSkipSetting setting);
+    void setDecodeReminderEnabled(bool enabled);
+
+private:
+    bool active() const;
+
+    std::shared_ptr<SessionContext> m_context;
+    DecodeFields &m_decode;
+    PlayerEvents &m_events;
+};
+
+} // namespace tavik
