@@ -17,11 +17,14 @@ Item {
 
     Item {
         id: box
-        width: button.width
-        height: button.height
-        y: button.hovered ? -1 : 0
-        Behavior on y {
-            NumberAnimation { duration: 200 }
+        // Anchored, not bound to the button's size: a dialog torn down
+        // re-evaluates bindings after its ids are gone.
+        anchors.fill: parent
+        transform: Translate {
+            y: button.hovered ? -1 : 0
+            Behavior on y {
+                NumberAnimation { duration: 200 }
+            }
         }
 
         GlowGradientBox {

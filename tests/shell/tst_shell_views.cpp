@@ -250,7 +250,7 @@ private slots:
         QTRY_VERIFY(enabled->property("hovered").toBool());
         QQuickItem *face = findItem(enabled, QStringLiteral("gradient-face"));
         QTRY_COMPARE(face->property("glow").toDouble(), 1.0);
-        QCOMPARE(face->parentItem()->y(), -1.0);
+        QCOMPARE(face->parentItem()->mapToItem(enabled, QPointF()).y(), -1.0);
         save(window, QStringLiteral("gradient-hovered.png"));
 
         // The disabled one never does, even under the pointer.
@@ -258,7 +258,8 @@ private slots:
         QTest::qWait(300);
         QVERIFY(!disabled->property("hovered").toBool());
         QCOMPARE(findItem(disabled, QStringLiteral("gradient-face"))->property("glow").toDouble(), 0.0);
-        QCOMPARE(findItem(disabled, QStringLiteral("gradient-face"))->parentItem()->y(), 0.0);
+        QCOMPARE(findItem(disabled, QStringLiteral("gradient-face"))->parentItem()->mapToItem(disabled, QPointF()).y(),
+                 0.0);
 
         QQuickItem *icon = sheet.item("icon-settings");
         QTest::mouseMove(&window, centreOf(icon));
