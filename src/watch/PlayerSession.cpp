@@ -4,13 +4,18 @@
 #include "WatchTargets.h"
 #include "danmaku/DanmakuPipeline.h"
 #include "playback/session/PlayerViewState.h"
+#include "platform/NativeFullscreenChannel.h"
+#include "platform/WindowHost.h"
 #include "playback/session/BarSeek.h"
+#include "playback/session/FullscreenControl.h"
 #include "playback/session/PlayerKeyMap.h"
 #include "playback/session/SessionHooks.h"
 #include "playback/ui/PlaybackTimeText.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <utility>
+#include <vector>
 
 namespace tavik {
 
@@ -27,6 +32,45 @@ SessionDependencies &defaultDependencies()
 class PlayerSessionHooks final : public SessionHooks {
 public:
     explicit PlayerSessionHooks(PlayerSession *session) : m_session(session) {}
+    ~PlayerSessionHooks() override { disconnectWindow(); }
+
+    // The window's events reach the player from set-up to tear-down; a page
+    // covered by another leaves them to the player on top.
+    void addWindowListener(PlayerViewState &state) override
+    {
+        disconnectWindow();
+        platform::WindowHost *window = m_session && m_session->controller() ? m_session->controller()->windowHost()
+                                                                             : nullptr;
+        if (!window)
+            return;
+        const QPointer<PlayerSession> session = m_session;
+        const auto onTop = [session] { return session && !session->covered(); };
+        m_connections = {
+            QObject::connect(window, &platform::WindowHost::fullScreenChanged, &state,
+                             [&state, onTop](bool fullScreen) {
+                                 if (!onTop())
+                                     return;
+                                 if (fullScreen)
+                                     state.onWindowEnterFullScreen();
+                                 else
+                                     state.onWindowLeaveFullScreen();
+                             }),
+            QObject::connect(window, &platform::WindowHost::focusChanged, &state, [&state, onTop](bool focused) {
+                if (!onTop())
+                    return;
+                if (focused)
+                    state.onWindowFocus();
+                else
+                    state.onWindowBlur();
+            }),
+        };
+    }
+    void removeWindowListener(PlayerViewState &) override { disconnectWindow(); }
+    void setPanelFullscreen(bool fullscreen) override
+    {
+        if (m_session && m_session->controller())
+            m_session->controller()->setPanelFullscreen(fullscreen);
+    }
     void focusPlayerShortcutsAfterNextFrame() override
     {
         if (m_session)
@@ -46,7 +90,14 @@ public:
     }
 
 private:
+    void disconnectWindow()
+    {
+        for (const QMetaObject::Connection &connection : std::exchange(m_connections, {}))
+            QObject::disconnect(connection);
+    }
+
     QPointer<PlayerSession> m_session;
+    std::vector<QMetaObject::Connection> m_connections;
 };
 
 } // namespace
@@ -150,6 +201,11 @@ void PlayerSession::componentComplete()
     m_completed = true;
     SessionDependencies dependencies = defaultDependencies();
     dependencies.hooks = std::make_shared<PlayerSessionHooks>(this);
+    if (!dependencies.window && m_controller)
+        dependencies.window = m_controller->windowHost();
+    // On this platform the window manager is the host of the native channel.
+    if (!dependencies.fullscreenChannel && dependencies.window && dependencies.window->quickWindow())
+        dependencies.fullscreenChannel = platform::makeWindowFullscreenChannel(dependencies.window->quickWindow());
     if (!dependencies.danmaku)
         dependencies.danmaku = DanmakuPipeline::factory();
     m_state = std::make_unique<PlayerViewState>(buildConfig(), std::move(dependencies));
@@ -190,6 +246,12 @@ bool PlayerSession::handlePlayerKey(int key, int modifiers, bool pressed, bool a
                                       : autoRepeat ? PlayerKeyEvent::Kind::Repeat
                                                    : PlayerKeyEvent::Kind::Down;
     return m_state->handlePlayerKey({key, kind, modifiers, isTextInputFocused(item)});
+}
+
+void PlayerSession::toggleFullscreen()
+{
+    if (FullscreenControl *fullscreen = m_state ? m_state->fullscreen() : nullptr)
+        startIgnoringFailure(fullscreen->toggleFullscreen());
 }
 
 void PlayerSession::queueSeekFromBar(double ms)

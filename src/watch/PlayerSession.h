@@ -73,6 +73,8 @@ public:
     // auto-repeat comes as a release and a press, both marked; the release
     // is ignored so a held key stays one hold. Returns whether it was handled.
     Q_INVOKABLE bool handlePlayerKey(int key, int modifiers, bool pressed, bool autoRepeat, QQuickItem *item);
+    // F11, f and the control bar's fullscreen buttons.
+    Q_INVOKABLE void toggleFullscreen();
     // The seek bar's onSeekUpdate and onSeekEnd.
     Q_INVOKABLE void queueSeekFromBar(double ms);
     Q_INVOKABLE void finishSeekFromBar(double ms);

@@ -156,6 +156,7 @@ Item {
             onSpeedSelected: speed => playerSession.setPlaybackSpeed(speed)
             onVolumeChanged: (volume, immediate) => playerSession.setVolume(volume, immediate)
             onToggleMute: playerSession.toggleMute()
+            onToggleFullscreen: playerSession.toggleFullscreen()
             HoverHandler {
                 onHoveredChanged: playerSession.setPointerOnControls(hovered)
             }

@@ -15,16 +15,27 @@ Item {
     readonly property QtObject player: pane.player
     signal back()
 
-    WatchTitleBarHost {
+    // The title bar exists only outside fullscreen: its window buttons read
+    // the window's state anew each time it comes back.
+    Loader {
         id: titleBar
         anchors.left: parent.left
         anchors.right: parent.right
-        visible: !layout.fullscreen
-        height: visible ? 64 : 0
-        controller: layout.controller
-        panelShown: layout.panelShown
-        onBack: layout.back()
+        active: !layout.fullscreen
+        height: active ? 64 : 0
+        sourceComponent: titleBarComponent
     }
+    // The title bar sees this file's ids; the 6.4 lint cannot tell.
+    // qmllint disable unqualified
+    Component {
+        id: titleBarComponent
+        WatchTitleBarHost {
+            controller: layout.controller
+            panelShown: layout.panelShown
+            onBack: layout.back()
+        }
+    }
+    // qmllint enable unqualified
     Item {
         id: body
         anchors.left: parent.left

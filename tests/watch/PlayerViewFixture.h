@@ -44,7 +44,8 @@ struct PlayerWindow {
     // `qml`: the file of the Tavik.Watch module to show, given the controller.
     explicit PlayerWindow(std::optional<QString> part, QSize size = QSize(1280, 720),
                           const QString &qml = QStringLiteral("PlayerView.qml"),
-                          platform::WindowHost *host = nullptr)
+                          platform::WindowHost *host = nullptr,
+                          std::shared_ptr<platform::NativeFullscreenChannel> channel = nullptr)
     {
         using namespace std::chrono_literals;
         SettingsStore::instance().resetForTest();
@@ -59,6 +60,7 @@ struct PlayerWindow {
         auto wake = std::make_shared<FakeWakeLock::Script>();
         deps.displayWakeLock = [list, wake] { return std::make_unique<FakeWakeLock>(list, wake); };
         deps.currentViewerSession = [] { return emptySession(); };
+        deps.fullscreenChannel = std::move(channel);
         PlayerSession::setDefaultDependencies(deps);
 
         controller = std::make_unique<WatchPageController>(playerTestTitle(), 1, QStringLiteral("a"), part, host);

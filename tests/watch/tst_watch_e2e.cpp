@@ -142,17 +142,14 @@ private slots:
         // The bar's shade above its seek bar, where no control draws.
         const QRect barStrip(0, 760 - 180 + 20, 1280 - 336, 70);
         const double withControls = meanLuma(grabProgramWindow(window), barStrip);
-        if (!waitForProgram([&] { return app.data().lines(QStringLiteral("probe.log")).join('\n').contains("visible=false"); },
-                     10000)) {
-            const QStringList lines = app.data().lines(QStringLiteral("probe.log"));
-            QFAIL(qPrintable(QStringLiteral("the cursor was not hidden; the player log ends:\n")
-                             + lines.mid(std::max<qsizetype>(0, lines.size() - 30)).join('\n')));
-        }
-        // The next frame drops the bar's shade.
+        // The controls go with the bar's shade; the cursor goes with them
+        // through the host's channel, which reports only a failed call.
         QImage rested;
-        const bool shadeGone = waitForProgram([&] { return meanLuma(rested = grabProgramWindow(window), barStrip) > withControls + 4; }, 3000);
+        const bool shadeGone = waitForProgram([&] { return meanLuma(rested = grabProgramWindow(window), barStrip) > withControls + 4; }, 10000);
         saveProgramScreen(rested, QStringLiteral("e2e-rested.png"));
         QVERIFY2(shadeGone, "the control bar's shade is still there");
+        const QString playerLog = app.data().lines(QStringLiteral("probe.log")).join('\n');
+        QVERIFY2(!playerLog.contains("CURSOR_NATIVE_"), qPrintable(playerLog.right(2000)));
 
         // Back: the home page again, the player released and silent.
         clickAt(window, kBack);

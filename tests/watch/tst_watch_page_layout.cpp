@@ -96,6 +96,77 @@ private slots:
         QTRY_COMPARE(w->item(QStringLiteral("watch-side-column"))->width(), 336.0);
     }
 
+    // The control bar's button and Escape run the player's sequences; the
+    // page follows the player and the window follows the page.
+    void fullscreenFromTheControlBar()
+    {
+        RecordingWindowHost host;
+        auto channel = std::make_shared<ScriptedChannel>();
+        // The toggle's test, then the window manager alone covers the monitor.
+        channel->covers = {false, true};
+        std::unique_ptr<PlayerWindow> w(new PlayerWindow(QStringLiteral("第1集"), QSize(1280, 760),
+                                                         QStringLiteral("WatchPageLayout.qml"), &host, channel));
+        QVERIFY(w->view);
+        QVERIFY(QTest::qWaitForWindowExposed(w->window.get()));
+        w->session()->showControls();
+        QQuickItem *button = w->item(QStringLiteral("player-fullscreen"));
+        QTRY_VERIFY(shows(button));
+        w->click(button);
+        // The page's layout changes before the window does.
+        QVERIFY(w->controller->panel().fullscreen);
+        for (int i = 0; i < 40; ++i) {
+            w->time.advance(10ms);
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(host.fullScreen);
+        QVERIFY(!shows(w->item(QStringLiteral("watch-title-bar"))));
+        QTRY_COMPARE(w->item(QStringLiteral("watch-player-pane"))->height(), 760.0);
+        QTRY_COMPARE(w->item(QStringLiteral("watch-side-column"))->width(), 0.0);
+        QCOMPARE(w->state().notifiers()->toast().message, QStringLiteral("已进入全屏"));
+        // The keyboard is the shortcuts' again after the frame.
+        QTRY_VERIFY(w->item(QStringLiteral("player-shortcuts"))->hasActiveFocus());
+
+        channel->covers = {false};
+        QTest::keyClick(w->window.get(), Qt::Key_Escape);
+        for (int i = 0; i < 40; ++i) {
+            w->time.advance(10ms);
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(!host.fullScreen);
+        QVERIFY(!w->controller->panel().fullscreen);
+        QVERIFY(shows(w->item(QStringLiteral("watch-title-bar"))));
+        QTRY_COMPARE(w->item(QStringLiteral("watch-side-column"))->width(), 336.0);
+        QCOMPARE(w->state().notifiers()->toast().message, QStringLiteral("已退出全屏"));
+        QVERIFY(channel->calls.contains(QStringLiteral("exitNativeFullscreen")));
+    }
+
+    // Window events reach only the player of the page on top.
+    void windowEventsForThePageOnTop()
+    {
+        RecordingWindowHost host;
+        std::unique_ptr<PlayerWindow> w(openLayout(QStringLiteral("第1集"), QSize(1280, 760), &host));
+        QVERIFY(w->view);
+        QVERIFY(QTest::qWaitForWindowExposed(w->window.get()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        w->view->setProperty("covered", true);
+        emit host.fullScreenChanged(true);
+        QVERIFY(!w->controller->panel().fullscreen);
+        QVERIFY(!w->state().notifiers()->uiState().fullscreen);
+
+        w->view->setProperty("covered", false);
+        emit host.fullScreenChanged(true);
+        QVERIFY(w->controller->panel().fullscreen);
+        QVERIFY(w->state().notifiers()->uiState().fullscreen);
+        // The window left fullscreen without being asked: the layout stays.
+        emit host.fullScreenChanged(false);
+        QVERIFY(w->controller->panel().fullscreen);
+        w->state().disposePlayer();
+        PlayerLogWriter::instance().waitForWrites(5s);
+        QFile log(w->data.base() + QStringLiteral("/probe.log"));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(log.readAll()).contains(QStringLiteral("FULLSCREEN_LEAVE_EVENT_UNEXPECTED requested=true")));
+    }
+
     void windowButtons()
     {
         RecordingWindowHost host;

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QScreen>
 #include <QWindow>
+#include <optional>
+#include <utility>
 
 namespace tavik::platform {
 
@@ -12,6 +14,8 @@ namespace {
 class WindowFullscreenChannel final : public NativeFullscreenChannel {
 public:
     explicit WindowFullscreenChannel(QWindow *window) : m_window(window) {}
+    // A player that goes never leaves the cursor hidden.
+    ~WindowFullscreenChannel() override { setCursorVisible(true); }
 
     void invokeMethod(const QString &method, const QVariant &argument, Reply reply) override
     {
@@ -20,17 +24,13 @@ public:
             return;
         }
         if (method == QLatin1String("enterNativeFullscreen")) {
-            m_window->showFullScreen();
+            enter();
             reply({});
         } else if (method == QLatin1String("exitNativeFullscreen")) {
-            if (m_window->windowStates() & Qt::WindowFullScreen)
-                m_window->showNormal();
+            exit();
             reply({});
         } else if (method == QLatin1String("isCoveringMonitor")) {
-            const QScreen *screen = m_window->screen();
-            const bool covers = screen && m_window->isVisible()
-                && m_window->frameGeometry().contains(screen->geometry());
-            reply({ChannelReply::Outcome::Value, covers, {}});
+            reply({ChannelReply::Outcome::Value, covers(), {}});
         } else if (method == QLatin1String("setCursorVisible")) {
             setCursorVisible(argument.toBool());
             reply({});
@@ -41,6 +41,33 @@ public:
     }
 
 private:
+    bool covers() const
+    {
+        const QScreen *screen = m_window->screen();
+        return screen && m_window->isVisible() && m_window->frameGeometry().contains(screen->geometry());
+    }
+
+    // Fullscreen, and where no window manager made the window cover its
+    // monitor (none runs, or it ignores the request), the screen's geometry.
+    void enter()
+    {
+        m_window->showFullScreen();
+        const QScreen *screen = m_window->screen();
+        if (!screen || covers())
+            return;
+        if (!m_windowedGeometry)
+            m_windowedGeometry = m_window->geometry();
+        m_window->setGeometry(screen->geometry());
+    }
+
+    void exit()
+    {
+        if (m_window->windowStates() & Qt::WindowFullScreen)
+            m_window->showNormal();
+        if (m_windowedGeometry)
+            m_window->setGeometry(*std::exchange(m_windowedGeometry, std::nullopt));
+    }
+
     void setCursorVisible(bool visible)
     {
         if (visible == !m_cursorHidden)
@@ -53,6 +80,8 @@ private:
     }
 
     QPointer<QWindow> m_window;
+    // The window's place before this channel made it cover the screen.
+    std::optional<QRect> m_windowedGeometry;
     bool m_cursorHidden = false;
 };
 

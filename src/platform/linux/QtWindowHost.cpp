@@ -35,8 +35,14 @@ void QtWindowHost::ensureInitialized()
             emit maximizedChanged(maximized);
         }
     });
+    // Only a change of fullscreen is an event: going from windowed to
+    // maximised or minimised is none.
     connect(m_window, &QWindow::visibilityChanged, this, [this](QWindow::Visibility v) {
-        emit fullScreenChanged(v == QWindow::FullScreen);
+        const bool fullScreen = v == QWindow::FullScreen;
+        if (fullScreen != m_wasFullScreen) {
+            m_wasFullScreen = fullScreen;
+            emit fullScreenChanged(fullScreen);
+        }
     });
     connect(m_window, &QWindow::widthChanged, this, [this] { emit resized(m_window->size()); });
     connect(m_window, &QWindow::heightChanged, this, [this] { emit resized(m_window->size()); });

@@ -55,6 +55,7 @@ private:
     QEventLoop *m_exposeWait = nullptr;
     bool m_preventClose = false;
     bool m_wasMaximized = false;
+    bool m_wasFullScreen = false;
 };
 
 } // namespace tavik::platform

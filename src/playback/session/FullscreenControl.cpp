@@ -10,39 +10,118 @@
 #include "time/SchedulerDelay.h"
 
 #include <coroutine>
+#include <exception>
+#include <type_traits>
+#include <stdexcept>
 
 namespace tavik {
 
 namespace {
+
 QString flag(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
-} // namespace
 
-struct FullscreenControl::ChannelAnswer {
-    platform::ChannelReply reply;
-};
+using Outcome = platform::ChannelReply::Outcome;
 
-namespace {
-
-// One channel call racing its time limit; whichever comes first resumes the waiter.
-struct PendingCall {
-    std::optional<platform::ChannelReply> reply;
+// One call racing its time limit; whichever ends first resumes the waiter,
+// unless the control that waits is gone by then.
+template <typename T>
+struct CallRace {
+    std::optional<T> value;
+    std::exception_ptr error;
+    bool settled = false;
     bool timedOut = false;
     std::coroutine_handle<> waiter;
     OneShotTimer limit;
+    std::weak_ptr<const bool> owner;
 
-    void settle()
+    void settle(bool byTimeout)
     {
-        limit.cancel();
-        if (waiter)
+        if (settled)
+            return;
+        settled = true;
+        timedOut = byTimeout;
+        if (!byTimeout)
+            limit.cancel();
+        if (waiter && !owner.expired())
             std::exchange(waiter, {}).resume();
     }
 };
 
-struct PendingCallAwaiter {
-    std::shared_ptr<PendingCall> call;
-    bool await_ready() const { return call->reply || call->timedOut; }
-    void await_suspend(std::coroutine_handle<> handle) { call->waiter = handle; }
+// Awaiters hold plain pointers: the waiting frame owns what they point to,
+// and this compiler may destroy a co_await operand twice.
+template <typename T>
+struct RaceAwaiter {
+    CallRace<T> *race;
+    bool await_ready() const { return race->settled; }
+    void await_suspend(std::coroutine_handle<> handle) { race->waiter = handle; }
     void await_resume() const {}
+};
+
+template <typename T>
+QCoro::Task<void> runCall(QCoro::Task<T> task, std::shared_ptr<CallRace<T>> race)
+{
+    try {
+        T result = co_await task;
+        race->value.emplace(std::move(result));
+    } catch (...) {
+        race->error = std::current_exception();
+    }
+    race->settle(false);
+}
+
+// The channel's callback as a task; a host that never answers leaves it waiting.
+struct ReplySlot {
+    std::optional<platform::ChannelReply> reply;
+    std::coroutine_handle<> waiter;
+};
+
+struct ReplyAwaiter {
+    ReplySlot *slot;
+    bool await_ready() const { return slot->reply.has_value(); }
+    void await_suspend(std::coroutine_handle<> handle) { slot->waiter = handle; }
+    void await_resume() const {}
+};
+
+QCoro::Task<platform::ChannelReply> askChannel(platform::NativeFullscreenChannel *channel, QString method,
+                                               QVariant argument)
+{
+    auto slot = std::make_shared<ReplySlot>();
+    channel->invokeMethod(method, argument, [slot](platform::ChannelReply reply) {
+        if (slot->reply)
+            return;
+        slot->reply = std::move(reply);
+        if (slot->waiter)
+            std::exchange(slot->waiter, {}).resume();
+    });
+    co_await ReplyAwaiter{slot.get()};
+    co_return *slot->reply;
+}
+
+QCoro::Task<platform::ChannelReply> noChannel()
+{
+    co_return platform::ChannelReply{Outcome::MissingImplementation, {}, QStringLiteral("no native fullscreen channel")};
+}
+
+// A window-manager call of this platform, which answers at once, as a task.
+template <typename F>
+QCoro::Task<std::invoke_result_t<F>> callWindow(F call)
+{
+    co_return call();
+}
+
+platform::WindowHost &requireWindow(const QPointer<platform::WindowHost> &window)
+{
+    if (!window)
+        throw std::runtime_error("no window");
+    return *window;
+}
+
+// What makes a continuation of the control still wanted: the session is
+// active and the control itself still exists.
+struct Continuation {
+    SessionGuard guard;
+    std::weak_ptr<const bool> alive;
+    bool holds() const { return !alive.expired() && guard.holds(); }
 };
 
 } // namespace
@@ -53,9 +132,11 @@ FullscreenControl::FullscreenControl(std::shared_ptr<SessionContext> context, Vi
 {
 }
 
+FullscreenControl::~FullscreenControl() = default;
+
 bool FullscreenControl::active() const { return m_context->isPlayerActive() && m_context->ui; }
 
-bool FullscreenControl::fullscreenBusy() const { return m_viewer.fullscreenChanging; }
+bool FullscreenControl::fullscreenBusy() const { return m_viewer.fullscreenBusy; }
 
 void FullscreenControl::publishFullscreen(bool on)
 {
@@ -66,58 +147,81 @@ void FullscreenControl::publishFullscreen(bool on)
         m_host.setPanelFullscreen(on);
 }
 
-QCoro::Task<std::optional<FullscreenControl::ChannelAnswer>>
-FullscreenControl::invokeChannel(const QString &label, const QString &method, bool argument)
+template <typename T>
+QCoro::Task<std::optional<T>> FullscreenControl::guardWindowCall(QString label, QCoro::Task<T> pending)
 {
-    if (!m_host.channel) {
-        co_return ChannelAnswer{{platform::ChannelReply::Outcome::MissingImplementation, {},
-                                 QStringLiteral("no native fullscreen channel")}};
-    }
-    auto call = std::make_shared<PendingCall>();
-    const std::weak_ptr<PendingCall> weak = call;
-    m_host.channel->invokeMethod(method, argument, [weak](platform::ChannelReply reply) {
-        const auto pending = weak.lock();
-        if (!pending || pending->reply || pending->timedOut)
-            return;
-        pending->reply = std::move(reply);
-        pending->settle();
-    });
-    if (!call->reply) {
-        call->limit.start(kCallLimit, [weak] {
-            const auto pending = weak.lock();
-            if (!pending || pending->reply)
-                return;
-            pending->timedOut = true;
-            pending->settle();
+    auto race = std::make_shared<CallRace<T>>();
+    race->owner = m_lifetime;
+    startIgnoringFailure(runCall(std::move(pending), race));
+    if (!race->settled) {
+        const std::weak_ptr<CallRace<T>> weak = race;
+        race->limit.start(kCallLimit, [weak] {
+            if (const auto r = weak.lock())
+                r->settle(true);
         });
     }
-    co_await PendingCallAwaiter{call};
-    if (call->timedOut) {
+    co_await RaceAwaiter<T>{race.get()};
+    if (race->timedOut) {
         m_context->appendPlayerLog(QStringLiteral("FULLSCREEN_TIMEOUT ") + label);
         co_return std::nullopt;
     }
-    co_return ChannelAnswer{*call->reply};
+    if (race->error)
+        std::rethrow_exception(race->error);
+    co_return std::move(race->value);
+}
+
+QCoro::Task<bool> FullscreenControl::windowReportsFullScreen(QString label)
+{
+    const QPointer<platform::WindowHost> window = m_host.window;
+    auto pending = callWindow([window] { return requireWindow(window).isFullScreen(); });
+    auto guarded = guardWindowCall(std::move(label), std::move(pending));
+    const std::optional<bool> reported = co_await guarded;
+    co_return reported.value_or(false);
+}
+
+QCoro::Task<void> FullscreenControl::windowCall(QString label, std::function<void(platform::WindowHost &)> call)
+{
+    const QPointer<platform::WindowHost> window = m_host.window;
+    auto pending = callWindow([window, call] {
+        call(requireWindow(window));
+        return true;
+    });
+    auto guarded = guardWindowCall(std::move(label), std::move(pending));
+    co_await guarded;
+}
+
+QCoro::Task<std::optional<platform::ChannelReply>> FullscreenControl::invokeChannel(QString label, QString method,
+                                                                                  QVariant argument)
+{
+    if (!m_host.channel) {
+        auto pending = noChannel();
+        auto guarded = guardWindowCall(std::move(label), std::move(pending));
+        co_return co_await guarded;
+    }
+    auto pending = askChannel(m_host.channel, std::move(method), std::move(argument));
+    auto guarded = guardWindowCall(std::move(label), std::move(pending));
+    co_return co_await guarded;
 }
 
 QCoro::Task<bool> FullscreenControl::callNativeFullscreen(bool enter)
 {
-    const std::optional<ChannelAnswer> answer =
+    const std::optional<platform::ChannelReply> reply =
         co_await invokeChannel(enter ? QStringLiteral("native.enter") : QStringLiteral("native.exit"),
                                enter ? QStringLiteral("enterNativeFullscreen") : QStringLiteral("exitNativeFullscreen"),
-                               false);
-    if (!answer)
+                               QVariant());
+    // A call that timed out counts as made.
+    if (!reply)
         co_return true;
-    using Outcome = platform::ChannelReply::Outcome;
-    switch (answer->reply.outcome) {
+    switch (reply->outcome) {
     case Outcome::Value:
         co_return true;
     case Outcome::MissingImplementation:
         m_context->appendPlayerLog(QStringLiteral("FULLSCREEN_NATIVE_MISSING requested=") + flag(enter) + u' '
-                                   + answer->reply.message);
+                                   + reply->message);
         co_return false;
     case Outcome::PlatformError:
         m_context->appendPlayerLog(QStringLiteral("FULLSCREEN_NATIVE_ERROR requested=") + flag(enter) + u' '
-                                   + answer->reply.message);
+                                   + reply->message);
         co_return false;
     }
     co_return false;
@@ -125,120 +229,138 @@ QCoro::Task<bool> FullscreenControl::callNativeFullscreen(bool enter)
 
 QCoro::Task<bool> FullscreenControl::queryCoveringMonitor()
 {
-    const std::optional<ChannelAnswer> answer = co_await invokeChannel(
-        QStringLiteral("native.isCoveringMonitor"), QStringLiteral("isCoveringMonitor"), false);
-    if (!answer)
+    const std::optional<platform::ChannelReply> reply = co_await invokeChannel(
+        QStringLiteral("native.isCoveringMonitor"), QStringLiteral("isCoveringMonitor"), QVariant());
+    if (!reply)
         co_return false;
-    using Outcome = platform::ChannelReply::Outcome;
-    if (answer->reply.outcome == Outcome::MissingImplementation) {
-        m_context->appendPlayerLog(QStringLiteral("FULLSCREEN_NATIVE_MISSING isCoveringMonitor ")
-                                   + answer->reply.message);
+    if (reply->outcome == Outcome::MissingImplementation) {
+        m_context->appendPlayerLog(QStringLiteral("FULLSCREEN_NATIVE_MISSING isCoveringMonitor ") + reply->message);
         co_return false;
     }
-    if (answer->reply.outcome == Outcome::PlatformError) {
-        m_context->appendPlayerLog(QStringLiteral("FULLSCREEN_NATIVE_ERROR isCoveringMonitor ")
-                                   + answer->reply.message);
+    if (reply->outcome == Outcome::PlatformError) {
+        m_context->appendPlayerLog(QStringLiteral("FULLSCREEN_NATIVE_ERROR isCoveringMonitor ") + reply->message);
         co_return false;
     }
-    co_return answer->reply.value.typeId() == QMetaType::Bool && answer->reply.value.toBool();
+    co_return reply->value.typeId() == QMetaType::Bool && reply->value.toBool();
 }
 
 QCoro::Task<void> FullscreenControl::setNativeCursorVisible(bool visible)
 {
-    const std::optional<ChannelAnswer> answer = co_await invokeChannel(
+    const std::optional<platform::ChannelReply> reply = co_await invokeChannel(
         visible ? QStringLiteral("native.cursor.show") : QStringLiteral("native.cursor.hide"),
-        QStringLiteral("setCursorVisible"), visible);
-    if (!answer)
+        QStringLiteral("setCursorVisible"), QVariant(visible));
+    if (!reply)
         co_return;
-    using Outcome = platform::ChannelReply::Outcome;
-    if (answer->reply.outcome == Outcome::MissingImplementation)
+    if (reply->outcome == Outcome::MissingImplementation)
         m_context->appendPlayerLog(QStringLiteral("CURSOR_NATIVE_MISSING visible=") + flag(visible) + u' '
-                                   + answer->reply.message);
-    else if (answer->reply.outcome == Outcome::PlatformError)
+                                   + reply->message);
+    else if (reply->outcome == Outcome::PlatformError)
         m_context->appendPlayerLog(QStringLiteral("CURSOR_NATIVE_ERROR visible=") + flag(visible) + u' '
-                                   + answer->reply.message);
+                                   + reply->message);
 }
 
 QCoro::Task<void> FullscreenControl::setFullscreen(bool requested)
 {
-    if (m_viewer.fullscreenChanging || !active())
+    if (m_viewer.fullscreenBusy || !active())
         co_return;
-    m_viewer.fullscreenChanging = true;
+    m_viewer.fullscreenBusy = true;
     m_requested = requested;
     // A new request starts the guard's count afresh; nothing else between
     // its checks does, so the limit of two recoveries holds.
     cancelFullscreenGuard();
+    // The page's layout changes before the window does.
     publishFullscreen(requested);
-    const SessionGuard guard = SessionGuard::active(m_context);
-    platform::WindowHost *window = m_host.window;
+    const Continuation still{SessionGuard::active(m_context), m_lifetime};
     bool reported = false;
     bool covers = false;
     bool fallback = false;
     try {
-        if (!window)
-            throw std::runtime_error("no window");
         if (requested) {
-            window->setFullScreen(true);
-            co_await delayFor(kSettleDelay);
-            if (!guard.holds())
+            co_await windowCall(QStringLiteral("windowManager.enter"), [](platform::WindowHost &w) { w.setFullScreen(true); });
+            if (!still.holds())
                 co_return;
-            reported = window->isFullScreen();
+            co_await delayFor(kSettleDelay);
+            if (!still.holds())
+                co_return;
+            reported = co_await windowReportsFullScreen(QStringLiteral("windowManager.isFullScreen.enter"));
+            if (!still.holds())
+                co_return;
             covers = co_await queryCoveringMonitor();
+            if (!still.holds())
+                co_return;
             if (!covers) {
                 fallback = co_await callNativeFullscreen(true);
+                if (!still.holds())
+                    co_return;
                 co_await delayFor(kSettleDelay);
+                if (!still.holds())
+                    co_return;
                 covers = co_await queryCoveringMonitor();
             }
         } else {
-            window->setFullScreen(false);
-            fallback = co_await callNativeFullscreen(false);
-            co_await delayFor(kSettleDelay);
-            if (!guard.holds())
+            co_await windowCall(QStringLiteral("windowManager.exit"), [](platform::WindowHost &w) { w.setFullScreen(false); });
+            if (!still.holds())
                 co_return;
-            reported = window->isFullScreen();
+            fallback = co_await callNativeFullscreen(false);
+            if (!still.holds())
+                co_return;
+            co_await delayFor(kSettleDelay);
+            if (!still.holds())
+                co_return;
+            reported = co_await windowReportsFullScreen(QStringLiteral("windowManager.isFullScreen.exit"));
+            if (!still.holds())
+                co_return;
             covers = co_await queryCoveringMonitor();
+            if (!still.holds())
+                co_return;
             if (covers) {
                 fallback = co_await callNativeFullscreen(false);
+                if (!still.holds())
+                    co_return;
                 co_await delayFor(kSettleDelay);
+                if (!still.holds())
+                    co_return;
                 covers = co_await queryCoveringMonitor();
             }
         }
-        if (!guard.holds())
+        if (!still.holds())
             co_return;
-        window->focus();
+        co_await windowCall(QStringLiteral("windowManager.focus"), [](platform::WindowHost &w) { w.focus(); });
+        if (!still.holds())
+            co_return;
         m_requested = requested;
         publishFullscreen(requested);
         if (requested)
             armFullscreenGuard(kGuardDelay);
-        m_context->appendPlayerLog(QStringLiteral("FULLSCREEN_SET requested=") + flag(requested) + QStringLiteral(" reported=")
-                                   + flag(reported) + QStringLiteral(" covers=") + flag(covers)
-                                   + QStringLiteral(" fallback=") + flag(fallback));
+        m_context->appendPlayerLog(QStringLiteral("FULLSCREEN_SET requested=") + flag(requested)
+                                   + QStringLiteral(" reported=") + flag(reported) + QStringLiteral(" covers=")
+                                   + flag(covers) + QStringLiteral(" fallback=") + flag(fallback));
         m_context->ui->showToastAndLog(requested ? QStringLiteral("已进入全屏") : QStringLiteral("已退出全屏"));
         if (m_host.restoreShortcutFocus)
             m_host.restoreShortcutFocus();
     } catch (const std::exception &e) {
-        if (guard.holds()) {
+        if (still.holds()) {
             const QString text = redactedErrorText(e);
             m_context->appendPlayerLog(QStringLiteral("FULLSCREEN_SET_ERROR requested=") + flag(requested)
                                        + QStringLiteral(" error=") + text);
             m_context->appendPlayerLog(QStringLiteral("FULLSCREEN_SET_STACK at setFullscreen"));
-            m_context->ui->showToastAndLog((requested ? QStringLiteral("进入全屏失败：") : QStringLiteral("退出全屏失败："))
-                                           + text);
+            m_context->ui->showToastAndLog(
+                (requested ? QStringLiteral("进入全屏失败：") : QStringLiteral("退出全屏失败：")) + text);
         }
     }
-    if (guard.holds())
-        m_viewer.fullscreenChanging = false;
+    if (still.holds())
+        m_viewer.fullscreenBusy = false;
 }
 
 QCoro::Task<void> FullscreenControl::toggleFullscreen()
 {
-    if (m_viewer.fullscreenChanging || !active())
+    if (m_viewer.fullscreenBusy || !active())
         co_return;
-    const SessionGuard guard = SessionGuard::active(m_context);
+    const Continuation still{SessionGuard::active(m_context), m_lifetime};
     bool current = m_requested;
     if (!current)
         current = co_await queryCoveringMonitor();
-    if (guard.holds())
+    if (still.holds())
         co_await setFullscreen(!current);
 }
 
@@ -248,9 +370,9 @@ void FullscreenControl::armFullscreenGuard(std::chrono::milliseconds delay)
         return;
     FullscreenGuard &g = m_viewer.fullscreenGuard;
     g.guardTimer.cancel();
-    const std::weak_ptr<SessionContext> weak = m_context;
-    g.guardTimer.start(delay, [this, weak] {
-        if (const auto context = weak.lock(); context && context->isPlayerActive())
+    const Continuation still{SessionGuard::active(m_context), m_lifetime};
+    g.guardTimer.start(delay, [this, still] {
+        if (still.holds())
             startIgnoringFailure(checkFullscreenGuard());
     });
 }
@@ -259,12 +381,14 @@ void FullscreenControl::cancelFullscreenGuard() { m_viewer.fullscreenGuard.cance
 
 QCoro::Task<void> FullscreenControl::checkFullscreenGuard()
 {
-    if (!active() || !m_requested || m_viewer.fullscreenChanging || !m_host.window)
+    if (!active() || !m_requested || m_viewer.fullscreenBusy)
         co_return;
-    const SessionGuard guard = SessionGuard::active(m_context);
-    const auto stillWanted = [&] { return guard.holds() && m_requested; };
+    const Continuation still{SessionGuard::active(m_context), m_lifetime};
+    const auto stillWanted = [&] { return still.holds() && m_requested; };
     FullscreenGuard &g = m_viewer.fullscreenGuard;
-    const bool reported = m_host.window->isFullScreen();
+    const bool reported = co_await windowReportsFullScreen(QStringLiteral("windowManager.isFullScreen.guard"));
+    if (!stillWanted())
+        co_return;
     bool covers = co_await queryCoveringMonitor();
     if (!stillWanted())
         co_return;
@@ -281,21 +405,29 @@ QCoro::Task<void> FullscreenControl::checkFullscreenGuard()
         co_return;
     }
     ++g.guardRecoveries;
-    m_context->appendPlayerLog(QStringLiteral("FULLSCREEN_GUARD_RECOVER attempt=") + QString::number(g.guardRecoveries)
-                               + u' ' + seen);
-    m_host.window->setFullScreen(true);
+    m_context->appendPlayerLog(QStringLiteral("FULLSCREEN_GUARD_RECOVER attempt=")
+                               + QString::number(g.guardRecoveries) + u' ' + seen);
+    co_await windowCall(QStringLiteral("windowManager.recover.enter"),
+                        [](platform::WindowHost &w) { w.setFullScreen(true); });
+    if (!stillWanted())
+        co_return;
     co_await delayFor(kSettleDelay);
     if (!stillWanted())
         co_return;
     covers = co_await queryCoveringMonitor();
-    if (!covers && stillWanted()) {
-        co_await callNativeFullscreen(true);
-        co_await delayFor(kSettleDelay);
-        if (stillWanted())
-            covers = co_await queryCoveringMonitor();
-    }
     if (!stillWanted())
         co_return;
+    if (!covers) {
+        co_await callNativeFullscreen(true);
+        if (!stillWanted())
+            co_return;
+        co_await delayFor(kSettleDelay);
+        if (!stillWanted())
+            co_return;
+        covers = co_await queryCoveringMonitor();
+        if (!stillWanted())
+            co_return;
+    }
     publishFullscreen(true);
     if (covers) {
         g.guardRecoveries = 0;
@@ -321,7 +453,7 @@ void FullscreenControl::onWindowLeaveFullScreen()
 {
     if (!active())
         return;
-    if (!m_requested || m_viewer.fullscreenChanging) {
+    if (!m_requested || m_viewer.fullscreenBusy) {
         m_requested = false;
         cancelFullscreenGuard();
         publishFullscreen(false);

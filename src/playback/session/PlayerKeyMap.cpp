@@ -1,8 +1,8 @@
 #include "playback/session/PlayerKeyMap.h"
 
+#include "playback/session/FullscreenControl.h"
 #include "playback/session/KeyboardSeek.h"
 #include "playback/session/SessionContext.h"
-#include "playback/session/SessionHooks.h"
 #include "playback/session/ViewerAdjustments.h"
 #include "playback/session/ViewerControls.h"
 
@@ -12,8 +12,31 @@ namespace tavik {
 
 using namespace std::chrono_literals;
 
-PlayerKeyMap::PlayerKeyMap(ViewerControls &controls, ViewerAdjustments &adjustments, KeyboardSeek &seek, SessionHooks &hooks)
-    : m_controls(controls), m_adjustments(adjustments), m_seek(seek), m_hooks(hooks)
+KeyboardSeekShortcutAction keyboardSeekShortcutAction(const PlayerKeyEvent &event)
+{
+    const bool left = event.key == Qt::Key_Left;
+    if ((!left && event.key != Qt::Key_Right) || event.kind == PlayerKeyEvent::Kind::Up)
+        return KeyboardSeekShortcutAction::Ignored;
+    if (event.kind == PlayerKeyEvent::Kind::Down)
+        return left ? KeyboardSeekShortcutAction::TapBackward : KeyboardSeekShortcutAction::TapForward;
+    return left ? KeyboardSeekShortcutAction::HoldBackward : KeyboardSeekShortcutAction::HoldForward;
+}
+
+QString keyboardSeekHoldModeText(KeyboardSeekHoldMode mode)
+{
+    return QStringLiteral("_KeyboardSeekHoldMode.")
+        + (mode == KeyboardSeekHoldMode::Forward ? QStringLiteral("forward") : QStringLiteral("backward"));
+}
+
+QString keyboardSeekShortcutActionText(KeyboardSeekShortcutAction action)
+{
+    static const char *const names[] = {"ignored", "tapBackward", "tapForward", "holdBackward", "holdForward"};
+    return QStringLiteral("_KeyboardSeekShortcutAction.") + QLatin1String(names[int(action)]);
+}
+
+PlayerKeyMap::PlayerKeyMap(ViewerControls &controls, ViewerAdjustments &adjustments, KeyboardSeek &seek,
+                           FullscreenControl &fullscreen)
+    : m_controls(controls), m_adjustments(adjustments), m_seek(seek), m_fullscreen(fullscreen)
 {
 }
 
@@ -29,12 +52,12 @@ bool PlayerKeyMap::handlePlayerKey(const PlayerKeyEvent &event)
     const bool down = event.kind == PlayerKeyEvent::Kind::Down;
     if (event.key == Qt::Key_F11) {
         if (down)
-            m_hooks.toggleFullscreen();
+            startIgnoringFailure(m_fullscreen.toggleFullscreen());
         return true;
     }
     if (event.key == Qt::Key_Escape) {
         if (down)
-            m_hooks.setFullscreen(false);
+            startIgnoringFailure(m_fullscreen.setFullscreen(false));
         return true;
     }
     if (event.textInputFocused)
@@ -43,7 +66,6 @@ bool PlayerKeyMap::handlePlayerKey(const PlayerKeyEvent &event)
         return false;
     m_controls.showControls();
     const bool large = event.modifiers & Qt::ShiftModifier;
-    const bool repeat = !down;
     switch (event.key) {
     case Qt::Key_Space:
     case Qt::Key_Return:
@@ -55,13 +77,18 @@ bool PlayerKeyMap::handlePlayerKey(const PlayerKeyEvent &event)
             startIgnoringFailure(m_controls.togglePlayPause());
         return true;
     case Qt::Key_Left:
-        startIgnoringFailure(
-            m_seek.seekByKeyboard(event.key, KeyboardSeekHoldMode::Backward, repeat, large ? -30s : -5s));
+    case Qt::Key_Right: {
+        const KeyboardSeekShortcutAction action = keyboardSeekShortcutAction(event);
+        const bool backward =
+            action == KeyboardSeekShortcutAction::TapBackward || action == KeyboardSeekShortcutAction::HoldBackward;
+        const bool hold =
+            action == KeyboardSeekShortcutAction::HoldBackward || action == KeyboardSeekShortcutAction::HoldForward;
+        const std::chrono::milliseconds step = large ? 30s : 5s;
+        startIgnoringFailure(m_seek.seekByKeyboard(
+            event.key, backward ? KeyboardSeekHoldMode::Backward : KeyboardSeekHoldMode::Forward, hold,
+            backward ? -step : step));
         return true;
-    case Qt::Key_Right:
-        startIgnoringFailure(
-            m_seek.seekByKeyboard(event.key, KeyboardSeekHoldMode::Forward, repeat, large ? 30s : 5s));
-        return true;
+    }
     case Qt::Key_Up:
         m_adjustments.stepVolume(large ? kLargeVolumeStep : kVolumeStep);
         return true;
@@ -70,7 +97,7 @@ bool PlayerKeyMap::handlePlayerKey(const PlayerKeyEvent &event)
         return true;
     case Qt::Key_F:
         if (down)
-            m_hooks.toggleFullscreen();
+            startIgnoringFailure(m_fullscreen.toggleFullscreen());
         return true;
     case Qt::Key_N:
     case Qt::Key_MediaNext:

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "playback/ui/KeyboardHoldState.h"
+
+#include <QString>
+
 namespace tavik {
 
+class FullscreenControl;
 class KeyboardSeek;
-class SessionHooks;
 class ViewerAdjustments;
 class ViewerControls;
 
@@ -18,6 +22,15 @@ struct PlayerKeyEvent {
     bool textInputFocused = false;
 };
 
+// What an arrow key event asks of the keyboard seek: a key-down taps, a
+// key-repeat holds; every other key is ignored here.
+enum class KeyboardSeekShortcutAction { Ignored, TapBackward, TapForward, HoldBackward, HoldForward };
+
+KeyboardSeekShortcutAction keyboardSeekShortcutAction(const PlayerKeyEvent &event);
+// "_KeyboardSeekHoldMode.forward", "_KeyboardSeekShortcutAction.tapBackward" …
+QString keyboardSeekHoldModeText(KeyboardSeekHoldMode mode);
+QString keyboardSeekShortcutActionText(KeyboardSeekShortcutAction action);
+
 // The player's key map: fullscreen keys first (they work while typing), then
 // play/pause, the arrow keys' seek and hold, volume, fullscreen and the next
 // episode. Returns whether the event was handled; unhandled events go on to
@@ -27,7 +40,8 @@ public:
     static constexpr double kVolumeStep = 5.0;
     static constexpr double kLargeVolumeStep = 10.0;
 
-    PlayerKeyMap(ViewerControls &controls, ViewerAdjustments &adjustments, KeyboardSeek &seek, SessionHooks &hooks);
+    PlayerKeyMap(ViewerControls &controls, ViewerAdjustments &adjustments, KeyboardSeek &seek,
+                 FullscreenControl &fullscreen);
 
     bool handlePlayerKey(const PlayerKeyEvent &event);
 
@@ -35,7 +49,7 @@ private:
     ViewerControls &m_controls;
     ViewerAdjustments &m_adjustments;
     KeyboardSeek &m_seek;
-    SessionHooks &m_hooks;
+    FullscreenControl &m_fullscreen;
 };
 
 } // namespace tavik

@@ -6,6 +6,7 @@
 #include "playback/media/MediaPlayerFactory.h"
 #include "playback/session/CompatibilityDecoding.h"
 #include "playback/session/BarSeek.h"
+#include "playback/session/FullscreenControl.h"
 #include "playback/session/KeyboardSeek.h"
 #include "playback/session/PlayerCalls.h"
 #include "playback/session/PlayerKeyMap.h"
@@ -79,13 +80,23 @@ void PlayerViewState::initPlayer()
     SessionContext *raw = m_context.get();
     ctx.ui = std::make_unique<PlayerUiPublisher>([raw] { return raw->isPlayerActive(); }, ctx.log.get());
     m_cursor = std::make_unique<NativeCursor>(ctx.log.get());
+    const std::shared_ptr<SessionHooks> hooks = m_hooks;
+    m_fullscreen = std::make_unique<FullscreenControl>(
+        m_context, m_viewer,
+        FullscreenHost{m_deps.window, m_deps.fullscreenChannel.get(),
+                       [hooks](bool on) { hooks->setPanelFullscreen(on); },
+                       [hooks] { hooks->focusPlayerShortcutsAfterNextFrame(); }});
+    // The host program shows and hides the system cursor.
+    m_cursor->setHandler([fullscreen = m_fullscreen.get()](bool visible) {
+        startIgnoringFailure(fullscreen->setNativeCursorVisible(visible));
+    });
     m_flags = std::make_unique<PlaybackFlagsControl>(ctx, m_deps.displayWakeLock(), *m_cursor);
     ctx.flags = m_flags.get();
     m_controls = std::make_unique<ViewerControls>(m_context, m_viewer, m_decode, m_hooks);
     m_adjustments = std::make_unique<ViewerAdjustments>(m_context, m_viewer, m_deps.savePlaybackSpeed,
                                                         m_deps.saveVolume);
     m_keyboardSeek = std::make_unique<KeyboardSeek>(m_context, m_viewer, *m_controls);
-    m_keyMap = std::make_unique<PlayerKeyMap>(*m_controls, *m_adjustments, *m_keyboardSeek, *m_hooks);
+    m_keyMap = std::make_unique<PlayerKeyMap>(*m_controls, *m_adjustments, *m_keyboardSeek, *m_fullscreen);
     m_barSeek = std::make_unique<BarSeek>(m_context);
     ctx.log->resetPlayerLog();
     ctx.appendPlayerLog(QStringLiteral("BOOT norrow"));
@@ -256,7 +267,7 @@ void PlayerViewState::disposePlayer()
     m_viewer.volumeDebounceTimer.cancel();
     ctx.log->cancelFlushTimer();
     ctx.log->flushPlayerLog();
-    m_viewer.fullscreenGuard.cancelFullscreenGuard();
+    m_fullscreen->cancelFullscreenGuard();
     ctx.ui->disposePlayerUiNotifiers();
     m_hooks->removeWindowListener(*this);
     m_opening->dispose();
@@ -306,6 +317,37 @@ void PlayerViewState::setControlsVisible(bool visible)
         return;
     m_context->ui->setControlsVisible(visible);
     updateCursorHiding();
+}
+
+void PlayerViewState::onWindowEnterFullScreen()
+{
+    if (m_fullscreen)
+        m_fullscreen->onWindowEnterFullScreen();
+}
+
+void PlayerViewState::onWindowLeaveFullScreen()
+{
+    if (m_fullscreen)
+        m_fullscreen->onWindowLeaveFullScreen();
+}
+
+void PlayerViewState::onWindowFocus()
+{
+    if (isPlayerActive())
+        updateCursorHiding();
+}
+
+void PlayerViewState::onWindowBlur()
+{
+    if (!isPlayerActive() || !m_controls)
+        return;
+    auto blur = [](ViewerControls *controls, NativeCursor *cursor, SessionGuard guard) -> QCoro::Task<void> {
+        co_await controls->cancelKeyboardHold(true);
+        // The tear-down shows the cursor itself.
+        if (guard.holds())
+            cursor->restoreCursorVisible();
+    };
+    startIgnoringFailure(blur(m_controls.get(), m_cursor.get(), SessionGuard::active(m_context)));
 }
 
 bool PlayerViewState::handlePlayerKey(const PlayerKeyEvent &event)

@@ -27,6 +27,7 @@ namespace tavik {
 
 class NativeCursor;
 class BarSeek;
+class FullscreenControl;
 class KeyboardSeek;
 class PlayerKeyMap;
 struct PlayerKeyEvent;
@@ -163,6 +164,16 @@ public:
     bool handlePlayerKey(const PlayerKeyEvent &event);
     // Speed and volume; null before set-up.
     ViewerAdjustments *adjustments() const { return m_adjustments.get(); }
+    // Fullscreen and its guard; null before set-up.
+    FullscreenControl *fullscreen() const { return m_fullscreen.get(); }
+
+    // --- the window's events (for the player of the page on top only) ---
+    void onWindowEnterFullScreen();
+    void onWindowLeaveFullScreen();
+    // The window gained the focus: the cursor rule applies again.
+    void onWindowFocus();
+    // The window lost it: a keyboard hold ends and the cursor shows again.
+    void onWindowBlur();
 
 Q_SIGNALS:
     // The player and its video output were made anew (compatibility mode, a
@@ -200,6 +211,7 @@ private:
     std::unique_ptr<PlayerKeyMap> m_keyMap;
     std::unique_ptr<BarSeek> m_barSeek;
     std::unique_ptr<ViewerAdjustments> m_adjustments;
+    std::unique_ptr<FullscreenControl> m_fullscreen;
 
     bool m_initialized = false;
     std::optional<QString> m_setUpError;

@@ -1,18 +1,23 @@
 #pragma once
 
 #include "platform/DisplaySleepGuard.h"
+#include "platform/WindowHost.h"
 #include "playback/session/OpeningSequence.h"
 #include "playback/session/PlaybackProgress.h"
 #include "playback/session/SessionContext.h"
 #include "playback/session/SessionDanmaku.h"
 #include "playback/session/SessionHooks.h"
 
+#include <QPointer>
 #include <functional>
 #include <memory>
 
 namespace tavik::media {
 class MediaPlayerFactory;
 }
+namespace tavik::platform {
+class NativeFullscreenChannel;
+} // namespace tavik::platform
 
 namespace tavik {
 
@@ -44,6 +49,10 @@ struct SessionDependencies {
     std::shared_ptr<SessionHooks> hooks;
     // The danmaku pipeline; unset: one that does nothing.
     SessionDanmakuFactory danmaku;
+    // The window the player fills in fullscreen (null: none, fullscreen
+    // fails), and the host's native fullscreen channel (null: none).
+    QPointer<platform::WindowHost> window;
+    std::shared_ptr<platform::NativeFullscreenChannel> fullscreenChannel;
 
     // A copy with every unset member set to the program's own.
     SessionDependencies withDefaults() const;

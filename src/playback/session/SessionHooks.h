@@ -31,9 +31,9 @@ public:
     virtual void disposeInputs() {}
     // Hands the keyboard to the player's shortcuts after the next frame.
     virtual void focusPlayerShortcutsAfterNextFrame() {}
-    // Fullscreen: F11, f and Escape.
-    virtual void toggleFullscreen() {}
-    virtual void setFullscreen(bool /*requested*/) {}
+    // The page's layout follows the player's fullscreen: its title bar and
+    // side panel go in fullscreen.
+    virtual void setPanelFullscreen(bool /*fullscreen*/) {}
     // Ends a running keyboard hold-to-seek before an open.
     virtual QCoro::Task<void> cancelKeyboardHold() { co_return; }
 

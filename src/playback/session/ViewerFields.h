@@ -13,7 +13,8 @@ namespace tavik {
 // the volume and speed controls.
 struct ViewerFields {
     bool pointerOverControls = false;
-    bool fullscreenChanging = false;
+    // A fullscreen sequence is running.
+    bool fullscreenBusy = false;
     FullscreenGuard fullscreenGuard;
     OneShotTimer controlsHideTimer;
     KeyboardHoldState keyboardHold;

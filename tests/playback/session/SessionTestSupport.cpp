@@ -153,6 +153,8 @@ PlayerViewState &SessionFixture::create(std::optional<PlayRequest> request)
     }
     deps.hooks = std::make_shared<RecordingHooks>(events);
     deps.danmaku = danmaku;
+    deps.window = window;
+    deps.fullscreenChannel = fullscreenChannel;
     PlayerViewConfig config;
     config.request = std::move(request);
     config.nextPart = nextPart;

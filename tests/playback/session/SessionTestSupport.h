@@ -4,6 +4,7 @@
 #include "FakeMediaPlayer.h"
 #include "FakePlaySource.h"
 #include "TempDataDir.h"
+#include "platform/NativeFullscreenChannel.h"
 #include "playback/session/PlayerViewState.h"
 
 #include <QStringList>
@@ -23,6 +24,7 @@ public:
     void listenDanmakuInputFocus() override { add("listenDanmakuInputFocus"); }
     void disposeInputs() override { add("disposeInputs"); }
     void focusPlayerShortcutsAfterNextFrame() override { add("focusPlayerShortcutsAfterNextFrame"); }
+    void setPanelFullscreen(bool on) override { add(on ? "setPanelFullscreen true" : "setPanelFullscreen false"); }
     void cancelHwdecCheck() override { add("cancelHwdecCheck"); }
     void stopPerfGuard() override { add("stopPerfGuard"); }
     void cancelDanmakuEmissions() override { add("cancelDanmakuEmissions"); }
@@ -74,6 +76,34 @@ private:
     EventList m_events;
 };
 
+// The host's fullscreen channel, scripted: answers "isCoveringMonitor" from
+// `covers` (one answer per call, the last one repeated), records every call
+// ("setCursorVisible" with its argument), never answers `hang`, and answers
+// every method with `missing` as a missing implementation.
+class ScriptedChannel final : public platform::NativeFullscreenChannel {
+public:
+    QList<bool> covers{false};
+    QString hang;
+    QString missing;
+    QStringList calls;
+    void invokeMethod(const QString &method, const QVariant &argument, Reply reply) override
+    {
+        calls << method + (method == QLatin1String("setCursorVisible") ? u' ' + argument.toString() : QString());
+        if (method == hang)
+            return;
+        if (method == missing) {
+            reply({platform::ChannelReply::Outcome::MissingImplementation, {}, QStringLiteral("not implemented")});
+            return;
+        }
+        if (method == QLatin1String("isCoveringMonitor")) {
+            const bool answer = covers.size() > 1 ? covers.takeFirst() : covers.first();
+            reply({platform::ChannelReply::Outcome::Value, answer, {}});
+            return;
+        }
+        reply({});
+    }
+};
+
 // A session with fakes all round, in virtual time and a private data folder.
 struct SessionFixture {
     SessionFixture();
@@ -111,6 +141,9 @@ struct SessionFixture {
     SessionDanmakuFactory danmaku;
     // The program's own open sequence in place of the scripted one.
     bool realOpening = false;
+    // The window and the host's fullscreen channel (none: no window, no channel).
+    platform::WindowHost *window = nullptr;
+    std::shared_ptr<platform::NativeFullscreenChannel> fullscreenChannel;
     // The view's callbacks, handed over with every configuration.
     std::function<void()> nextPart;
     std::function<void(qint64)> positionChanged;

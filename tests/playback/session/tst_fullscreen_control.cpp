@@ -7,6 +7,7 @@
 #include "FakeWindowHost.h"
 #include "platform/NativeFullscreenChannel.h"
 #include "playback/session/FullscreenControl.h"
+#include "playback/session/PlayerKeyMap.h"
 
 #include <QtTest>
 
@@ -16,40 +17,20 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Answers "isCoveringMonitor" from `covers` (one answer per call, the last
-// one repeated), records every method, and never answers `hang`.
-class ScriptedChannel final : public platform::NativeFullscreenChannel {
-public:
-    QList<bool> covers{false};
-    QString hang;
-    QStringList calls;
-    void invokeMethod(const QString &method, const QVariant &argument, Reply reply) override
-    {
-        calls << method + (method == QLatin1String("setCursorVisible") ? u' ' + argument.toString() : QString());
-        if (method == hang)
-            return;
-        if (method == QLatin1String("isCoveringMonitor")) {
-            const bool answer = covers.size() > 1 ? covers.takeFirst() : covers.first();
-            reply({platform::ChannelReply::Outcome::Value, answer, {}});
-            return;
-        }
-        reply({});
-    }
-};
-
+// The session's own fullscreen control, with the fake window manager and
+// the scripted channel (or none).
 struct Fullscreen {
     SessionFixture f;
     FakeWindowHost window;
-    ScriptedChannel channel;
-    QList<bool> panel;
-    std::unique_ptr<FullscreenControl> control;
+    std::shared_ptr<ScriptedChannel> channel = std::make_shared<ScriptedChannel>();
+    FullscreenControl *control = nullptr;
 
-    explicit Fullscreen(bool withChannel = true)
+    explicit Fullscreen(bool withChannel = true, bool withWindow = true)
     {
-        PlayerViewState &state = f.start(episode("第1集"));
-        control = std::make_unique<FullscreenControl>(
-            state.sharedContext(), state.viewer(),
-            FullscreenHost{&window, withChannel ? &channel : nullptr, [this](bool on) { panel << on; }, {}});
+        f.window = withWindow ? &window : nullptr;
+        if (withChannel)
+            f.fullscreenChannel = channel;
+        control = f.start(episode("第1集")).fullscreen();
     }
     // Runs `task` to its end, moving virtual time on meanwhile.
     void run(QCoro::Task<void> task)
@@ -66,9 +47,32 @@ struct Fullscreen {
         }
         QVERIFY(done);
     }
+    void advance(std::chrono::milliseconds span)
+    {
+        for (auto left = span; left > 0ms; left -= 10ms) {
+            f.time.advance(10ms);
+            QCoreApplication::processEvents();
+        }
+    }
+    bool key(int code, PlayerKeyEvent::Kind kind = PlayerKeyEvent::Kind::Down)
+    {
+        return f.state().handlePlayerKey({code, kind, 0, false});
+    }
     QString toast() { return f.state().notifiers()->toast().message; }
     bool published() { return f.state().notifiers()->uiState().fullscreen; }
+    // What the page's layout was told, in order.
+    QStringList panel() { return f.events->filter(QStringLiteral("hook setPanelFullscreen")); }
 };
+
+void playing(Fullscreen &s)
+{
+    awaitTask(s.f.player().play());
+    s.f.player().emitProperty("core-idle", false);
+    s.f.player().emitProperty("paused-for-cache", false);
+    s.f.player().emitProperty("pause", false);
+    s.f.player().emitProperty("duration", 1200.0);
+    s.f.player().emitProperty("time-pos", 100.0);
+}
 
 } // namespace
 
@@ -78,14 +82,14 @@ private slots:
     void enterWhereTheWindowManagerCovers()
     {
         Fullscreen s;
-        s.channel.covers = {true};
+        s.channel->covers = {true};
         s.run(s.control->setFullscreen(true));
         QVERIFY(s.window.isFullScreen());
-        QCOMPARE(s.channel.calls, QStringList{"isCoveringMonitor"});
+        QCOMPARE(s.channel->calls, QStringList{"isCoveringMonitor"});
         QVERIFY(s.f.logLines().contains("FULLSCREEN_SET requested=true reported=true covers=true fallback=false"));
         QCOMPARE(s.toast(), QStringLiteral("已进入全屏"));
         QVERIFY(s.published());
-        QCOMPARE(s.panel.first(), true);
+        QCOMPARE(s.panel().first(), QStringLiteral("hook setPanelFullscreen true"));
         // The guard checks 260 ms later.
         s.f.time.advance(260ms);
         QVERIFY(s.f.waitForLog("FULLSCREEN_GUARD_OK reported=true covers=true"));
@@ -94,9 +98,9 @@ private slots:
     void enterFallsBackToTheNativeCall()
     {
         Fullscreen s;
-        s.channel.covers = {false, true};
+        s.channel->covers = {false, true};
         s.run(s.control->setFullscreen(true));
-        QCOMPARE(s.channel.calls, (QStringList{"isCoveringMonitor", "enterNativeFullscreen", "isCoveringMonitor"}));
+        QCOMPARE(s.channel->calls, (QStringList{"isCoveringMonitor", "enterNativeFullscreen", "isCoveringMonitor"}));
         QVERIFY(s.f.logLines().contains("FULLSCREEN_SET requested=true reported=true covers=true fallback=true"));
     }
 
@@ -104,9 +108,9 @@ private slots:
     void leaveAlwaysCallsTheNativeExit()
     {
         Fullscreen s;
-        s.channel.covers = {false};
+        s.channel->covers = {false};
         s.run(s.control->setFullscreen(false));
-        QCOMPARE(s.channel.calls, (QStringList{"exitNativeFullscreen", "isCoveringMonitor"}));
+        QCOMPARE(s.channel->calls, (QStringList{"exitNativeFullscreen", "isCoveringMonitor"}));
         QCOMPARE(s.toast(), QStringLiteral("已退出全屏"));
         QVERIFY(!s.published());
     }
@@ -115,7 +119,7 @@ private slots:
     void toggleCountsCoverageAsFullscreen()
     {
         Fullscreen s;
-        s.channel.covers = {true, false};
+        s.channel->covers = {true, false};
         s.run(s.control->toggleFullscreen());
         QVERIFY(s.f.logLines().contains("FULLSCREEN_SET requested=false reported=false covers=false fallback=true"));
     }
@@ -123,7 +127,7 @@ private slots:
     void secondRequestWhileBusyIsDropped()
     {
         Fullscreen s;
-        s.channel.covers = {true};
+        s.channel->covers = {true};
         startIgnoringFailure(s.control->setFullscreen(true));
         QVERIFY(s.control->fullscreenBusy());
         s.run(s.control->setFullscreen(false));
@@ -156,7 +160,7 @@ private slots:
     void callThatNeverAnswers()
     {
         Fullscreen s;
-        s.channel.hang = QStringLiteral("isCoveringMonitor");
+        s.channel->hang = QStringLiteral("isCoveringMonitor");
         startIgnoringFailure(s.control->setFullscreen(true));
         s.f.time.advance(180ms);
         QCoreApplication::processEvents();
@@ -179,7 +183,7 @@ private slots:
     void unexpectedLeaveReentersThroughTheGuard()
     {
         Fullscreen s;
-        s.channel.covers = {true, true, false, true};
+        s.channel->covers = {true, true, false, true};
         s.run(s.control->setFullscreen(true));
         s.f.time.advance(300ms);
         QCoreApplication::processEvents();
@@ -192,6 +196,123 @@ private slots:
         s.f.time.advance(180ms);
         QVERIFY(s.f.waitForLog("FULLSCREEN_GUARD_RECOVERED"));
         QVERIFY(s.window.isFullScreen());
+    }
+
+    // F11 and f toggle, Escape always leaves; repeats are taken but do nothing.
+    void keysRunTheSequences()
+    {
+        Fullscreen s;
+        s.channel->covers = {false, true};
+        QVERIFY(s.key(Qt::Key_F11));
+        s.advance(600ms);
+        QVERIFY(s.f.logLines().contains("FULLSCREEN_SET requested=true reported=true covers=true fallback=false"));
+        QVERIFY(s.f.waitForLog("FULLSCREEN_GUARD_OK reported=true covers=true"));
+        QVERIFY(s.key(Qt::Key_F11, PlayerKeyEvent::Kind::Repeat));
+        QCOMPARE(s.f.logLinesStartingWith("FULLSCREEN_SET ").size(), 1);
+
+        s.channel->covers = {false};
+        QVERIFY(s.key(Qt::Key_F));
+        s.advance(400ms);
+        QVERIFY(s.f.logLines().contains("FULLSCREEN_SET requested=false reported=false covers=false fallback=true"));
+        QCOMPARE(s.toast(), QStringLiteral("已退出全屏"));
+        QVERIFY(!s.window.isFullScreen());
+        QCOMPARE(s.panel().last(), QStringLiteral("hook setPanelFullscreen false"));
+
+        QVERIFY(s.key(Qt::Key_Escape));
+        s.advance(400ms);
+        QCOMPARE(s.f.logLinesStartingWith("FULLSCREEN_SET requested=false").size(), 2);
+        QCOMPARE(s.channel->calls.filter("exitNativeFullscreen").size(), 2);
+        // Each sequence hands the keyboard back to the shortcuts.
+        QCOMPARE(s.f.events->filter("focusPlayerShortcutsAfterNextFrame").size(), 1 + 3);
+    }
+
+    // A native call the host does not implement gives no fallback.
+    void nativeEnterMissing()
+    {
+        Fullscreen s;
+        s.channel->missing = QStringLiteral("enterNativeFullscreen");
+        s.run(s.control->setFullscreen(true));
+        QVERIFY(s.f.logLines().contains("FULLSCREEN_NATIVE_MISSING requested=true not implemented"));
+        QVERIFY(s.f.logLines().contains("FULLSCREEN_SET requested=true reported=true covers=false fallback=false"));
+    }
+
+    // Without a window manager the sequence fails; the layout stays as asked.
+    void failingWindowManager()
+    {
+        Fullscreen s(true, false);
+        s.run(s.control->setFullscreen(true));
+        QVERIFY(s.f.logLines().contains("FULLSCREEN_SET_ERROR requested=true error=no window"));
+        QVERIFY(s.f.logLines().contains("FULLSCREEN_SET_STACK at setFullscreen"));
+        QCOMPARE(s.toast(), QStringLiteral("进入全屏失败：no window"));
+        QVERIFY(s.published());
+        QVERIFY(!s.control->fullscreenBusy());
+        QVERIFY(s.f.logLinesStartingWith("FULLSCREEN_SET ").isEmpty());
+    }
+
+    // The cursor rule goes through the channel; leaving the window ends a
+    // keyboard hold and shows the cursor, coming back hides it again.
+    void windowFocusAndBlur()
+    {
+        Fullscreen s;
+        playing(s);
+        PlayerViewState &state = s.f.state();
+        QVERIFY(s.key(Qt::Key_Right));
+        s.f.time.advance(320ms);
+        QCoreApplication::processEvents();
+        QCOMPARE(s.toast(), QStringLiteral("2x 快进中"));
+        state.setPointerInPlayer(true);
+        state.setControlsVisible(false);
+        QCOMPARE(s.channel->calls.filter("setCursorVisible"), QStringList{"setCursorVisible false"});
+
+        state.onWindowBlur();
+        QCoreApplication::processEvents();
+        QCOMPARE(s.f.player().callsStartingWith(QStringLiteral("set speed")).last(), QStringLiteral("set speed=1"));
+        QCOMPARE(s.toast(), QString());
+        QVERIFY(!state.viewer().keyboardHold.pendingKey);
+        QCOMPARE(s.channel->calls.filter("setCursorVisible"),
+                 (QStringList{"setCursorVisible false", "setCursorVisible true"}));
+
+        state.onWindowFocus();
+        QCOMPARE(s.channel->calls.filter("setCursorVisible").last(), QStringLiteral("setCursorVisible false"));
+        // The tear-down shows it once more.
+        state.disposePlayer();
+        QCOMPARE(s.channel->calls.filter("setCursorVisible").last(), QStringLiteral("setCursorVisible true"));
+    }
+
+    void cursorCallsThatFail_data()
+    {
+        QTest::addColumn<bool>("withChannel");
+        QTest::addColumn<QString>("hang");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("no channel") << false << QString()
+                                    << "CURSOR_NATIVE_MISSING visible=false no native fullscreen channel";
+        QTest::newRow("no answer") << true << "setCursorVisible" << "FULLSCREEN_TIMEOUT native.cursor.hide";
+    }
+    void cursorCallsThatFail()
+    {
+        QFETCH(bool, withChannel);
+        QFETCH(QString, hang);
+        QFETCH(QString, line);
+        Fullscreen s(withChannel);
+        s.channel->hang = hang;
+        playing(s);
+        s.f.state().setPointerInPlayer(true);
+        s.f.state().setControlsVisible(false);
+        s.advance(2100ms);
+        QVERIFY(s.f.waitForLog(line));
+        // Only logged.
+        QVERIFY(s.f.logLinesStartingWith("ui ").isEmpty());
+    }
+
+    // The tear-down cancels the guard armed by entering.
+    void tearDownCancelsTheGuard()
+    {
+        Fullscreen s;
+        s.channel->covers = {true};
+        s.run(s.control->setFullscreen(true));
+        s.f.state().disposePlayer();
+        s.advance(1s);
+        QVERIFY(s.f.logLinesStartingWith("FULLSCREEN_GUARD").isEmpty());
     }
 };
 

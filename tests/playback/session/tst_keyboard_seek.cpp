@@ -262,6 +262,33 @@ private slots:
     }
 
     // Which keys are taken, and which go on to the page.
+    // Arrow key-downs tap, repeats hold, the rest is not the seek's; the
+    // values' text is the enumeration's name and the value's.
+    void shortcutActions_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("action");
+        QTest::newRow("left down") << int(Qt::Key_Left) << int(Kind::Down) << "_KeyboardSeekShortcutAction.tapBackward";
+        QTest::newRow("right down") << int(Qt::Key_Right) << int(Kind::Down) << "_KeyboardSeekShortcutAction.tapForward";
+        QTest::newRow("left repeat") << int(Qt::Key_Left) << int(Kind::Repeat)
+                                     << "_KeyboardSeekShortcutAction.holdBackward";
+        QTest::newRow("right repeat") << int(Qt::Key_Right) << int(Kind::Repeat)
+                                      << "_KeyboardSeekShortcutAction.holdForward";
+        QTest::newRow("right up") << int(Qt::Key_Right) << int(Kind::Up) << "_KeyboardSeekShortcutAction.ignored";
+        QTest::newRow("up arrow") << int(Qt::Key_Up) << int(Kind::Down) << "_KeyboardSeekShortcutAction.ignored";
+    }
+    void shortcutActions()
+    {
+        QFETCH(int, code);
+        QFETCH(int, kind);
+        QFETCH(QString, action);
+        QCOMPARE(keyboardSeekShortcutActionText(keyboardSeekShortcutAction({code, Kind(kind), 0, false})), action);
+        QCOMPARE(keyboardSeekHoldModeText(KeyboardSeekHoldMode::Forward), QStringLiteral("_KeyboardSeekHoldMode.forward"));
+        QCOMPARE(keyboardSeekHoldModeText(KeyboardSeekHoldMode::Backward),
+                 QStringLiteral("_KeyboardSeekHoldMode.backward"));
+    }
+
     void keyGuards_data()
     {
         QTest::addColumn<int>("code");

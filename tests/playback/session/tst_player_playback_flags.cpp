@@ -149,6 +149,7 @@ private slots:
         QTest::newRow("completed") << "completed";
         QTest::newRow("controls appear") << "controls";
         QTest::newRow("pointer leaves") << "leave";
+        QTest::newRow("window loses the focus") << "blur";
         QTest::newRow("view closes") << "dispose";
     }
     void cursorShowsAgain()
@@ -172,6 +173,8 @@ private slots:
             state.setControlsVisible(true);
         else if (event == "leave")
             state.setPointerInPlayer(false);
+        else if (event == "blur")
+            state.onWindowBlur();
         else
             state.disposePlayer();
         QCOMPARE(calls, (QStringList{"false", "true"}));
