@@ -23,8 +23,6 @@ public:
     void listenDanmakuInputFocus() override { add("listenDanmakuInputFocus"); }
     void disposeInputs() override { add("disposeInputs"); }
     void focusPlayerShortcutsAfterNextFrame() override { add("focusPlayerShortcutsAfterNextFrame"); }
-    void cancelHwdecCheck() override { add("cancelHwdecCheck"); }
-    void stopPerfGuard() override { add("stopPerfGuard"); }
     void cancelDanmakuEmissions() override { add("cancelDanmakuEmissions"); }
 
 private:
