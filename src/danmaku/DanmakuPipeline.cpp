@@ -271,6 +271,24 @@ bool DanmakuPipeline::sendLocalDanmaku(const QString &text)
     return true;
 }
 
+void DanmakuPipeline::updateRenderOptions(std::optional<int> fpsOverride)
+{
+    const auto &handle = renderer();
+    if (!handle || !m_context->ui)
+        return;
+    DanmakuLookInputs inputs;
+    inputs.look = DanmakuLayerSlice::of(m_context->ui->copies().ui);
+    inputs.fpsOverride = fpsOverride;
+    inputs.fontScale = fields().fontScale;
+    handle->updateOptions(buildDanmakuRenderOptions(inputs));
+}
+
+void DanmakuPipeline::pauseRenderer()
+{
+    if (const auto &handle = renderer())
+        handle->pause();
+}
+
 void DanmakuPipeline::dispose()
 {
     cancelDanmakuEmissions();

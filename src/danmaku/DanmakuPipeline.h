@@ -59,6 +59,8 @@ public:
     void positionTick(std::chrono::microseconds position) override;
     void syncWithPlayback() override { syncDanmakuWithPlayback(); }
     void resetTimeline() override { resetDanmakuTimeline(); }
+    void updateRenderOptions(std::optional<int> fpsOverride) override;
+    void pauseRenderer() override;
     void dispose() override;
 
     // --- the renderer (its handle lives in the fields) ---

@@ -327,6 +327,30 @@ void PlayerSession::switchQuality(const QString &optionKey)
     }
 }
 
+void PlayerSession::applyDecodeMode(const QString &mode)
+{
+    if (!m_state)
+        return;
+    for (const VideoDecodeMode candidate : kAllVideoDecodeModes) {
+        if (videoDecodeModeName(candidate) == mode) {
+            m_state->applyDecodeMode(candidate);
+            return;
+        }
+    }
+}
+
+void PlayerSession::applyEnhanceMode(const QString &mode)
+{
+    if (!m_state)
+        return;
+    for (const EnhanceMode candidate : kAllEnhanceModes) {
+        if (enhanceModeName(candidate) == mode) {
+            m_state->applyEnhanceMode(candidate);
+            return;
+        }
+    }
+}
+
 void PlayerSession::setPlaybackSpeed(double speed)
 {
     if (ViewerAdjustments *a = m_state ? m_state->adjustments() : nullptr)

@@ -82,6 +82,11 @@ public:
     Q_INVOKABLE void closeDecodeGuide();
     // The quality menu's choice: the published option with this key.
     Q_INVOKABLE void switchQuality(const QString &optionKey);
+    // The settings panel's decoding grid and the enhancement menu, by the
+    // mode's value name ("auto", "cpu", ... / "off", "efficiency", ...);
+    // an unknown name changes nothing.
+    Q_INVOKABLE void applyDecodeMode(const QString &mode);
+    Q_INVOKABLE void applyEnhanceMode(const QString &mode);
     // The speed menu's choice.
     Q_INVOKABLE void setPlaybackSpeed(double speed);
     // The volume slider (not immediate) and the mute button.

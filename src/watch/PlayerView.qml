@@ -154,6 +154,7 @@ Item {
             onSeekEnd: ms => playerSession.finishSeekFromBar(ms)
             onQualityKeySelected: key => playerSession.switchQuality(key)
             onSpeedSelected: speed => playerSession.setPlaybackSpeed(speed)
+            onEnhanceModeSelected: mode => playerSession.applyEnhanceMode(mode)
             onVolumeChanged: (volume, immediate) => playerSession.setVolume(volume, immediate)
             onToggleMute: playerSession.toggleMute()
             onToggleFullscreen: playerSession.toggleFullscreen()

@@ -8,6 +8,7 @@
 #include "TempDataDir.h"
 #include "VideoPipeline.h"
 #include "VideoSurface.h"
+#include "playback/session/EnhanceChains.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -156,6 +157,72 @@ private slots:
         const double upright = difference(shown, ref);
         const double flipped = difference(shown, ref.mirrored(false, true));
         QVERIFY2(upright < flipped, qPrintable(QString("upright %1, flipped %2").arg(upright).arg(flipped)));
+
+        surface->setController(nullptr);
+        pipeline.videoController->dispose();
+        pipeline.player->dispose();
+        delete surface;
+    }
+
+    // Our own enhancement shaders, loaded as a list the way the session does,
+    // compile and run in libmpv's OpenGL renderer: the 320x180 clip in a
+    // 640x360 window takes the 2x upscaler of the chain.
+    void enhancementShadersRunInTheOpenGlPath()
+    {
+        QQuickWindow window;
+        window.setColor(Qt::darkBlue);
+        window.resize(640, 360);
+        auto *surface = new VideoSurface(window.contentItem());
+        surface->setSize(QSizeF(640, 360));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (softwareSceneGraph(window)) {
+            delete surface;
+            QSKIP("the shaders run in the OpenGL path only");
+        }
+        QTemporaryDir folder;
+        for (const QString &name : allShaderFiles())
+            QVERIFY(QFile::copy(":/tavik/assets/shaders/" + name, folder.path() + "/" + name));
+
+        test::SilentPlayerFactory factory;
+        QStringList log;
+        VideoPipeline pipeline = createVideoPipeline(factory, true, "auto-safe", [&](const QString &l) { log << l; });
+        QStringList complaints;
+        connect(pipeline.player.get(), &MediaPlayer::logMessage, this, [&](const LogMessage &m) {
+            // The hardware decoders' probes fail here without a GPU; only the
+            // renderer's complaints count.
+            const QString text = m.text.toLower();
+            const bool renderer = m.prefix.startsWith("vo") || m.prefix.startsWith("libmpv");
+            if (text.contains("shader") || text.contains("glsl") || text.contains("hook")
+                || (renderer && (m.level == "error" || m.level == "fatal")))
+                complaints << QString("[%1/%2] %3").arg(m.prefix, m.level, m.text.trimmed());
+        });
+        surface->setController(pipeline.videoController.get());
+        QTRY_VERIFY_WITH_TIMEOUT(pipeline.videoController->textureId().has_value(), 10000);
+        QCOMPARE(surface->renderPath(), QString("opengl"));
+        QTemporaryDir cache;
+        test::awaitTask(applyDirectSourceOptions(pipeline.player, pipeline.videoController,
+                                                 {cache.path(), 32 << 20, false, true, pipeline.hwdec},
+                                                 [&](const QString &l) { log << l; }));
+        const QStringList chain = shaderPaths(folder.path(), shaderChainFor(EnhanceMode::Max));
+        test::awaitTask(pipeline.player->setPropertyList("glsl-shaders", chain));
+        QCOMPARE(countShaderEntries(test::awaitTask(pipeline.player->getProperty("glsl-shaders"))), 7);
+
+        auto &fx = MediaFixture::instance();
+        test::awaitTask(pipeline.player->open(fx.url("/clip.mp4"), {{"Referer", QString::fromLatin1(MediaFixture::requiredReferer())}}, true));
+        QTRY_VERIFY_WITH_TIMEOUT(surface->firstFrameShown(), 10000);
+        const QRectF picture(0, 0, 640, 360);
+        QImage shot;
+        QTRY_VERIFY_WITH_TIMEOUT((shot = window.grabWindow(), brightShare(shot.copy(picture.toRect())) > 0.5
+                                                                  && distinctColours(shot) >= 6),
+                                 5000);
+        const QString file = QCoreApplication::applicationDirPath() + "/video_surface_enhanced.png";
+        shot.save(file);
+        qInfo().noquote() << "screenshot:" << file;
+        // The upscaled picture is still the clip's, the right way up.
+        const QImage ref = referenceFrame();
+        QVERIFY(difference(shot, ref) < difference(shot, ref.mirrored(false, true)));
+        QVERIFY2(complaints.isEmpty(), qPrintable(complaints.join('\n')));
 
         surface->setController(nullptr);
         pipeline.videoController->dispose();

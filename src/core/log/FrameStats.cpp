@@ -1,12 +1,11 @@
 #include "log/FrameStats.h"
 
 #include "log/AppLog.h"
+#include "log/FrameTimingSource.h"
 #include "time/Clock.h"
 
-#include <QQuickWindow>
 #include <algorithm>
 #include <memory>
-#include <mutex>
 
 namespace tavik {
 
@@ -52,50 +51,13 @@ void FrameStatsCollector::addBatch(const std::vector<FrameTiming> &frames)
 
 void FrameStatsCollector::attach(QQuickWindow *window)
 {
-    // Timings are taken on the render thread and handed to the main thread,
-    // which owns the collector and writes the log.
-    struct Probe {
-        std::mutex mutex;
-        FrameTiming current;
-    };
-    auto probe = std::make_shared<Probe>();
-    const auto micros = [] { return Clock::instance().monotonic().count(); };
+    FrameTimingSource &source = FrameTimingSource::instance();
+    source.setWindow(window);
     QPointer<FrameStatsCollector> self(this);
-    connect(window, &QQuickWindow::beforeSynchronizing, window,
-            [probe, micros] {
-                std::lock_guard l(probe->mutex);
-                probe->current.buildStart = micros();
-            },
-            Qt::DirectConnection);
-    connect(window, &QQuickWindow::afterSynchronizing, window,
-            [probe, micros] {
-                std::lock_guard l(probe->mutex);
-                probe->current.buildFinish = micros();
-            },
-            Qt::DirectConnection);
-    connect(window, &QQuickWindow::beforeRendering, window,
-            [probe, micros] {
-                std::lock_guard l(probe->mutex);
-                probe->current.rasterStart = micros();
-            },
-            Qt::DirectConnection);
-    connect(window, &QQuickWindow::afterRendering, window,
-            [probe, micros, self] {
-                FrameTiming done;
-                {
-                    std::lock_guard l(probe->mutex);
-                    probe->current.rasterFinish = micros();
-                    done = probe->current;
-                }
-                QMetaObject::invokeMethod(
-                    self.data(),
-                    [self, done] {
-                        if (self)
-                            self->addBatch({done});
-                    },
-                    Qt::QueuedConnection);
-            },
-            Qt::DirectConnection);
+    source.addListener([self](const FrameTiming &timing) {
+        if (self)
+            self->addBatch({timing});
+    });
 }
 
 QString formatFrameStats(std::vector<qint64> raster, std::vector<qint64> build)

@@ -3,6 +3,7 @@
 #include "log/AppLog.h"
 #include "log/CrashLog.h"
 #include "log/FrameStats.h"
+#include "log/FrameTimingSource.h"
 #include "platform/Paths.h"
 #include "platform/TrayHost.h"
 #include "platform/WindowHost.h"
@@ -134,6 +135,8 @@ void runStartup(StartupEnvironment &env)
 
     initTray(env);
 
+    // The player's performance guard listens to the window's frames too.
+    FrameTimingSource::instance().setWindow(env.window->quickWindow());
     if (FrameStatsCollector *stats = frameStatsCollector())
         stats->attach(env.window->quickWindow());
 

@@ -94,6 +94,23 @@ inline const QString secondarySubText = QStringLiteral("secondary-sub-text");
 inline const QString hwdecCurrent = QStringLiteral("hwdec-current");
 inline const QString currentAo = QStringLiteral("current-ao");
 
+// --- the performance guard's counters and snapshot ---
+inline const QString frameDropCount = QStringLiteral("frame-drop-count");
+inline const QString decoderFrameDropCount = QStringLiteral("decoder-frame-drop-count");
+inline const QString containerFps = QStringLiteral("container-fps");
+inline const QString mistimedFrameCount = QStringLiteral("mistimed-frame-count");
+inline const QString voDelayedFrameCount = QStringLiteral("vo-delayed-frame-count");
+inline const QString avsync = QStringLiteral("avsync");
+inline const QString displaySyncActive = QStringLiteral("display-sync-active");
+inline const QString gpuApi = QStringLiteral("gpu-api");
+inline const QString gpuContext = QStringLiteral("gpu-context");
+inline const QString videoCodec = QStringLiteral("video-codec");
+inline const QString estimatedVfFps = QStringLiteral("estimated-vf-fps");
+inline const QString cacheSpeed = QStringLiteral("cache-speed");
+inline const QString cacheDuration = QStringLiteral("cache-duration");
+inline const QString demuxerCacheState = QStringLiteral("demuxer-cache-state");
+inline const QString demuxerViaNetwork = QStringLiteral("demuxer-via-network");
+
 // --- commands ---
 inline const QString loadfile = QStringLiteral("loadfile");
 inline const QString seek = QStringLiteral("seek");

@@ -21,8 +21,6 @@ struct DecodeFields {
     bool altHwdecTried = false;
     bool decodeGuideShownOnce = false;
     OneShotTimer decodeGuideTimer;
-    // The enhancement shaders' folder, once prepared.
-    std::optional<QString> shaderDir;
 };
 
 } // namespace tavik

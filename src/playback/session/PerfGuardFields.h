@@ -2,10 +2,9 @@
 
 #include "time/OneShotTimer.h"
 
-#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <array>
-#include <functional>
 #include <optional>
 
 namespace tavik {
@@ -27,14 +26,15 @@ struct PerfGuardFields {
     OneShotTimer perfTickTimer;
     bool perfBusy = false;
     UiFrameWindow uiFrameWindow;
-    // The registration with the toolkit's frame-timing reports; none when off.
-    std::function<void()> frameTimingsCallback;
+    // The registration with the toolkit's frame-timing reports; 0 when off.
+    int frameTimingsListener = 0;
 
     std::optional<QString> perfKey;
     std::array<qint64, 4> perfCounterBaselines{-1, -1, -1, -1};
     int perfStrikeStreak = 0;
     int perfCooldownTicks = 0;
-    QSet<QString> perfActionsTaken;
+    // The guard's steps of this episode, in the order taken.
+    QStringList perfActionsTaken;
     std::optional<int> perfFpsCap;
     bool perfTurnedDanmakuOff = false;
     bool perfCappedFps = false;

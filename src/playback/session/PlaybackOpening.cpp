@@ -2,14 +2,17 @@
 
 #include "playback/log/LogValues.h"
 #include "playback/log/UrlRedaction.h"
+#include "playback/session/DecodePolicy.h"
+#include "playback/session/PerfGuard.h"
+#include "playback/session/PictureEnhancement.h"
 #include "playback/session/PlaybackFlagsControl.h"
 #include "playback/session/PlaybackProgress.h"
 #include "playback/session/PlaybackRecovery.h"
-#include "playback/session/VideoFallback.h"
 #include "playback/session/PlayerCalls.h"
 #include "playback/session/ProbeState.h"
 #include "playback/session/SessionDanmaku.h"
 #include "playback/session/SessionHooks.h"
+#include "playback/session/VideoFallback.h"
 #include "playback/ui/PlayerUiPublisher.h"
 #include "time/Clock.h"
 
@@ -166,7 +169,8 @@ QCoro::Task<void> PlaybackOpening::openPlayback()
         ui.showPlayerToast(QStringLiteral("正在获取真实播放地址..."), false);
         context->danmaku->requestMinute();
         context->danmaku->autoMatchExternalDanmaku(openKey, request);
-        SessionHooks *hooks = context->hooks;
+        DecodePolicy *decoding = context->decoding;
+        PictureEnhancement *enhancement = context->enhancement;
         context.reset();
 
         auto introSkip = loadSessionIntroSkip(openKey, probeKeyOf(request));
@@ -190,11 +194,11 @@ QCoro::Task<void> PlaybackOpening::openPlayback()
         guard.context().appendPlayerLog(QStringLiteral("SOURCE_QUALITY ") + source.label);
         guard.context().qualityLabel = source.label;
 
-        auto hwdecPolicy = hooks->applyHwdecPolicy(source.label, QStringLiteral("open"), true);
+        auto hwdecPolicy = decoding->applyHwdecPolicy(source.label, QStringLiteral("open"), true);
         co_await hwdecPolicy;
         if (!guard.holds())
             co_return;
-        auto uhd = hooks->autoDisableEnhanceFor4k();
+        auto uhd = enhancement->autoDisableEnhanceFor4k();
         co_await uhd;
         if (!guard.holds())
             co_return;
@@ -217,8 +221,8 @@ QCoro::Task<void> PlaybackOpening::openPlayback()
         guard.context().appendPlayerLog(QStringLiteral("PLAYER_OPEN_RETURN_MS ") + elapsedMs(playerOpenStarted));
         auto prefs = applyPlaybackPrefs(shared, QStringLiteral("open"), speed, volume);
         co_await prefs;
-        auto enhancement = hooks->applyEnhancement(shared->ui->copies().ui.enhanceMode, false);
-        co_await enhancement;
+        auto enhancing = enhancement->applyEnhancement(shared->ui->copies().ui.enhanceMode, false);
+        co_await enhancing;
         if (!guard.holds())
             co_return;
 
@@ -229,7 +233,7 @@ QCoro::Task<void> PlaybackOpening::openPlayback()
         opened.ui->showPlayerToast(QString());
         opened.ui->showResumePrompt();
         opened.danmaku->scheduleInternalFetch(openKey);
-        opened.hooks->startPerfProbe(QStringLiteral("open"));
+        opened.perfGuard->startPerfProbe(QStringLiteral("open"));
         opened.fallback->scheduleFallbackProbe(source.headers, openKey, source.label, QStringLiteral("open"), source.url);
         opened.appendPlayerLog(QStringLiteral("open ok"));
     } catch (const std::exception &e) {

@@ -3,6 +3,9 @@
 #include "playback/log/LogValues.h"
 #include "playback/log/UrlRedaction.h"
 #include "playback/media/Gate.h"
+#include "playback/session/DecodePolicy.h"
+#include "playback/session/PerfGuard.h"
+#include "playback/session/PictureEnhancement.h"
 #include "playback/session/PlaybackFlagsControl.h"
 #include "playback/session/PlaybackProgress.h"
 #include "playback/session/PlayerCalls.h"
@@ -147,9 +150,11 @@ QCoro::Task<void> PlaybackRecovery::retryAfterOpenFailure(QString reason, QStrin
         if (context->danmaku)
             context->danmaku->resetTimeline();
         context->probe->rememberActiveSource(quality.headers, quality.label, quality.url);
-        SessionHooks *hooks = context->hooks;
+        DecodePolicy *decoding = context->decoding;
+        PictureEnhancement *enhancement = context->enhancement;
+        PerfGuard *perfGuard = context->perfGuard;
         context.reset();
-        auto policy = hooks->applyHwdecPolicy(quality.label, QStringLiteral("open-failure-retry"),
+        auto policy = decoding->applyHwdecPolicy(quality.label, QStringLiteral("open-failure-retry"),
                                               quality.label != oldLabel);
         co_await policy;
         context = current();
@@ -157,9 +162,8 @@ QCoro::Task<void> PlaybackRecovery::retryAfterOpenFailure(QString reason, QStrin
             m_retryRunning = false;
             co_return;
         }
-        hooks = context->hooks;
         context.reset();
-        auto uhd = hooks->autoDisableEnhanceFor4k();
+        auto uhd = enhancement->autoDisableEnhanceFor4k();
         co_await uhd;
         context = current();
         if (!context) {
@@ -192,9 +196,9 @@ QCoro::Task<void> PlaybackRecovery::retryAfterOpenFailure(QString reason, QStrin
             m_retryRunning = false;
             co_return;
         }
-        auto enhancement = hooks->applyEnhancement(context->ui->copies().ui.enhanceMode, false);
+        auto enhancing = enhancement->applyEnhancement(context->ui->copies().ui.enhanceMode, false);
         context.reset();
-        co_await enhancement;
+        co_await enhancing;
         context = current();
         if (!context) {
             m_retryRunning = false;
@@ -203,7 +207,7 @@ QCoro::Task<void> PlaybackRecovery::retryAfterOpenFailure(QString reason, QStrin
         if (!m_failureDuringRetry) {
             context->ui->updatePlayerUiState({.playbackError = ErrorChange::clear()});
             context->ui->showPlayerToast(QStringLiteral("已重新获取播放地址"));
-            hooks->startPerfProbe(QStringLiteral("open-failure-retry"));
+            perfGuard->startPerfProbe(QStringLiteral("open-failure-retry"));
             if (context->fallback)
                 context->fallback->scheduleFallbackProbe(quality.headers, retryKey, quality.label,
                                                          QStringLiteral("open-failure-retry"), quality.url);

@@ -5,6 +5,7 @@
 #include "playback/log/UrlRedaction.h"
 #include "playback/media/MediaCache.h"
 #include "playback/media/MpvNames.h"
+#include "playback/session/PlaybackRecovery.h"
 #include "playback/session/SessionContext.h"
 #include "playback/ui/PlayerUiPublisher.h"
 #include "settings/PlayerPreferences.h"
@@ -31,7 +32,63 @@ void logTo(const std::shared_ptr<SessionContext> &context, const QString &line)
         context->appendPlayerLog(line);
 }
 
+QCoro::Task<void> runSaveLogged(QCoro::Task<> saving, std::weak_ptr<SessionContext> weak, QString prefix,
+                                QString toast)
+{
+    try {
+        co_await saving;
+    } catch (...) {
+        const QString error = redactedErrorText(std::current_exception());
+        const QString stack = logStack();
+        const auto context = weak.lock();
+        if (!context || !context->isPlayerActive())
+            co_return;
+        context->appendPlayerLog(prefix + QStringLiteral("_ERROR ") + error);
+        context->appendPlayerLog(prefix + QStringLiteral("_STACK ") + stack);
+        if (!toast.isEmpty() && context->ui)
+            context->ui->showToastAndLog(toast);
+    }
+}
+
 } // namespace
+
+QCoro::Task<void> reopenAtPosition(SessionGuard guard, ReopenAt plan)
+{
+    if (!guard.holds())
+        co_return;
+    const std::shared_ptr<SessionContext> shared = guard.contextPtr();
+    const std::shared_ptr<media::MediaPlayer> player = playerOf(shared);
+    auto settingVolume = player->setVolume(plan.volume);
+    co_await settingVolume;
+    auto interpolation = disableFrameInterpolation(shared);
+    co_await interpolation;
+    auto opening = player->open(plan.url, plan.headers, true);
+    co_await opening;
+    auto prefs = applyPlaybackPrefs(shared, plan.prefsReason, plan.speed, plan.volume);
+    co_await prefs;
+    if (!guard.holds() || !shared->recovery)
+        co_return;
+    auto restoring = shared->recovery->restorePlaybackPosition(plan.openKey, plan.position, plan.restoreReason);
+    co_await restoring;
+}
+
+void reportSwitchFailure(const SessionGuard &guard, const QString &message, const QString &stack,
+                         const QString &toastPrefix, const QString &tag)
+{
+    if (!guard.holds())
+        return;
+    SessionContext &failed = guard.context();
+    failed.ui->updatePlayerUiState({.playbackError = ErrorChange::to(message)});
+    failed.ui->showPlayerToast(toastPrefix + message, false);
+    failed.appendPlayerLog(tag + QStringLiteral("_ERROR ") + message);
+    failed.appendPlayerLog(tag + QStringLiteral("_STACK ") + stack);
+}
+
+void saveInBackgroundLogged(QCoro::Task<> saving, const std::shared_ptr<SessionContext> &context, QString prefix,
+                            QString toast)
+{
+    runSaveLogged(std::move(saving), context, std::move(prefix), std::move(toast));
+}
 
 QCoro::Task<QString> getPropertyLogged(std::shared_ptr<SessionContext> context, QString name)
 {

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "playback/media/MediaTypes.h"
+
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <memory>
 
 namespace tavik {
 
 struct SessionContext;
+class SessionGuard;
 
 // libmpv calls of the session whose failure is only written to the player
 // log: a failed read gives the empty text ("MPV_GET_PROPERTY_ERROR ..."), a
@@ -34,5 +38,34 @@ QCoro::Task<void> disableFrameInterpolation(std::shared_ptr<SessionContext> cont
 // throws: a failure is logged ("PLAYBACK_PREFS_APPLY_ERROR ...").
 QCoro::Task<void> applyPlaybackPrefs(std::shared_ptr<SessionContext> context, QString reason, double speed,
                                      double volume);
+
+// The same source opened again on the session's (new) player and brought
+// back to `position`: the volume, frame interpolation off, the open (playing
+// at once), the viewer's speed and volume ("PLAYBACK_PREFS_APPLIED reason=
+// <prefsReason>"), then, while `guard` holds, the position restore of
+// `openKey` with `restoreReason`. Throws what the player throws.
+struct ReopenAt {
+    QString url;
+    media::HttpHeaders headers;
+    double volume = 75.0;
+    double speed = 1.0;
+    QString openKey;
+    std::chrono::microseconds position{0};
+    QString prefsReason;
+    QString restoreReason;
+};
+QCoro::Task<void> reopenAtPosition(SessionGuard guard, ReopenAt plan);
+
+// A failed switch while `guard` holds: `message` becomes the playback error,
+// "<toastPrefix><message>" stays on screen, and "<tag>_ERROR <message>" and
+// "<tag>_STACK <stack>" go to the player log.
+void reportSwitchFailure(const SessionGuard &guard, const QString &message, const QString &stack,
+                         const QString &toastPrefix, const QString &tag);
+
+// Runs a save nobody waits for; a failure writes "<prefix>_ERROR <error>" and
+// "<prefix>_STACK <trace>" to the player log and shows `toast` unless it is
+// empty, while the session is still active.
+void saveInBackgroundLogged(QCoro::Task<> saving, const std::shared_ptr<SessionContext> &context, QString prefix,
+                            QString toast = {});
 
 } // namespace tavik

@@ -4,8 +4,9 @@
 #include "playback/log/UrlRedaction.h"
 #include "playback/media/MediaPlayer.h"
 #include "playback/media/MpvNames.h"
-#include "playback/session/FailureText.h"
 #include "playback/media/VideoController.h"
+#include "playback/session/FailureText.h"
+#include "playback/session/PictureEnhancement.h"
 #include "playback/session/PlaybackFlagsControl.h"
 #include "playback/session/PlaybackRecovery.h"
 #include "playback/session/ProbeState.h"
@@ -220,7 +221,7 @@ void PlayerEvents::onVideoParams(const media::VideoParams &params)
                                  .arg(orNull(params.width), orNull(params.height), orNull(params.displayWidth),
                                       orNull(params.displayHeight), orNull(params.pixelFormat),
                                       orNull(params.hwPixelFormat)));
-    startIgnoringFailure(context->hooks->autoDisableEnhanceFor4k());
+    startIgnoringFailure(context->enhancement->autoDisableEnhanceFor4k());
 }
 
 void PlayerEvents::onTracks(const media::TrackList &tracks)

@@ -42,6 +42,13 @@ PlayerViewState::PlayerViewState(PlayerViewConfig config, SessionDependencies de
     m_context->events = m_events.get();
     m_quality = std::make_unique<QualitySwitch>(m_context, this, m_deps.refreshViewerSession,
                                                 m_deps.savePreferredQuality);
+    m_context->quality = m_quality.get();
+    m_decoding = std::make_unique<DecodePolicy>(m_context);
+    m_context->decoding = m_decoding.get();
+    m_perfGuard = std::make_unique<PerfGuard>(m_context);
+    m_context->perfGuard = m_perfGuard.get();
+    m_enhancement = std::make_unique<PictureEnhancement>(m_context);
+    m_context->enhancement = m_enhancement.get();
     m_context->recreatePipeline = [this](bool hardware, QString hwdec) { recreatePipeline(hardware, hwdec); };
     m_context->scheduleControlsAutoHide = [this] { scheduleControlsAutoHide(); };
     m_context->resetConcernsForOpen = [this] { resetConcernsForOpen(); };
@@ -92,7 +99,7 @@ void PlayerViewState::initPlayer()
     });
     m_flags = std::make_unique<PlaybackFlagsControl>(ctx, m_deps.displayWakeLock(), *m_cursor);
     ctx.flags = m_flags.get();
-    m_controls = std::make_unique<ViewerControls>(m_context, m_viewer, m_decode, m_hooks);
+    m_controls = std::make_unique<ViewerControls>(m_context, m_viewer, m_decoding->fields(), m_hooks);
     m_adjustments = std::make_unique<ViewerAdjustments>(m_context, m_viewer, m_deps.savePlaybackSpeed,
                                                         m_deps.saveVolume);
     m_keyboardSeek = std::make_unique<KeyboardSeek>(m_context, m_viewer, *m_controls);
@@ -140,6 +147,7 @@ void PlayerViewState::createPipeline(bool hardware, const QString &hwdec)
 void PlayerViewState::subscribePlayerStreams()
 {
     SessionContext &ctx = *m_context;
+    m_decoding->watchHwdecCurrent(ctx.pipeline.player);
     startIgnoringFailure(
         media::observeHwdecCurrent(ctx.pipeline.player, ctx.pipeline.videoController, ctx.playerLogFn()));
     ctx.streamSubscriptions = ctx.pipeline.player->streams().subscribe(this, plainStreamHandlers(m_context));
@@ -169,12 +177,12 @@ void PlayerViewState::resetConcernsForOpen()
 {
     m_recovery->resetForOpen();
     m_events->resetForOpen();
-    m_decode.decodeGuideTimer.cancel();
+    m_decoding->fields().decodeGuideTimer.cancel();
 }
 
 void PlayerViewState::takeLoadedSettings(const PlayerSettings &settings)
 {
-    m_decode.decodeGuideShownOnce = settings.decodeGuideShownOnce;
+    m_decoding->fields().decodeGuideShownOnce = settings.decodeGuideShownOnce;
     if (settings.volume > 0.5)
         m_viewer.lastAudibleVolume = settings.volume;
 }
@@ -246,11 +254,10 @@ void PlayerViewState::disposePlayer()
     m_viewer.keyboardHold.clearPendingKeyboardSeek();
     m_viewer.keyboardHold.clearKeyboardHoldState();
     m_barSeek->cancel();
-    m_perf.perfStartTimer.cancel();
     m_probe.cancelTimers();
     m_recovery->dispose();
-    m_hooks->stopPerfGuard();
-    m_hooks->cancelHwdecCheck();
+    m_perfGuard->dispose();
+    m_decoding->dispose();
     m_viewer.speedRetryTimer.cancel();
     m_progress->dispose();
     for (media::StreamSubscription &subscription : ctx.streamSubscriptions)
@@ -263,7 +270,6 @@ void PlayerViewState::disposePlayer()
     m_cursor->restoreCursorVisible();
     // The toast, resume prompt and position publication timers.
     ctx.ui->cancelTimers();
-    m_decode.decodeGuideTimer.cancel();
     m_viewer.volumeDebounceTimer.cancel();
     ctx.log->cancelFlushTimer();
     ctx.log->flushPlayerLog();
@@ -397,6 +403,18 @@ void PlayerViewState::switchQuality(const QualityOption &option)
 {
     if (isPlayerActive() && !option.url.isEmpty())
         startIgnoringFailure(m_quality->switchQuality(option, true));
+}
+
+void PlayerViewState::applyDecodeMode(VideoDecodeMode mode)
+{
+    if (isPlayerActive())
+        startIgnoringFailure(m_decoding->applyDecodeMode(mode));
+}
+
+void PlayerViewState::applyEnhanceMode(EnhanceMode mode)
+{
+    if (isPlayerActive())
+        startIgnoringFailure(m_enhancement->applyEnhanceMode(mode));
 }
 
 void PlayerViewState::skipIntro()

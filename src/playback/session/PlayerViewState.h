@@ -1,7 +1,8 @@
 #pragma once
 
-#include "playback/session/DecodeFields.h"
-#include "playback/session/PerfGuardFields.h"
+#include "playback/session/DecodePolicy.h"
+#include "playback/session/PerfGuard.h"
+#include "playback/session/PictureEnhancement.h"
 #include "playback/session/PlaybackFlagsControl.h"
 #include "playback/session/PlaybackProgress.h"
 #include "playback/session/ProbeState.h"
@@ -61,8 +62,9 @@ struct PlayerKeyEvent;
 //    open resets);
 //  - the danmaku buckets, emission, minutes and renderer: the danmaku
 //    pipeline (built above the session, handed in by its dependencies);
-//  - the watchdogs, decoding, performance guard and viewer fields:
-//    their field groups below, until their behaviour takes them over;
+//  - decoding, the decode guide and the hwdec watch: DecodePolicy;
+//    the performance guard: PerfGuard; enhancement: PictureEnhancement;
+//  - the viewer fields: their field group below;
 //  - the log buffer, its write chain and flush timer: the PlayerLog.
 //
 // Main thread only. Every asynchronous step re-checks after each wait that
@@ -123,6 +125,9 @@ public:
     void appendPlayerLog(const QString &text) { m_context->appendPlayerLog(text); }
 
     // --- the viewer's choices (nothing while the player is not active) ---
+    // The settings panel's decoding mode and the enhancement menu's mode.
+    void applyDecodeMode(VideoDecodeMode mode);
+    void applyEnhanceMode(EnhanceMode mode);
     // The quality menu's choice; only options with an address are played.
     // Saved as the preferred quality once the new source opened.
     void switchQuality(const QualityOption &option);
@@ -150,8 +155,11 @@ public:
     QualitySwitch &quality() { return *m_quality; }
     // The video surface saw no first frame in time.
     void onFirstFrameTimeout() { m_fallback->onFirstFrameTimeout(); }
-    DecodeFields &decode() { return m_decode; }
-    PerfGuardFields &perfGuard() { return m_perf; }
+    DecodeFields &decode() { return m_decoding->fields(); }
+    PerfGuardFields &perfGuard() { return m_perfGuard->fields(); }
+    DecodePolicy &decoding() { return *m_decoding; }
+    PerfGuard &perfGuardControl() { return *m_perfGuard; }
+    PictureEnhancement &enhancement() { return *m_enhancement; }
     DanmakuFields &danmaku() { return m_danmaku->fields(); }
     SessionDanmaku &danmakuPipeline() { return *m_danmaku; }
     ViewerFields &viewer() { return m_viewer; }
@@ -202,8 +210,9 @@ private:
     std::unique_ptr<VideoFallback> m_fallback;
     std::unique_ptr<PlayerEvents> m_events;
     std::unique_ptr<QualitySwitch> m_quality;
-    DecodeFields m_decode;
-    PerfGuardFields m_perf;
+    std::unique_ptr<DecodePolicy> m_decoding;
+    std::unique_ptr<PerfGuard> m_perfGuard;
+    std::unique_ptr<PictureEnhancement> m_enhancement;
     std::unique_ptr<SessionDanmaku> m_danmaku;
     ViewerFields m_viewer;
     std::unique_ptr<ViewerControls> m_controls;

@@ -3,6 +3,9 @@
 #include "playback/log/LogValues.h"
 #include "playback/log/UrlRedaction.h"
 #include "playback/media/MediaPlayer.h"
+#include "playback/session/DecodePolicy.h"
+#include "playback/session/PerfGuard.h"
+#include "playback/session/PictureEnhancement.h"
 #include "playback/session/PlaybackFlagsControl.h"
 #include "playback/session/PlaybackProgress.h"
 #include "playback/session/PlaybackRecovery.h"
@@ -179,12 +182,12 @@ QCoro::Task<void> QualitySwitch::runSwitch(QualityOption option, bool savePrefer
         const double volume = context.ui->copies().ui.volume;
         const double speed = context.ui->copies().ui.playbackSpeed;
 
-        auto hwdec = context.hooks->applyHwdecPolicy(chosen.label, QStringLiteral("quality-switch"), true);
+        auto hwdec = context.decoding->applyHwdecPolicy(chosen.label, QStringLiteral("quality-switch"), true);
         co_await hwdec;
         if (!guard.holds())
             co_return;
         guard.context().probe->rememberActiveSource(chosen.headers, chosen.label, chosen.url);
-        auto uhd = guard.context().hooks->autoDisableEnhanceFor4k();
+        auto uhd = guard.context().enhancement->autoDisableEnhanceFor4k();
         co_await uhd;
         if (!guard.holds())
             co_return;
@@ -212,27 +215,20 @@ QCoro::Task<void> QualitySwitch::runSwitch(QualityOption option, bool savePrefer
         co_await restore;
         if (!guard.holds())
             co_return;
-        auto enhancement = guard.context().hooks->applyEnhancement(guard.context().ui->copies().ui.enhanceMode, false);
-        co_await enhancement;
+        auto enhancing = guard.context().enhancement->applyEnhancement(guard.context().ui->copies().ui.enhanceMode, false);
+        co_await enhancing;
         if (!guard.holds())
             co_return;
         SessionContext &done = guard.context();
         done.ui->updatePlayerUiState({.playbackError = ErrorChange::clear()});
         done.ui->showPlayerToast(QStringLiteral("已切换到 ") + chosen.label);
-        done.hooks->startPerfProbe(QStringLiteral("quality-switch"));
+        done.perfGuard->startPerfProbe(QStringLiteral("quality-switch"));
         done.fallback->scheduleFallbackProbe(chosen.headers, switchKey, chosen.label, QStringLiteral("quality-switch"),
                                              chosen.url);
         done.appendPlayerLog(QStringLiteral("quality switch ok"));
     } catch (const std::exception &e) {
-        if (!guard.holds())
-            co_return;
-        const QString stack = logStack();
-        const QString message = redactUrlsInText(redactedErrorText(e));
-        SessionContext &failed = guard.context();
-        failed.ui->updatePlayerUiState({.playbackError = ErrorChange::to(message)});
-        failed.ui->showPlayerToast(QStringLiteral("切换清晰度失败：") + message, false);
-        failed.appendPlayerLog(QStringLiteral("QUALITY_SWITCH_ERROR ") + message);
-        failed.appendPlayerLog(QStringLiteral("QUALITY_SWITCH_STACK ") + stack);
+        reportSwitchFailure(guard, redactUrlsInText(redactedErrorText(e)), logStack(), QStringLiteral("切换清晰度失败："),
+                            QStringLiteral("QUALITY_SWITCH"));
     }
 }
 

@@ -24,6 +24,10 @@ class PlaybackRecovery;
 class PlayerEvents;
 class ProbeState;
 class VideoFallback;
+class DecodePolicy;
+class PerfGuard;
+class PictureEnhancement;
+class QualitySwitch;
 class SessionDanmaku;
 class SessionHooks;
 struct PlayerSettings;
@@ -85,6 +89,11 @@ struct SessionContext : std::enable_shared_from_this<SessionContext> {
     PlaybackRecovery *recovery = nullptr;
     VideoFallback *fallback = nullptr;
     PlayerEvents *events = nullptr;
+    QualitySwitch *quality = nullptr;
+    // Decoding policy, the performance guard and picture enhancement.
+    DecodePolicy *decoding = nullptr;
+    PerfGuard *perfGuard = nullptr;
+    PictureEnhancement *enhancement = nullptr;
     // Never null once the session is made (the do-nothing hooks by default).
     SessionHooks *hooks = nullptr;
     PlaySourceResolver resolvePlaySource;
@@ -157,6 +166,14 @@ private:
     std::optional<QString> m_openKey;
     int m_generation = 0;
 };
+
+// The session still exists and was not torn down: its collaborators (owned
+// by the state object, which tears down before it goes) are still there.
+inline std::shared_ptr<SessionContext> liveSession(const std::weak_ptr<SessionContext> &weak)
+{
+    auto context = weak.lock();
+    return context && !context->disposed ? context : nullptr;
+}
 
 // Runs `task` to its end without anyone waiting for it; its failure is
 // dropped (for the commands whose failure does not matter, such as the pause

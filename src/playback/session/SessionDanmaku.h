@@ -43,6 +43,12 @@ public:
     // The renderer's options built anew for this playback speed (a forward
     // hold plays at 2 without the viewer's speed changing).
     virtual void updateRenderSpeed(double /*speed*/) {}
+    // The performance guard changed (or gave back) its frame-rate cap: the
+    // renderer's options built anew from the published look with
+    // `fpsOverride`, when a renderer exists. The viewer's settings stay.
+    virtual void updateRenderOptions(std::optional<int> /*fpsOverride*/) {}
+    // The guard switched bullet comments off: the renderer stops drawing.
+    virtual void pauseRenderer() {}
     // Tear-down: every timer cancelled.
     virtual void dispose() {}
 

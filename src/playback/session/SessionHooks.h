@@ -14,8 +14,8 @@ namespace tavik {
 class PlayerViewState;
 
 // The session's calls into behaviour that lives with other concerns: the
-// watch page's window, focus and input handling, decoding,
-// enhancement, the performance guard and the danmaku pipeline. Each does
+// watch page's window, focus and input handling, the video surface and the
+// danmaku pipeline. Each does
 // nothing until its owner provides it; the session works without them.
 class SessionHooks {
 public:
@@ -37,21 +37,8 @@ public:
     // Ends a running keyboard hold-to-seek before an open.
     virtual QCoro::Task<void> cancelKeyboardHold() { co_return; }
 
-    // Decoding.
     // The player's video output changed (a pipeline was made or rebuilt).
     virtual void videoOutputChanged() {}
-    virtual void cancelHwdecCheck() {}
-    // The decoding policy for the quality about to open.
-    virtual QCoro::Task<void> applyHwdecPolicy(QString /*label*/, QString /*reason*/, bool /*refreshGuide*/)
-    {
-        co_return;
-    }
-    // Enhancement: off for 4K, and the chain of a mode.
-    virtual QCoro::Task<void> autoDisableEnhanceFor4k() { co_return; }
-    virtual QCoro::Task<void> applyEnhancement(EnhanceMode /*mode*/, bool /*notify*/) { co_return; }
-    // Performance guard.
-    virtual void startPerfProbe(const QString & /*reason*/) {}
-    virtual void stopPerfGuard() {}
 
     // Danmaku.
     virtual void cancelDanmakuEmissions() {}

@@ -1,10 +1,13 @@
 #include "playback/session/VideoFallback.h"
 
 #include "bridge/Completion.h"
+#include "error/AppError.h"
 #include "playback/log/LogValues.h"
 #include "playback/log/UrlRedaction.h"
 #include "playback/media/MpvNames.h"
 #include "playback/media/VideoController.h"
+#include "playback/session/DecodePolicy.h"
+#include "playback/session/PerfGuard.h"
 #include "playback/session/PlaybackFlagsControl.h"
 #include "playback/session/PlaybackRecovery.h"
 #include "playback/session/PlayerCalls.h"
@@ -235,7 +238,7 @@ QCoro::Task<bool> VideoFallback::checkVideoOutput(media::HttpHeaders headers, QS
                                           .frameInterpolationMode = FrameInterpolationMode::Off,
                                           .playbackError = ErrorChange::clear()});
         context->ui->showPlayerToast(QStringLiteral("已切换兼容模式"));
-        context->hooks->startPerfProbe(QStringLiteral("video-compatibility"));
+        context->perfGuard->startPerfProbe(QStringLiteral("video-compatibility"));
         context->appendPlayerLog(QStringLiteral("VIDEO_FALLBACK_OPEN_OK quality=") + label);
     } catch (const std::exception &e) {
         const QString stack = logStack();
@@ -275,7 +278,7 @@ QCoro::Task<void> VideoFallback::enterCompatibilityMode()
     context->appendPlayerLog(QStringLiteral("VIDEO_COMPATIBILITY_SESSION_ONLY persisted=false hwdec=auto-copy"));
 }
 
-QCoro::Task<bool> VideoFallback::switchVideoPipeline(bool hardware, QString hwdec, QString reason)
+QCoro::Task<bool> VideoFallback::runOnChain(std::function<QCoro::Task<bool>()> step)
 {
     const auto before = m_chain->last;
     const auto mine = std::make_shared<bridge::SharedCompletion<bool>>();
@@ -283,14 +286,38 @@ QCoro::Task<bool> VideoFallback::switchVideoPipeline(bool hardware, QString hwde
     if (before)
         co_await before->wait();
     try {
-        auto applying = applyVideoPipeline(hardware, hwdec, reason);
-        const bool recreated = co_await applying;
+        auto running = step();
+        const bool result = co_await running;
         mine->resolve(true);
-        co_return recreated;
+        co_return result;
     } catch (...) {
         mine->resolve(true);
         throw;
     }
+}
+
+QCoro::Task<bool> VideoFallback::switchVideoPipeline(bool hardware, QString hwdec, QString reason)
+{
+    auto switching = runOnChain([this, hardware, hwdec, reason] { return applyVideoPipeline(hardware, hwdec, reason); });
+    co_return co_await switching;
+}
+
+QCoro::Task<void> VideoFallback::switchHwdecLive(QString hwdec)
+{
+    auto switching = runOnChain([weak = m_context, hwdec]() -> QCoro::Task<bool> {
+        const auto context = weak.lock();
+        if (!context || context->disposed)
+            co_return false;
+        const auto player = context->pipeline.player;
+        if (!player || !player->isNative())
+            throw AppError(QStringLiteral("当前播放器不支持切换解码"));
+        auto setting = player->setProperty(media::mpv::hwdec, hwdec);
+        co_await setting;
+        if (const auto current = weak.lock(); current && current->pipeline.player == player)
+            current->pipeline.hwdec = hwdec;
+        co_return false;
+    });
+    co_await switching;
 }
 
 QCoro::Task<bool> VideoFallback::applyVideoPipeline(bool hardware, QString hwdec, QString reason)
@@ -319,8 +346,8 @@ QCoro::Task<bool> VideoFallback::applyVideoPipeline(bool hardware, QString hwdec
     if (!context)
         co_return false;
     context->probe->fallbackProbeTimer.cancel();
-    context->hooks->stopPerfGuard();
-    context->hooks->cancelHwdecCheck();
+    context->perfGuard->stopPerfGuard();
+    context->decoding->cancelHwdecCheck();
     detachVideoOutputListeners();
     if (context->isPlayerActive() && context->recreatePipeline) {
         context->recreatePipeline(hardware, hwdec);

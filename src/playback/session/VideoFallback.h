@@ -7,6 +7,7 @@
 #include <QRectF>
 #include <QString>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -68,6 +69,10 @@ public:
     QCoro::Task<void> enterCompatibilityMode();
     // Waits for the switch before it, then applies; true when the player was recreated.
     QCoro::Task<bool> switchVideoPipeline(bool hardware, QString hwdec, QString reason);
+    // Waits for the switch before it, then sets "hwdec" on the current libmpv
+    // player and makes it the pipeline's hwdec. Throws when libmpv refuses
+    // (the pipeline stays as it was).
+    QCoro::Task<void> switchHwdecLive(QString hwdec);
 
     // The video output's texture and rectangle listeners.
     void attachVideoOutputListeners(media::VideoController *controller);
@@ -80,6 +85,8 @@ public:
     void dispose();
 
 private:
+    // Runs `step` once every pipeline change before it has finished.
+    QCoro::Task<bool> runOnChain(std::function<QCoro::Task<bool>()> step);
     QCoro::Task<bool> applyVideoPipeline(bool hardware, QString hwdec, QString reason);
 
     std::weak_ptr<SessionContext> m_context;

@@ -25,8 +25,6 @@ public:
     void disposeInputs() override { add("disposeInputs"); }
     void focusPlayerShortcutsAfterNextFrame() override { add("focusPlayerShortcutsAfterNextFrame"); }
     void setPanelFullscreen(bool on) override { add(on ? "setPanelFullscreen true" : "setPanelFullscreen false"); }
-    void cancelHwdecCheck() override { add("cancelHwdecCheck"); }
-    void stopPerfGuard() override { add("stopPerfGuard"); }
     void cancelDanmakuEmissions() override { add("cancelDanmakuEmissions"); }
 
 private:

@@ -171,9 +171,17 @@ private slots:
         SessionFixture f;
         f.data.write(QStringLiteral("player_settings.json"), R"({"enhanceMode": "quality"})");
         f.systemNeedsCompatibility = compatibility;
-        PlayerViewState &state = f.openFirst(episode("第1集"));
+        f.realOpening = true;
+        PlayerViewState &state = f.start(episode("第1集"));
+        // libmpv took the chain of the saved mode.
+        f.player().setPropertyValue(QStringLiteral("glsl-shaders"), QStringLiteral("a,b,c,d,e,f"));
+        QVERIFY(QTest::qWaitFor([&f] { return f.sources->waiting(); }, 10000));
+        f.sources->release();
         QVERIFY(f.waitForLog(kOpenOk));
         QCOMPARE(state.notifiers()->uiState().enhanceModeName(), enhance);
+        if (!compatibility)
+            QVERIFY(f.waitForLog("ENHANCE quality shaders="));
+        state.perfGuardControl().stopPerfGuard();
         const QString loaded = f.logLinesStartingWith("SETTINGS_LOADED ").value(0);
         QVERIFY2(loaded.contains(QStringLiteral(" enhance=%1 frame=off compatibility=%2 hardware=%3 ")
                                      .arg(enhance, compatibility ? "true" : "false", compatibility ? "false" : "true")),

@@ -315,6 +315,8 @@ private slots:
         QVERIFY(state.recovery().openTimeoutArmed() && state.recovery().stallWatchArmed());
         state.viewer().controlsHideTimer.start(10s, [] { QFAIL("controls timer fired after dispose"); });
         state.probe().fallbackProbeTimer.start(10s, [] { QFAIL("probe fired after dispose"); });
+        state.perfGuard().perfTickTimer.start(10s, [] { QFAIL("guard ticked after dispose"); });
+        state.decode().hwdecCheckTimer.start(10s, [] { QFAIL("hwdec check fired after dispose"); });
         state.showPlayerToast(QStringLiteral("已切换到 1080P"));
         const int mark = f.events->size();
         PlayerUiNotifiers *notifiers = state.notifiers();
@@ -323,8 +325,7 @@ private slots:
         state.disposePlayer();
 
         QCOMPARE(f.eventsFrom(mark),
-                 (QStringList{"wakeLock false", "hook stopPerfGuard",
-                              "hook cancelHwdecCheck", "history v42|line1|第1集 30",
+                 (QStringList{"wakeLock false", "history v42|line1|第1集 30",
                               "hook cancelDanmakuEmissions", "hook disposeInputs", "cursor visible=true",
                               "hook removeWindowListener", "player disposed"}));
         QVERIFY(!state.isPlayerActive());
@@ -341,7 +342,8 @@ private slots:
         QVERIFY(!state.showPlayerToast(QStringLiteral("x")));
         state.updateConfiguration(PlayerViewConfig{episode("第9集")});
         state.disposePlayer();
-        QCOMPARE(f.eventsFrom(mark).size(), 9);
+        QCOMPARE(f.eventsFrom(mark).size(), 7);
+        QVERIFY(!state.perfGuard().perfTickTimer.isActive() && !state.decode().hwdecCheckTimer.isActive());
         QVERIFY(!state.recovery().openTimeoutArmed() && !state.recovery().stallWatchArmed());
         QCOMPARE(f.logLines(), logAfterDispose);
     }
