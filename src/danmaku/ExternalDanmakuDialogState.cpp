@@ -238,6 +238,8 @@ void ExternalDanmakuDialogState::close()
     m_shown = false;
     emit shownChanged();
     emit closeRequested();
+    if (m_seed.closed)
+        m_seed.closed();
 }
 
 QString ExternalDanmakuDialogState::playingHint() const

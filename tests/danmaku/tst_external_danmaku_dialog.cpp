@@ -97,6 +97,7 @@ struct Dialog {
             co_return attachCount;
         };
         seed.switchOff = [this] { switchedOff = true; };
+        seed.closed = [this] { ++closedCalls; };
     }
     ExternalDanmakuDialogState &make()
     {
@@ -128,6 +129,7 @@ struct Dialog {
     QString attachError;
     int attachCount = 42;
     bool switchedOff = false;
+    int closedCalls = 0;
     std::unique_ptr<ExternalDanmakuDialogState> state;
     std::unique_ptr<QSignalSpy> closes;
 };
@@ -342,6 +344,7 @@ private slots:
         QCOMPARE(d.closes->size(), 1);
         state.close();
         QCOMPARE(d.closes->size(), 1);
+        QCOMPARE(d.closedCalls, 1);
     }
 
     // A reply that comes after the dialog closed changes nothing, and one

@@ -9,6 +9,7 @@
 #include "playback/log/UrlRedaction.h"
 #include "services/CatalogService.h"
 #include "time/SchedulerDelay.h"
+#include "playback/session/SessionHooks.h"
 #include "playback/ui/PlayerUiPublisher.h"
 
 #include <algorithm>
@@ -305,6 +306,10 @@ ExternalDanmakuDialogSeed ExternalDanmakuController::dialogSeed()
     seed.switchOff = [alive, self] {
         if (!alive.expired())
             self->disableExternalDanmaku();
+    };
+    seed.closed = [weak = std::weak_ptr<SessionContext>(m_context)] {
+        if (const auto context = weak.lock(); context && context->isPlayerActive() && context->hooks)
+            context->hooks->focusPlayerShortcutsAfterNextFrame();
     };
     return seed;
 }

@@ -25,6 +25,8 @@ struct ExternalDanmakuDialogSeed {
     // episode that played when the dialog opened.
     std::function<QCoro::Task<int>(ExternalAnime, ExternalEpisode)> attach;
     std::function<void()> switchOff;
+    // Called once the dialog is gone: the keyboard goes back to the player.
+    std::function<void()> closed;
 };
 
 // Shows the dialog modally over the player.
