@@ -1,5 +1,6 @@
 #include "WatchNavigation.h"
 
+#include "ExternalDanmakuDialogRoute.h"
 #include "RootNavigator.h"
 #include "ShellServices.h"
 #include "UhdNoticeRoute.h"
@@ -68,6 +69,8 @@ void installWatchPageRoute()
         setWatchPageOpener(pushWatchPage);
     // The quality switch of the page's player asks for it.
     installUhdNoticeDialog();
+    // The danmaku bar's outside-comment settings.
+    installExternalDanmakuDialog();
 }
 
 WatchNavigation *WatchNavigation::create(QQmlEngine *, QJSEngine *)

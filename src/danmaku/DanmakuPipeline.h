@@ -1,6 +1,7 @@
 #pragma once
 
 #include "danmaku/DanmakuBuckets.h"
+#include "danmaku/DanmakuLook.h"
 #include "danmaku/external/DanmakuBucketSink.h"
 #include "danmaku/external/ExternalDanmakuController.h"
 #include "playback/session/SessionDanmaku.h"
@@ -27,6 +28,8 @@ struct DanmakuPipelineDeps {
     std::function<qint64()> stopwatchMicros;
     // The outside comments' facade and dialog.
     ExternalDanmakuDependencies external;
+    // Where the viewer's look and on/off choices are stored.
+    DanmakuLookSavers look;
 
     DanmakuPipelineDeps withDefaults() const;
 };
@@ -91,6 +94,8 @@ public:
     bool pauseTimerPending() const { return m_pauseTimerPending; }
     const QSet<int> &fetchedMinutes() const { return fields().fetchedMinutes; }
     const QSet<int> &pendingMinutes() const { return fields().pendingMinutes; }
+
+    const DanmakuLookSavers &lookSavers() const { return m_deps.look; }
 
     // The outside comments: match, attach, switch-off, reload, status.
     ExternalDanmakuController &external() { return *m_external; }

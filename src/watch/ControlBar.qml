@@ -15,6 +15,8 @@ Item {
     required property PlayerUiNotifiers ui
     // The page has a next part; without one the next button is inert.
     property bool hasNext: false
+    // The comment being typed; it belongs to the player view.
+    property DanmakuInputController danmakuInput: null
     readonly property controlBarLayout layout: ControlBarRules.layoutFor(row.width)
     readonly property seekBarInputs seek: ControlBarRules.seekBarInputs(ui.position)
 
@@ -64,6 +66,7 @@ Item {
     UiStateSelector { id: enhanceSlice; source: bar.ui; slice: "enhanceMenu" }
     UiStateSelector { id: volumeSlice; source: bar.ui; slice: "volume" }
     UiStateSelector { id: fullscreenSlice; source: bar.ui; slice: "fullscreen" }
+    UiStateSelector { id: danmakuSlice; source: bar.ui; slice: "danmakuBar" }
 
     ColumnLayout {
         anchors.fill: parent
@@ -142,15 +145,35 @@ Item {
                     anchors.centerIn: parent
                     width: Math.min(506, parent.width)
                     height: parent.height
-                    Rectangle {
+                    DanmakuBar {
+                        objectName: "danmaku-bar"
                         anchors.fill: parent
                         anchors.leftMargin: 20
                         anchors.rightMargin: 12
-                        anchors.topMargin: 2
-                        anchors.bottomMargin: 2
-                        radius: height / 2
-                        color: "#33FFFFFF"
-                        border.color: "#22FFFFFF"
+                        input: bar.danmakuInput
+                        group: popovers
+                        danmakuOn: danmakuSlice.value.danmakuEnabled
+                        rgb: danmakuSlice.value.danmakuColor
+                        areaPercent: danmakuSlice.value.danmakuAreaPercent
+                        fontSize: danmakuSlice.value.danmakuFontSize
+                        speed: danmakuSlice.value.danmakuSpeed
+                        opacityPercent: danmakuSlice.value.danmakuOpacityPercent
+                        fpsLimit: danmakuSlice.value.danmakuFpsLimit
+                        externalOn: danmakuSlice.value.externalDanmakuEnabled
+                        externalBusy: danmakuSlice.value.externalDanmakuBusy
+                        externalLabel: danmakuSlice.value.externalDanmakuLabel
+                        externalDetail: danmakuSlice.value.externalDanmakuDetail
+                        onToggle: bar.danmakuToggle()
+                        onColorChosen: rgb => bar.danmakuColor(rgb)
+                        onAreaChosen: percent => bar.danmakuAreaPercent(percent)
+                        onFontSizeChosen: size => bar.danmakuFontSize(size)
+                        onSpeedChosen: speed => bar.danmakuSpeed(speed)
+                        onOpacityChosen: percent => bar.danmakuOpacityPercent(percent)
+                        onFpsLimitChosen: fps => bar.danmakuFpsLimit(fps)
+                        onManageExternal: bar.externalDanmakuSettings()
+                        onDisableExternal: bar.externalDanmakuDisable()
+                        onPopoverOpenChanged: open => bar.popoverOpenChanged(open)
+                        onSend: bar.sendDanmaku()
                     }
                 }
             }

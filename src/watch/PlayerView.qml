@@ -17,6 +17,7 @@ Item {
     // The danmaku renderer's slot; the renderer follows the published slice.
     readonly property Item danmakuSlot: danmakuLayer
     readonly property UiStateSelector danmakuSlice: danmakuSelector
+    readonly property PlayerDanmakuActions danmaku: danmakuActions
 
     objectName: controller ? controller.playerKey : "player-"
     clip: true
@@ -26,6 +27,12 @@ Item {
         controller: view.controller
         covered: view.covered
         onShortcutFocusRequested: focusLater.restart()
+    }
+
+    // What the danmaku bar's choices do, and the comment being typed.
+    PlayerDanmakuActions {
+        id: danmakuActions
+        session: playerSession
     }
 
     // After the frame that follows the request.
@@ -158,6 +165,18 @@ Item {
             onVolumeChanged: (volume, immediate) => playerSession.setVolume(volume, immediate)
             onToggleMute: playerSession.toggleMute()
             onToggleFullscreen: playerSession.toggleFullscreen()
+            danmakuInput: danmakuActions.input
+            onDanmakuToggle: danmakuActions.toggleDanmaku()
+            onDanmakuColor: color => danmakuActions.setDanmakuColor(color)
+            onDanmakuAreaPercent: percent => danmakuActions.setDanmakuArea(percent)
+            onDanmakuFontSize: size => danmakuActions.setDanmakuFontSize(size)
+            onDanmakuSpeed: speed => danmakuActions.setDanmakuSpeed(speed)
+            onDanmakuOpacityPercent: percent => danmakuActions.setDanmakuOpacity(percent)
+            onDanmakuFpsLimit: fps => danmakuActions.setDanmakuFpsLimit(fps)
+            onExternalDanmakuReload: danmakuActions.reloadExternalDanmaku()
+            onExternalDanmakuSettings: danmakuActions.openExternalDanmakuDialog()
+            onExternalDanmakuDisable: danmakuActions.disableExternalDanmaku()
+            onSendDanmaku: danmakuActions.sendLocalDanmaku()
             HoverHandler {
                 onHoveredChanged: playerSession.setPointerOnControls(hovered)
             }

@@ -62,10 +62,12 @@ inline QCoro::Task<DanmakuCommentList> fakeMinute(std::shared_ptr<MinuteService>
 // A playing session with the danmaku pipeline, a fake minute service, a
 // stopwatch the test moves and a renderer state of fixed text sizes.
 struct PipelineRig {
-    PipelineRig()
+    // `look`: where the viewer's look and on/off choices are stored.
+    explicit PipelineRig(DanmakuLookSavers look = {})
     {
         auto minutes = service;
         DanmakuPipelineDeps deps;
+        deps.look = std::move(look);
         deps.fetchMinute = [minutes](PlayRequest r, qint64 s, qint64 e) { return fakeMinute(minutes, r, s, e); };
         deps.stopwatchMicros = [this] { return stopwatch += stopwatchStep; };
         session.danmaku = DanmakuPipeline::factory(deps);

@@ -266,14 +266,19 @@ double readFraction(const Json &value) { return clampedReal(value, 0.0, 0.0, 1.0
 double parseVolume(const Json &value) { return clampedReal(value, 75.0, 0.0, 100.0); }
 double parsePlaybackSpeed(const Json &value) { return clampedReal(value, 1.0, 0.5, 5.0); }
 
-double nearestPresetValue(const double *presets, std::size_t count, double x)
+std::size_t nearestPresetIndex(const double *presets, std::size_t count, double x)
 {
-    double best = presets[0];
+    std::size_t best = 0;
     for (std::size_t i = 1; i < count; ++i) {
-        if (std::abs(x - presets[i]) < std::abs(x - best))
-            best = presets[i];
+        if (std::abs(x - presets[i]) < std::abs(x - presets[best]))
+            best = i;
     }
     return best;
+}
+
+double nearestPresetValue(const double *presets, std::size_t count, double x)
+{
+    return presets[nearestPresetIndex(presets, count, x)];
 }
 
 DanmakuDisplaySettings parseDanmakuDisplay(const Json &value)

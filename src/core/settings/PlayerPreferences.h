@@ -111,6 +111,8 @@ int parseIntroSkipSeconds(const nlohmann::ordered_json &value);
 
 // The nearest preset to a finite x; a tie keeps the earlier preset.
 double nearestPresetValue(const double *presets, std::size_t count, double x);
+// Its index in the list.
+std::size_t nearestPresetIndex(const double *presets, std::size_t count, double x);
 
 } // namespace tavik
 

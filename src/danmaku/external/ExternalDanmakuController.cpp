@@ -9,6 +9,7 @@
 #include "playback/log/UrlRedaction.h"
 #include "services/CatalogService.h"
 #include "time/SchedulerDelay.h"
+#include "playback/session/SessionHooks.h"
 #include "playback/ui/PlayerUiPublisher.h"
 
 #include <algorithm>
@@ -294,14 +295,21 @@ ExternalDanmakuDialogSeed ExternalDanmakuController::dialogSeed()
     seed.matched = m_fields.externalMatched;
     const std::weak_ptr<Token> alive = m_token;
     ExternalDanmakuController *self = this;
-    seed.attach = [alive, self](ExternalAnime anime, ExternalEpisode episode) -> QCoro::Task<int> {
-        if (alive.expired())
+    // The dialog binds the episode it was opened for, never the one that
+    // happens to play when the viewer picks.
+    const std::optional<QString> openedFor = playRequestKey(request);
+    seed.attach = [alive, self, openedFor](ExternalAnime anime, ExternalEpisode episode) -> QCoro::Task<int> {
+        if (alive.expired() || playRequestKey(self->m_context->request()) != openedFor)
             throw AppError(QStringLiteral(u"当前播放已切换，请重新打开外部弹幕设置"));
         return self->attachExternalDanmaku(std::move(anime), std::move(episode));
     };
     seed.switchOff = [alive, self] {
         if (!alive.expired())
             self->disableExternalDanmaku();
+    };
+    seed.closed = [weak = std::weak_ptr<SessionContext>(m_context)] {
+        if (const auto context = weak.lock(); context && context->isPlayerActive() && context->hooks)
+            context->hooks->focusPlayerShortcutsAfterNextFrame();
     };
     return seed;
 }
@@ -310,8 +318,23 @@ void ExternalDanmakuController::openExternalDanmakuDialog()
 {
     appendLog(QStringLiteral("DANMAKU_EXTERNAL_SETTINGS_OPEN request=%1 enabled=%2")
                   .arg(flag(m_context->request().has_value()), flag(m_enabled)));
-    if (m_openDialog)
-        m_openDialog(dialogSeed());
+    const ExternalDanmakuDialogOpener &open = m_openDialog ? m_openDialog : registeredExternalDanmakuDialogOpener();
+    if (open)
+        open(dialogSeed());
 }
+
+namespace {
+
+ExternalDanmakuDialogOpener &dialogOpener()
+{
+    static ExternalDanmakuDialogOpener opener;
+    return opener;
+}
+
+} // namespace
+
+void setExternalDanmakuDialogOpener(ExternalDanmakuDialogOpener opener) { dialogOpener() = std::move(opener); }
+
+const ExternalDanmakuDialogOpener &registeredExternalDanmakuDialogOpener() { return dialogOpener(); }
 
 } // namespace tavik

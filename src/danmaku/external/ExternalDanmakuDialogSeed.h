@@ -20,12 +20,22 @@ struct ExternalDanmakuDialogSeed {
     std::optional<ExternalEpisode> boundEpisode;
     int boundCommentCount = 0;
     bool matched = false;
-    // The number of comments attached, or the failure (its text is the message).
+    // The number of comments attached, or the failure (its text is the
+    // message). It fails without attaching once playback moved on from the
+    // episode that played when the dialog opened.
     std::function<QCoro::Task<int>(ExternalAnime, ExternalEpisode)> attach;
     std::function<void()> switchOff;
+    // Called once the dialog is gone: the keyboard goes back to the player.
+    std::function<void()> closed;
 };
 
 // Shows the dialog modally over the player.
 using ExternalDanmakuDialogOpener = std::function<void(ExternalDanmakuDialogSeed)>;
+
+// The program's dialog, registered by the screens above the player (an empty
+// opener removes it); a session built without an opener of its own uses it.
+// Main thread only.
+void setExternalDanmakuDialogOpener(ExternalDanmakuDialogOpener opener);
+const ExternalDanmakuDialogOpener &registeredExternalDanmakuDialogOpener();
 
 } // namespace tavik

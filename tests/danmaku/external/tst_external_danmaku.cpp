@@ -472,6 +472,33 @@ private slots:
                               QStringLiteral("DANMAKU_EXTERNAL_SETTINGS_OPEN request=false enabled=true")}));
     }
 
+    // The dialog binds the episode it was opened for: once playback moved
+    // to another episode its attach fails and binds nothing; a dialog opened
+    // for the new episode attaches.
+    void dialogAttachAfterEpisodeSwitch()
+    {
+        ExternalSession s(m_client.get(), playing(QStringLiteral(u"星海旅人"), QStringLiteral(u"第3集")));
+        s.controller->openExternalDanmakuDialog();
+        s.switchEpisode(QStringLiteral(u"第4集"));
+        const PlayerUiState before = s.ui();
+        try {
+            awaitTask(s.dialogs[0].attach(series(7101, QStringLiteral(u"星海旅人")),
+                                          externalEpisode(7101003, QStringLiteral(u"第3话"))));
+            QFAIL("the attach succeeded");
+        } catch (const AppError &error) {
+            QCOMPARE(error.toString(), QStringLiteral(u"当前播放已切换，请重新打开外部弹幕设置"));
+        }
+        QCOMPARE(s.ui(), before);
+        QVERIFY(!s.fields().boundEpisode);
+        QVERIFY(s.externalLog().filter(QStringLiteral("MANUAL")).isEmpty());
+        QVERIFY(s.script->sent.isEmpty());
+
+        s.controller->openExternalDanmakuDialog();
+        awaitTask(s.dialogs[1].attach(series(7101, QStringLiteral(u"星海旅人")),
+                                      externalEpisode(7101004, QStringLiteral(u"第4话"))));
+        QCOMPARE(s.fields().boundEpisode->id, qint64(7101004));
+    }
+
     // The session's own open path starts the match; the session's danmaku
     // pipeline holds the comments, and switching off takes them out again.
     void openPathMatchesIntoTheSessionBuckets()

@@ -369,6 +369,10 @@ private slots:
         QTest::newRow("brackets") << QStringLiteral(u"【新番】星海旅人（2024）[TV]") << QStringLiteral(u"新番 星海旅人 2024 TV");
         QTest::newRow("spaces") << QStringLiteral(u"  a \u3000 b ") << QStringLiteral("a b");
         QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("season in full-width parentheses") << QStringLiteral(u"【番剧名】（第二季）")
+                                                          << QStringLiteral(u"番剧名 第二季");
+        QTest::newRow("square brackets and parentheses") << QStringLiteral("[Title](2019)") << QStringLiteral("Title 2019");
+        QTest::newRow("blanks only") << QStringLiteral(" \t ") << QString();
     }
     void searchQuery()
     {
