@@ -156,6 +156,12 @@ Item {
             onSpeedSelected: speed => playerSession.setPlaybackSpeed(speed)
             onVolumeChanged: (volume, immediate) => playerSession.setVolume(volume, immediate)
             onToggleMute: playerSession.toggleMute()
+            onIntroSkipChanged: setting => playerSession.changeIntroSkip(setting)
+            onSkipIntroNow: playerSession.skipIntro()
+            onDecodeReminderChanged: on => playerSession.setDecodeReminderEnabled(on)
+            onDecodeModeSelected: mode => playerSession.applyDecodeMode(mode) // qmllint disable property
+            onEnhanceModeSelected: mode => playerSession.applyEnhanceMode(mode) // qmllint disable property
+            onShortcutFocusWanted: focusLater.restart()
             HoverHandler {
                 onHoveredChanged: playerSession.setPointerOnControls(hovered)
             }

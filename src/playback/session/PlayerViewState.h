@@ -29,6 +29,7 @@ class NativeCursor;
 class BarSeek;
 class KeyboardSeek;
 class PlayerKeyMap;
+class SettingsPanelActions;
 struct PlayerKeyEvent;
 
 // The state object of the player view: one instance owns one playback
@@ -125,7 +126,7 @@ public:
     // The quality menu's choice; only options with an address are played.
     // Saved as the preferred quality once the new source opened.
     void switchQuality(const QualityOption &option);
-    // The manual intro skip, with the series' setting.
+    // The manual intro skip ("立即跳过"), with the series' setting.
     void skipIntro();
 
     // A login or a refresh hands over the viewer's new session; a refresh
@@ -163,6 +164,8 @@ public:
     bool handlePlayerKey(const PlayerKeyEvent &event);
     // Speed and volume; null before set-up.
     ViewerAdjustments *adjustments() const { return m_adjustments.get(); }
+    // The settings panel's intro skip and decode reminder; null before set-up.
+    SettingsPanelActions *settingsPanel() const { return m_settingsPanel.get(); }
 
 Q_SIGNALS:
     // The player and its video output were made anew (compatibility mode, a
@@ -200,6 +203,7 @@ private:
     std::unique_ptr<PlayerKeyMap> m_keyMap;
     std::unique_ptr<BarSeek> m_barSeek;
     std::unique_ptr<ViewerAdjustments> m_adjustments;
+    std::unique_ptr<SettingsPanelActions> m_settingsPanel;
 
     bool m_initialized = false;
     std::optional<QString> m_setUpError;
