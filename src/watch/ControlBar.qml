@@ -45,6 +45,8 @@ Item {
     signal decodeModeSelected(string mode)
     signal decodeReminderChanged(bool on)
     signal enhanceModeSelected(string mode)
+    // A text field of a panel gave the keyboard up: the player's shortcuts take it back.
+    signal shortcutFocusWanted()
     signal toggleFullscreen()
     signal sendDanmaku()
 
@@ -65,6 +67,7 @@ Item {
     UiStateSelector { id: speedSlice; source: bar.ui; slice: "speedMenu" }
     UiStateSelector { id: enhanceSlice; source: bar.ui; slice: "enhanceMenu" }
     UiStateSelector { id: volumeSlice; source: bar.ui; slice: "volume" }
+    UiStateSelector { id: settingsSlice; source: bar.ui; slice: "settingsMenu" }
     UiStateSelector { id: fullscreenSlice; source: bar.ui; slice: "fullscreen" }
     UiStateSelector { id: danmakuSlice; source: bar.ui; slice: "danmakuBar" }
 
@@ -227,18 +230,20 @@ Item {
                         active: enhanceSlice.value.enhanceMode !== "off"
                     }
                 }
-                Item {
+                PlayerSettingsMenu {
                     objectName: "player-settings-menu"
-                    implicitWidth: 36
-                    implicitHeight: 36
-                    HoverAnimatedIcon {
-                        anchors.centerIn: parent
-                        animation: "setting"
-                        iconName: "setting"
-                        size: 22
-                        mergePaths: true
-                    }
-                    HoverHandler { cursorShape: Qt.PointingHandCursor }
+                    group: popovers
+                    skipEnabled: settingsSlice.value.introSkip.enabled
+                    skipSeconds: settingsSlice.value.introSkip.seconds
+                    decodeMode: settingsSlice.value.decodeMode
+                    decodeGuideAvailable: settingsSlice.value.decodeGuideAvailable
+                    decodeGuideDismissed: settingsSlice.value.decodeGuideDismissed
+                    onOpenChanged: open => bar.popoverOpenChanged(open)
+                    onIntroSkipEdited: setting => bar.introSkipChanged(setting)
+                    onSkipIntroNow: bar.skipIntroNow()
+                    onDecodeModeSelected: mode => bar.decodeModeSelected(mode)
+                    onDecodeReminderChanged: on => bar.decodeReminderChanged(on)
+                    onFieldReleased: bar.shortcutFocusWanted()
                 }
                 // A click mutes or restores; hovering opens the slider.
                 ControlBarPopover {

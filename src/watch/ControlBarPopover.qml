@@ -27,6 +27,9 @@ Item {
 
     signal tapped()
     signal openChanged(bool open)
+    // A press anywhere in the open panel (scene coordinates), seen before
+    // and besides the control under it.
+    signal panelPressed(point scenePosition)
 
     function openPopover() {
         closeTimer.stop()
@@ -129,6 +132,14 @@ Item {
                 } else {
                     popover.pointerLeft()
                 }
+            }
+        }
+        PointHandler {
+            acceptedButtons: Qt.LeftButton
+            grabPermissions: PointerHandler.ApprovesTakeOverByAnything
+            onActiveChanged: {
+                if (active)
+                    popover.panelPressed(point.scenePosition)
             }
         }
         Item {

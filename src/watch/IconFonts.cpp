@@ -1,6 +1,7 @@
 #include "IconFonts.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLoggingCategory>
 #include <QQmlEngine>
 
@@ -58,5 +59,14 @@ QString IconFonts::materialFamily() { return material().family; }
 QString IconFonts::lucideFamily() { return lucide().family; }
 
 bool IconFonts::shipped() { return material().shipped && lucide().shipped; }
+
+QString IconFonts::materialGlyph(uint codePoint, const QString &fallback)
+{
+    const QFontMetrics metrics{QFont(material().family)};
+    if (!metrics.inFontUcs4(codePoint))
+        return fallback;
+    const char32_t ucs4[] = {char32_t(codePoint)};
+    return QString::fromUcs4(ucs4, 1);
+}
 
 } // namespace tavik

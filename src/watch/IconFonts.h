@@ -28,6 +28,9 @@ public:
     static QString lucideFamily();
     // Both fonts were added from the program's own files.
     static bool shipped();
+    // The Material Icons glyph at `codePoint`, or `fallback` when the font
+    // has none there.
+    Q_INVOKABLE static QString materialGlyph(uint codePoint, const QString &fallback);
 
 private:
     using QObject::QObject;

@@ -10,6 +10,7 @@
 #include "playback/session/FullscreenControl.h"
 #include "playback/session/PlayerKeyMap.h"
 #include "playback/session/SessionHooks.h"
+#include "playback/session/SettingsPanelActions.h"
 #include "playback/ui/PlaybackTimeText.h"
 
 #include <QQuickItem>
@@ -369,10 +370,22 @@ void PlayerSession::toggleMute()
         a->toggleMute();
 }
 
+void PlayerSession::changeIntroSkip(const IntroSkipSetting &setting)
+{
+    if (SettingsPanelActions *panel = m_state ? m_state->settingsPanel() : nullptr)
+        panel->changeIntroSkip(introSkipSetting(setting.enabled, setting.seconds));
+}
+
 void PlayerSession::skipIntro()
 {
     if (m_state)
         m_state->skipIntro();
+}
+
+void PlayerSession::setDecodeReminderEnabled(bool enabled)
+{
+    if (SettingsPanelActions *panel = m_state ? m_state->settingsPanel() : nullptr)
+        panel->setDecodeReminderEnabled(enabled);
 }
 
 void PlayerSession::closeDecodeGuide()

@@ -92,8 +92,11 @@ public:
     // The volume slider (not immediate) and the mute button.
     Q_INVOKABLE void setVolume(double volume, bool immediate);
     Q_INVOKABLE void toggleMute();
-    // The settings panel's "立即跳过".
+    // The settings panel: the title's intro skip, "立即跳过" and the decode
+    // reminder switch.
+    Q_INVOKABLE void changeIntroSkip(const tavik::IntroSkipSetting &setting);
     Q_INVOKABLE void skipIntro();
+    Q_INVOKABLE void setDecodeReminderEnabled(bool enabled);
     Q_INVOKABLE void onFirstFrameTimeout();
     // Gives `shortcuts` the keyboard unless a text input has it.
     Q_INVOKABLE void restoreShortcutFocus(QQuickItem *shortcuts);

@@ -177,6 +177,11 @@ Item {
             onExternalDanmakuSettings: danmakuActions.openExternalDanmakuDialog()
             onExternalDanmakuDisable: danmakuActions.disableExternalDanmaku()
             onSendDanmaku: danmakuActions.sendLocalDanmaku()
+            onIntroSkipChanged: setting => playerSession.changeIntroSkip(setting)
+            onSkipIntroNow: playerSession.skipIntro()
+            onDecodeReminderChanged: on => playerSession.setDecodeReminderEnabled(on)
+            onDecodeModeSelected: mode => playerSession.applyDecodeMode(mode)
+            onShortcutFocusWanted: focusLater.restart()
             HoverHandler {
                 onHoveredChanged: playerSession.setPointerOnControls(hovered)
             }

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Tavik.Watch
 
 // The volume popover's panel: the shown value as a whole number over an
@@ -9,8 +9,9 @@ PlayerPopoverPanel {
     id: root
     objectName: "player-volume-slider"
     property real volume: 0
-    property real shownValue: Math.max(0, Math.min(100, volume))
-    property real lastInput: volume
+    // Set, never bound: an outside change below 0.1 must leave it.
+    property real shownValue: 0
+    property real lastInput: 0
     signal changed(real value)
 
     panelWidth: 54
@@ -18,6 +19,10 @@ PlayerPopoverPanel {
     bottomPadding: 8
     radius: 8
 
+    Component.onCompleted: {
+        shownValue = Math.max(0, Math.min(100, volume))
+        lastInput = volume
+    }
     onVolumeChanged: {
         if (Math.abs(volume - lastInput) >= 0.1)
             shownValue = Math.max(0, Math.min(100, volume))
@@ -54,6 +59,33 @@ PlayerPopoverPanel {
                 root.changed(v)
             }
             HoverHandler { cursorShape: Qt.PointingHandCursor }
+            // A thin track, accent from the bottom up to a round accent thumb.
+            background: Item {
+                x: slider.leftPadding + slider.availableWidth / 2 - 1.5
+                y: slider.topPadding
+                width: 3
+                height: slider.availableHeight
+                Rectangle {
+                    anchors.fill: parent
+                    radius: 1.5
+                    color: "#33F1F1F1"
+                }
+                Rectangle {
+                    y: slider.visualPosition * parent.height
+                    width: parent.width
+                    height: parent.height - y
+                    radius: 1.5
+                    color: "#FF585F"
+                }
+            }
+            handle: Rectangle {
+                x: slider.leftPadding + slider.availableWidth / 2 - width / 2
+                y: slider.topPadding + slider.visualPosition * (slider.availableHeight - height)
+                width: 12
+                height: 12
+                radius: 6
+                color: "#FF585F"
+            }
         }
     }
 }

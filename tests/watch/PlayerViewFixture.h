@@ -8,6 +8,7 @@
 #include "QuickFind.h"
 #include "SessionTestSupport.h"
 #include "WatchPageController.h"
+#include "playback/log/PlayerLog.h"
 #include "playback/log/PlayerLogWriter.h"
 #include "playback/session/PlayerViewState.h"
 #include "settings/SettingsStore.h"
@@ -110,6 +111,30 @@ struct PlayerWindow {
         player().emitProperty("paused-for-cache", false);
         player().emitProperty("pause", false);
     }
+    // The player log's lines so far that start with `prefix`, without their stamps.
+    QStringList logLines(const QString &prefix = {}) const
+    {
+        using namespace std::chrono_literals;
+        if (state().context().log)
+            state().context().log->flushPlayerLog();
+        PlayerLogWriter::instance().waitForWrites(5s);
+        QFile file(data.base() + QStringLiteral("/probe.log"));
+        QStringList out;
+        if (!file.open(QIODevice::ReadOnly))
+            return out;
+        for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+            const QString text = line.section(u' ', 1);
+            if (text.startsWith(prefix))
+                out.append(text);
+        }
+        return out;
+    }
+    // The start's settings are published (a test's own values come after them).
+    bool waitForSettings() const
+    {
+        return QTest::qWaitFor([this] { return !logLines(QStringLiteral("SETTINGS_LOADED")).isEmpty(); });
+    }
+
     // The pointer goes there first, as a viewer's does.
     void click(QQuickItem *target)
     {
@@ -117,5 +142,18 @@ struct PlayerWindow {
         QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(target));
     }
 };
+
+// Anywhere in the window, the popovers' panels in its overlay too.
+inline QQuickItem *overlayItem(PlayerWindow &w, const QString &name)
+{
+    return findItem(w.window->contentItem(), name);
+}
+
+// The pointer onto `item` from a corner of the window, so that the move is a real one.
+inline void hover(PlayerWindow &w, QQuickItem *item)
+{
+    QTest::mouseMove(w.window.get(), QPoint(5, 5));
+    QTest::mouseMove(w.window.get(), centreOf(item));
+}
 
 } // namespace tavik::test

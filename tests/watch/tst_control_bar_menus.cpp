@@ -14,15 +14,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QQuickItem *overlayItem(PlayerWindow &w, const QString &name) { return findItem(w.window->contentItem(), name); }
-
-// From a corner of the window, so that the move is a real one.
-void hover(PlayerWindow &w, QQuickItem *item)
-{
-    QTest::mouseMove(w.window.get(), QPoint(5, 5));
-    QTest::mouseMove(w.window.get(), centreOf(item));
-}
-
 QStringList volumeCalls(PlayerWindow &w) { return w.player().callsStartingWith(QStringLiteral("set volume=")); }
 
 } // namespace
@@ -126,6 +117,7 @@ private slots:
     {
         PlayerWindow w(QStringLiteral("第1集"));
         QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        QVERIFY(w.waitForSettings());
         w.player().clearCalls();
         for (int v = 20; v <= 80; ++v) {
             w.session()->setVolume(v, false);
@@ -142,6 +134,7 @@ private slots:
     {
         PlayerWindow w(QStringLiteral("第1集"));
         QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        QVERIFY(w.waitForSettings());
         w.player().failOn(QStringLiteral("volume"));
         w.session()->setVolume(30, true);
         QTRY_VERIFY(w.state().viewer().volumeApplyInFlight == false);
@@ -168,6 +161,7 @@ private slots:
         QFETCH(double, afterFirst);
         PlayerWindow w(QStringLiteral("第1集"));
         QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        QVERIFY(w.waitForSettings());
         // No volume above 0.5 set before the row's start value.
         w.state().viewer().lastAudibleVolume = 0;
         w.session()->setVolume(start, true);
@@ -187,6 +181,8 @@ private slots:
     {
         PlayerWindow w(QStringLiteral("第1集"));
         QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        // The start's settings publish their volume; the test's comes after.
+        QVERIFY(w.waitForSettings());
         w.session()->setVolume(50, true);
         QQuickItem *control = w.item(QStringLiteral("player-volume-control"));
         hover(w, control);

@@ -52,6 +52,9 @@ public:
     QCoro::Task<bool> skipIntro(IntroSkipSetting setting, bool automatic);
 
     const PlayerEventFields &fields() const { return m_fields; }
+    // The viewer skipped the intro of this open by hand; the automatic skip
+    // leaves it alone.
+    void markIntroHandled() { m_fields.introSkipDone = true; }
     // A new open: the intro and resume-wait state start afresh.
     void resetForOpen() { m_fields.resetForOpen(); }
 

@@ -11,6 +11,7 @@
 #include "playback/session/PlayerCalls.h"
 #include "playback/session/PlayerKeyMap.h"
 #include "playback/session/SessionStreams.h"
+#include "playback/session/SettingsPanelActions.h"
 #include "settings/SettingsStore.h"
 #include "playback/ui/NativeCursor.h"
 #include "playback/ui/PlayerUiPublisher.h"
@@ -105,6 +106,7 @@ void PlayerViewState::initPlayer()
     m_keyboardSeek = std::make_unique<KeyboardSeek>(m_context, m_viewer, *m_controls);
     m_keyMap = std::make_unique<PlayerKeyMap>(*m_controls, *m_adjustments, *m_keyboardSeek, *m_fullscreen);
     m_barSeek = std::make_unique<BarSeek>(m_context);
+    m_settingsPanel = std::make_unique<SettingsPanelActions>(m_context, m_decode, *m_events);
     ctx.log->resetPlayerLog();
     ctx.appendPlayerLog(QStringLiteral("BOOT norrow"));
 
@@ -419,13 +421,8 @@ void PlayerViewState::applyEnhanceMode(EnhanceMode mode)
 
 void PlayerViewState::skipIntro()
 {
-    if (!isPlayerActive())
-        return;
-    auto skip = [](PlayerEvents *events, IntroSkipSetting setting) -> QCoro::Task<void> {
-        auto skipping = events->skipIntro(setting, false);
-        co_await skipping;
-    };
-    startIgnoringFailure(skip(m_events.get(), m_context->ui->copies().ui.introSkip));
+    if (isPlayerActive() && m_settingsPanel)
+        startIgnoringFailure(m_settingsPanel->skipIntroNow());
 }
 
 void PlayerViewState::setViewerSession(SessionPtr session)

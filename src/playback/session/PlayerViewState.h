@@ -31,6 +31,7 @@ class BarSeek;
 class FullscreenControl;
 class KeyboardSeek;
 class PlayerKeyMap;
+class SettingsPanelActions;
 struct PlayerKeyEvent;
 
 // The state object of the player view: one instance owns one playback
@@ -131,7 +132,7 @@ public:
     // The quality menu's choice; only options with an address are played.
     // Saved as the preferred quality once the new source opened.
     void switchQuality(const QualityOption &option);
-    // The manual intro skip, with the series' setting.
+    // The manual intro skip ("立即跳过"), with the series' setting.
     void skipIntro();
 
     // A login or a refresh hands over the viewer's new session; a refresh
@@ -182,6 +183,8 @@ public:
     void onWindowFocus();
     // The window lost it: a keyboard hold ends and the cursor shows again.
     void onWindowBlur();
+    // The settings panel's intro skip and decode reminder; null before set-up.
+    SettingsPanelActions *settingsPanel() const { return m_settingsPanel.get(); }
 
 Q_SIGNALS:
     // The player and its video output were made anew (compatibility mode, a
@@ -221,6 +224,7 @@ private:
     std::unique_ptr<BarSeek> m_barSeek;
     std::unique_ptr<ViewerAdjustments> m_adjustments;
     std::unique_ptr<FullscreenControl> m_fullscreen;
+    std::unique_ptr<SettingsPanelActions> m_settingsPanel;
 
     bool m_initialized = false;
     std::optional<QString> m_setUpError;

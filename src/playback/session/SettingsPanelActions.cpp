@@ -8,6 +8,8 @@
 #include "playback/ui/PlayerUiPublisher.h"
 #include "settings/SettingsStore.h"
 
+#include <algorithm>
+
 namespace tavik {
 
 namespace {
@@ -31,6 +33,11 @@ QCoro::Task<void> saveLogged(QCoro::Task<> saving, std::weak_ptr<SessionContext>
 
 } // namespace
 
+IntroSkipSetting introSkipSetting(bool enabled, qint64 seconds)
+{
+    return IntroSkipSetting{enabled, static_cast<int>(std::clamp<qint64>(seconds, 0, 600))};
+}
+
 SettingsPanelActions::SettingsPanelActions(std::shared_ptr<SessionContext> context, DecodeFields &decode,
                                            PlayerEvents &events)
     : m_context(std::move(context)), m_decode(decode), m_events(events)
@@ -52,6 +59,18 @@ void SettingsPanelActions::changeIntroSkip(IntroSkipSetting setting)
     startIgnoringFailure(saveLogged(SettingsStore::instance().saveIntroSkip(key, setting), m_context,
                                     QStringLiteral("INTRO_SKIP_SAVE"), QStringLiteral("保存片头跳过设置失败")));
     m_events.checkIntroSkip(context.ui->playbackTimes().position);
+}
+
+QCoro::Task<void> SettingsPanelActions::skipIntroNow()
+{
+    if (!active())
+        co_return;
+    const SessionGuard guard = SessionGuard::forOpen(m_context);
+    auto skipping = m_events.skipIntro(m_context->ui->copies().ui.introSkip, false);
+    const bool done = co_await skipping;
+    // A newer open has its own intro.
+    if (done && guard.holds())
+        m_events.markIntroHandled();
 }
 
 void SettingsPanelActions::setDecodeReminderEnabled(bool enabled)

@@ -2,6 +2,7 @@
 
 #include "settings/PlayerPreferences.h"
 
+#include <QCoro/QCoroTask>
 #include <memory>
 
 namespace tavik {
@@ -9,6 +10,10 @@ namespace tavik {
 struct DecodeFields;
 class PlayerEvents;
 struct SessionContext;
+
+// A title's intro skip with its seconds held to 0..600, as every change
+// from the settings panel is made.
+IntroSkipSetting introSkipSetting(bool enabled, qint64 seconds);
 
 // What the player's settings panel changes: the title's intro skip and the
 // decode reminder. Each publishes first; the saves run on and only log (and,
@@ -21,6 +26,9 @@ public:
     // the position so that switching it on near the start skips at once.
     void changeIntroSkip(IntroSkipSetting setting);
     void setDecodeReminderEnabled(bool enabled);
+    // "立即跳过": seeks to the setting's seconds whether or not automatic
+    // skipping is on; once it did, this open's intro counts as handled.
+    QCoro::Task<void> skipIntroNow();
 
 private:
     bool active() const;

@@ -3,6 +3,7 @@
 #include "playback/log/LogValues.h"
 #include "playback/log/UrlRedaction.h"
 #include "playback/session/SessionContext.h"
+#include "playback/session/SessionDanmaku.h"
 #include "playback/session/ViewerFields.h"
 #include "playback/ui/PlayerUiPublisher.h"
 #include "settings/PlayerPreferences.h"
@@ -56,6 +57,9 @@ QCoro::Task<void> ViewerAdjustments::setPlaybackSpeed(double value)
     context.ui->updatePlayerUiState({.playbackSpeed = speed});
     if (m_saveSpeed)
         startIgnoringFailure(saveQuietly(m_saveSpeed, speed));
+    // The comments move at the new speed.
+    if (context.danmaku)
+        context.danmaku->updateRenderSpeed(speed);
     context.ui->showToastAndLog(speedChangedText(speed));
 }
 
