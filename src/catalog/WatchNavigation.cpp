@@ -1,10 +1,12 @@
 #include "WatchNavigation.h"
 
+#include "FeedbackDialogRoute.h"
 #include "RootNavigator.h"
 #include "ShellServices.h"
 #include "UhdNoticeRoute.h"
 #include "platform/WindowHost.h"
 #include "watch/WatchPageState.h"
+#include "watch/WatchPanelViews.h"
 
 #include <QPointer>
 #include <QQmlEngine>
@@ -68,6 +70,9 @@ void installWatchPageRoute()
         setWatchPageOpener(pushWatchPage);
     // The quality switch of the page's player asks for it.
     installUhdNoticeDialog();
+    installFeedbackDialog();
+    // The pictures, the failed-load view and the pill button of the side panel.
+    WatchPanelViews::setProvider(QUrl(QStringLiteral("qrc:/qt/qml/Tavik/Catalog/WatchPanelViewKit.qml")));
 }
 
 WatchNavigation *WatchNavigation::create(QQmlEngine *, QJSEngine *)
