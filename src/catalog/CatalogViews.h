@@ -1,8 +1,11 @@
 #pragma once
 
+#include "VideoView.h"
+
 #include <QObject>
 #include <QQuickItem>
 #include <QUrl>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 namespace tavik {
@@ -20,6 +23,12 @@ public:
     // The decode width of a picture `logicalWidth` wide in `item`'s window; 0 for none.
     Q_INVOKABLE int decodeWidth(QQuickItem *item, double logicalWidth) const;
 
+    // A title (a VideoInfo) as the cards and posters read it; an empty one
+    // for anything else.
+    Q_INVOKABLE tavik::VideoView videoView(const QVariant &video) const
+    {
+        return video.canConvert<VideoInfo>() ? VideoView{video.value<VideoInfo>()} : VideoView{};
+    }
     Q_INVOKABLE int gridColumns(double width) const;
     Q_INVOKABLE double posterHeight(double cardWidth) const;
     Q_INVOKABLE double cardHeight(double cardWidth) const;

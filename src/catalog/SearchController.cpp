@@ -49,19 +49,6 @@ QCoro::Task<VideoInfo> loadMergedVideoDetail(VideoInfo item, CatalogService *cat
     co_return item;
 }
 
-QString textOrUnknown(const QString &text)
-{
-    return text.trimmed().isEmpty() ? QStringLiteral("未知") : text;
-}
-
-QString episodeChipLabel(const QString &episodeName)
-{
-    QString label = episodeName;
-    label.remove(QStringLiteral("第")).remove(QStringLiteral("集")).remove(QStringLiteral("画"));
-    label = label.trimmed();
-    return label.isEmpty() ? episodeName : label;
-}
-
 QString hotSearchTitle(const QString &name)
 {
     QString title = name;

@@ -2,6 +2,7 @@
 
 #include "LoadFailure.h"
 #include "models/CatalogModels.h"
+#include "models/DisplayFormat.h"
 
 #include <QList>
 #include <QObject>
@@ -76,11 +77,6 @@ QCoro::Task<SearchResultData> runSearch(CatalogService *catalog, QString keyword
 // no detail or the request fails.
 QCoro::Task<VideoInfo> loadMergedVideoDetail(VideoInfo item, CatalogService *catalog);
 
-// The text, or "未知" when it is blank.
-QString textOrUnknown(const QString &text);
-// An episode chip's label: the name without "第", "集" and "画", trimmed;
-// the whole name when nothing is left.
-QString episodeChipLabel(const QString &episodeName);
 // A hot title's name as shown: the entity "&amp;" read as "&".
 QString hotSearchTitle(const QString &name);
 

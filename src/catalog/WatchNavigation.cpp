@@ -1,11 +1,13 @@
 #include "WatchNavigation.h"
 
 #include "ExternalDanmakuDialogRoute.h"
+#include "FeedbackDialogRoute.h"
 #include "RootNavigator.h"
 #include "ShellServices.h"
 #include "UhdNoticeRoute.h"
 #include "platform/WindowHost.h"
 #include "watch/WatchPageState.h"
+#include "watch/WatchPanelViews.h"
 
 #include <QPointer>
 #include <QQmlEngine>
@@ -71,6 +73,10 @@ void installWatchPageRoute()
     installUhdNoticeDialog();
     // The danmaku bar's outside-comment settings.
     installExternalDanmakuDialog();
+    // The side panel's feedback.
+    installFeedbackDialog();
+    // The pictures, the failed-load view and the pill button of the side panel.
+    WatchPanelViews::setProvider(QUrl(QStringLiteral("qrc:/qt/qml/Tavik/Catalog/WatchPanelViewKit.qml")));
 }
 
 WatchNavigation *WatchNavigation::create(QQmlEngine *, QJSEngine *)

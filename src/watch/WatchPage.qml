@@ -15,5 +15,14 @@ Rectangle {
         controller: page.controller
         covered: page.pageState.covered
         onBack: page.pageState.close()
+        onFeedback: page.pageState.actions.openFeedbackDialog()
+        onFavorite: page.pageState.actions.toggleFavorite()
+        onRetry: page.pageState.retry()
+    }
+    FavoriteMessageBar {
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 24
+        anchors.horizontalCenter: parent.horizontalCenter
+        text: page.pageState.actions.favoriteMessage
     }
 }

@@ -174,8 +174,10 @@ void WatchPageController::setPanelFullscreen(bool value)
 
 void WatchPageController::selectSidePanelTab(const QString &tab)
 {
+    // Choosing any tab also closes the introduction.
     WatchPanelState next = m_panel;
     next.tab = tab;
+    next.introOpen = false;
     setPanel(next);
 }
 
@@ -188,8 +190,10 @@ void WatchPageController::openIntro()
 
 void WatchPageController::closeIntro()
 {
+    // The introduction belongs to the playlist tab, which shows again beneath.
     WatchPanelState next = m_panel;
     next.introOpen = false;
+    next.tab = kPlaylistTab;
     setPanel(next);
 }
 

@@ -14,6 +14,10 @@ Item {
     readonly property real panelWidth: panelShown ? 336 : 0
     readonly property QtObject player: pane.player
     signal back()
+    // The info row's actions and the detail's "重试".
+    signal feedback()
+    signal favorite()
+    signal retry()
 
     // The title bar exists only outside fullscreen: its window buttons read
     // the window's state anew each time it comes back.
@@ -66,6 +70,9 @@ Item {
                 anchors.right: parent.right
                 controller: layout.controller
                 shown: layout.panelShown
+                onFeedback: layout.feedback()
+                onFavorite: layout.favorite()
+                onRetry: layout.retry()
             }
         }
     }

@@ -12,7 +12,7 @@ WatchPageState::WatchPageState(const WatchPageRequest &request, platform::Window
     : QObject(parent),
       m_controller(std::make_unique<WatchPageController>(request.video, request.episodeNumber.value_or(1),
                                                          request.line, request.episodeName, window)),
-      m_fetch(std::move(fetch))
+      m_actions(std::make_unique<WatchPageActions>(m_controller.get())), m_fetch(std::move(fetch))
 {
     if (!m_fetch)
         m_fetch = [](QString id) { return CatalogService::instance().fetchVideoDetail(std::move(id)); };
@@ -20,6 +20,8 @@ WatchPageState::WatchPageState(const WatchPageRequest &request, platform::Window
 
 WatchPageState::~WatchPageState()
 {
+    if (m_actions)
+        m_actions->dispose();
     if (m_controller)
         m_controller->dispose();
 }
@@ -44,6 +46,7 @@ void WatchPageState::close()
     if (m_closed)
         return;
     m_closed = true;
+    m_actions->dispose();
     m_controller->dispose();
     emit closeRequested();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "WatchPageActions.h"
 #include "WatchPageController.h"
 #include "WatchPageOpener.h"
 
@@ -25,6 +26,8 @@ class WatchPageState final : public QObject {
     QML_UNCREATABLE("Made by openWatchPage.")
     Q_PROPERTY(tavik::WatchPageController *controller READ controller CONSTANT FINAL)
     Q_PROPERTY(bool covered READ covered NOTIFY coveredChanged FINAL)
+    // The favourite and feedback actions of the info row.
+    Q_PROPERTY(tavik::WatchPageActions *actions READ actions CONSTANT FINAL)
 public:
     static constexpr auto kNoDetailText = u"详情接口没有返回播放数据";
 
@@ -34,6 +37,7 @@ public:
     ~WatchPageState() override;
 
     WatchPageController *controller() const { return m_controller.get(); }
+    WatchPageActions *actions() const { return m_actions.get(); }
     bool covered() const { return m_covered; }
     void setCovered(bool covered);
     bool isClosed() const { return m_closed; }
@@ -53,6 +57,7 @@ signals:
 
 private:
     std::unique_ptr<WatchPageController> m_controller;
+    std::unique_ptr<WatchPageActions> m_actions;
     VideoDetailFetcher m_fetch;
     int m_loadNumber = 0;
     bool m_covered = false;

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Tavik.Watch
 
@@ -8,14 +10,22 @@ Item {
     objectName: "watch-side-panel-host"
     required property WatchPageController controller
     required property bool shown
+    signal feedback()
+    signal favorite()
+    signal retry()
 
     width: shown ? 336 : 0
     height: shown ? parent.height : 0
 
-    Rectangle {
-        objectName: "watch-side-panel"
-        anchors.fill: parent
-        visible: host.shown
-        color: "#2A2E31"
+    Repeater {
+        model: host.shown ? 1 : 0
+        delegate: WatchSidePanel {
+            width: host.width
+            height: host.height
+            controller: host.controller
+            onFeedback: host.feedback()
+            onFavorite: host.favorite()
+            onRetry: host.retry()
+        }
     }
 }

@@ -4,6 +4,7 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTextBoundaryFinder>
 #include <QTimeZone>
 
 #include <cmath>
@@ -192,6 +193,28 @@ QString formatTimestampText(const QString &text)
     if (const auto instant = parseIsoDateTime(s))
         return formatLocalDateTime(*instant);
     return s;
+}
+
+QString textOrUnknown(const QString &text)
+{
+    return text.trimmed().isEmpty() ? QStringLiteral("未知") : text;
+}
+
+QString episodeChipLabel(const QString &episodeName)
+{
+    QString label = episodeName;
+    label.remove(QStringLiteral("第")).remove(QStringLiteral("集")).remove(QStringLiteral("画"));
+    label = label.trimmed();
+    return label.isEmpty() ? episodeName : label;
+}
+
+QString firstGrapheme(const QString &text)
+{
+    if (text.isEmpty())
+        return QString();
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    const qsizetype end = finder.toNextBoundary();
+    return end > 0 ? text.left(end) : text;
 }
 
 } // namespace tavik

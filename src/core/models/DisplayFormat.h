@@ -30,4 +30,16 @@ QString formatLocalDateTime(const QDateTime &instant);
 // fraction and optional "Z" or offset; local time without a zone.
 std::optional<QDateTime> parseIsoDateTime(const QString &text);
 
+// The text, or "未知" when it is blank.
+QString textOrUnknown(const QString &text);
+
+// An episode's short label: the name without "第", "集" and "画", trimmed;
+// the whole name when nothing is left.
+QString episodeChipLabel(const QString &episodeName);
+
+// The first user-perceived character (grapheme cluster) of the text: an
+// emoji with its modifiers or a letter with its combining marks stays whole.
+// Empty for an empty text.
+QString firstGrapheme(const QString &text);
+
 } // namespace tavik

@@ -1,5 +1,6 @@
 #include "services/Membership.h"
 
+#include "models/DisplayFormat.h"
 #include "time/Clock.h"
 
 #include <algorithm>
@@ -111,13 +112,15 @@ QString avatarInitial(const QString &name)
     const QString text = trimText(name);
     if (text.isEmpty())
         return QStringLiteral("我");
-    // A whole code point: a character outside the basic plane is two units.
-    const char32_t first = text.at(0).isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate()
-        ? QChar::surrogateToUcs4(text.at(0), text.at(1))
-        : char32_t(text.at(0).unicode());
+    // The whole first character as a reader sees it: a surrogate pair, an
+    // emoji sequence or a letter with its marks is never cut in half.
+    const QString first = firstGrapheme(text);
     // One character in, one out ("ß" stays itself rather than becoming "SS").
-    const char32_t upper = QChar::toUpper(first);
-    return QString::fromUcs4(&upper, 1);
+    const char32_t lead = first.at(0).isHighSurrogate() && first.size() > 1 && first.at(1).isLowSurrogate()
+        ? QChar::surrogateToUcs4(first.at(0), first.at(1))
+        : char32_t(first.at(0).unicode());
+    const char32_t upper = QChar::toUpper(lead);
+    return QString::fromUcs4(&upper, 1) + first.mid(QChar::requiresSurrogates(lead) ? 2 : 1);
 }
 
 } // namespace tavik

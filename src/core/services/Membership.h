@@ -44,8 +44,9 @@ bool hasAnyActiveVip(const UserSession &session);
 // account and user id (not trimmed), else "已登录" or "未登录".
 QString sessionDisplayName(const UserSession &session);
 
-// The avatar letter of a name: its first character (a whole code point,
-// upper-cased), or "我" for a name of blanks only.
+// The avatar letter of a name: its first character as a reader sees it (a
+// whole grapheme, its first code point upper-cased), or "我" for a name of
+// blanks only.
 QString avatarInitial(const QString &name);
 
 } // namespace tavik

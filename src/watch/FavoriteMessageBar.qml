@@ -1,0 +1,33 @@
+import QtQuick
+import Tavik.Watch
+
+// The short message at the bottom of the watch page after a failed
+// favourite toggle; shown while it has a text.
+Rectangle {
+    id: bar
+    objectName: "favorite-message-bar"
+    property string text: ""
+
+    visible: text !== ""
+    width: Math.min(caption.implicitWidth + 40, 560)
+    height: 40
+    radius: 8
+    color: "#F0323639"
+    border.width: 1
+    border.color: SidePanelStyle.hairline
+
+    Text {
+        id: caption
+        objectName: "favorite-message-text"
+        anchors.fill: parent
+        anchors.leftMargin: 20
+        anchors.rightMargin: 20
+        verticalAlignment: Text.AlignVCenter
+        horizontalAlignment: Text.AlignHCenter
+        text: bar.text
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+        color: SidePanelStyle.text
+        font.pixelSize: 13
+    }
+}

@@ -1,0 +1,15 @@
+import QtQuick
+import Tavik.Watch
+
+// One line of the introduction: a heading and its value, left-aligned.
+Text {
+    property string heading: ""
+    property string value: ""
+
+    text: heading + value
+    textFormat: Text.PlainText
+    wrapMode: Text.Wrap
+    lineHeight: 1.3
+    color: SidePanelStyle.text
+    font.pixelSize: 13
+}

@@ -1,0 +1,127 @@
+#include "WatchPageActions.h"
+
+#include "WatchPageController.h"
+#include "models/ErrorText.h"
+#include "services/AuthService.h"
+#include "services/CatalogService.h"
+
+#include <QLoggingCategory>
+
+namespace tavik {
+
+namespace {
+Q_LOGGING_CATEGORY(lcWatchActions, "tavik.watch.actions", QtInfoMsg)
+
+FeedbackDialogOpener &feedbackOpener()
+{
+    static FeedbackDialogOpener opener;
+    return opener;
+}
+// The send of a dialog whose page has gone.
+QCoro::Task<> pageClosed()
+{
+    throw AppError(QStringLiteral("反馈失败"));
+    co_return;
+}
+} // namespace
+
+void setFeedbackDialogOpener(FeedbackDialogOpener opener) { feedbackOpener() = std::move(opener); }
+
+bool hasFeedbackDialogOpener() { return static_cast<bool>(feedbackOpener()); }
+
+WatchPageActions::WatchPageActions(WatchPageController *controller, WatchPageCalls calls, QObject *parent)
+    : QObject(parent), m_controller(controller), m_calls(std::move(calls))
+{
+    if (!m_calls.setFavorite)
+        m_calls.setFavorite = [](bool add, QString id) {
+            return CatalogService::instance().setFavorite(add, std::move(id));
+        };
+    if (!m_calls.refreshSession)
+        m_calls.refreshSession = [] { return AuthService::instance().refreshUserInfo(); };
+    if (!m_calls.reportProblem)
+        m_calls.reportProblem = [](QString text, QString id, QString part, QString line, QString uid) {
+            return CatalogService::instance().reportVideoProblem(std::move(text), std::move(id), std::move(part),
+                                                                 std::move(line), std::move(uid));
+        };
+}
+
+bool WatchPageActions::isOpen() const { return !m_disposed && m_controller && !m_controller->isDisposed(); }
+
+void WatchPageActions::toggleFavorite()
+{
+    if (!isOpen() || m_controller->favorite().busy || m_controller->target().video.id.isEmpty())
+        return;
+    runToggleFavorite();
+}
+
+QCoro::Task<> WatchPageActions::runToggleFavorite()
+{
+    const bool was = m_controller->favorite().favorited;
+    const QString id = m_controller->target().video.id;
+    m_controller->setFavoriteBusy(true);
+    QPointer<WatchPageActions> self(this);
+    std::optional<QString> failure;
+    try {
+        co_await m_calls.setFavorite(!was, id);
+    } catch (...) {
+        failure = describeError(std::current_exception());
+    }
+    if (!self || !isOpen())
+        co_return;
+    if (failure)
+        showFavoriteMessage(QStringLiteral("收藏失败: ") + *failure);
+    else
+        m_controller->setFavorited(!was);
+    m_controller->setFavoriteBusy(false);
+}
+
+void WatchPageActions::showFavoriteMessage(const QString &text)
+{
+    m_favoriteMessage = text;
+    emit favoriteMessageChanged();
+    QPointer<WatchPageActions> self(this);
+    m_messageTimer.start(kMessageDuration, [self] {
+        if (!self || self->m_favoriteMessage.isEmpty())
+            return;
+        self->m_favoriteMessage.clear();
+        emit self->favoriteMessageChanged();
+    });
+}
+
+void WatchPageActions::openFeedbackDialog()
+{
+    if (!isOpen())
+        return;
+    const PlayTarget &target = m_controller->target();
+    QPointer<WatchPageActions> self(this);
+    auto *state = new FeedbackDialogState(target.video, target.part, [self](QString text) {
+        return self ? self->sendFeedback(std::move(text)) : pageClosed();
+    });
+    if (const FeedbackDialogOpener &open = feedbackOpener()) {
+        open(state);
+        return;
+    }
+    qCInfo(lcWatchActions) << "feedback dialog requested (no dialog registered)";
+    delete state;
+}
+
+QCoro::Task<> WatchPageActions::sendFeedback(QString text)
+{
+    QPointer<WatchPageActions> self(this);
+    const SessionPtr session = co_await m_calls.refreshSession();
+    if (!session || !session->loggedIn)
+        throw AppError(QString::fromUtf16(kSignInFirst));
+    // The page may have closed while the session was refreshed.
+    if (!self || !isOpen())
+        throw AppError(QStringLiteral("反馈失败"));
+    const PlayTarget target = m_controller->target();
+    co_await m_calls.reportProblem(std::move(text), target.video.id, target.part, target.line, session->userId);
+}
+
+void WatchPageActions::dispose()
+{
+    m_disposed = true;
+    m_messageTimer.cancel();
+}
+
+} // namespace tavik
