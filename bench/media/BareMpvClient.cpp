@@ -107,6 +107,9 @@ void BareMpvClient::render()
                                  {MPV_RENDER_PARAM_INVALID, nullptr}};
     mpv_render_context_render(m_render, params);
     m_gl.swapBuffers(this);
-    if ((flags & MPV_RENDER_UPDATE_FRAME) && !m_firstShown)
+    if ((flags & MPV_RENDER_UPDATE_FRAME) && !m_firstShown) {
         m_firstShown = std::chrono::steady_clock::now();
+        if (m_onFirstFrame)
+            m_onFirstFrame();
+    }
 }

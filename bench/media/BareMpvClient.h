@@ -4,6 +4,7 @@
 #include <QOpenGLContext>
 #include <QWindow>
 #include <chrono>
+#include <functional>
 #include <mpv/client.h>
 #include <mpv/render.h>
 #include <optional>
@@ -21,6 +22,8 @@ public:
     // With every header given as "Name: Value".
     void load(const QString &url, const QList<QByteArray> &headers);
     std::optional<std::chrono::steady_clock::time_point> firstFrameShown() const { return m_firstShown; }
+    // Called once, right after the first frame was swapped to the screen.
+    void setFirstFrameCallback(std::function<void()> fn) { m_onFirstFrame = std::move(fn); }
 
 private:
     void render();
@@ -31,4 +34,5 @@ private:
     mpv_render_context *m_render = nullptr;
     bool m_renderQueued = false;
     std::optional<std::chrono::steady_clock::time_point> m_firstShown;
+    std::function<void()> m_onFirstFrame;
 };

@@ -7,6 +7,7 @@
 // opening the same address with the same headers.
 #include "BareMpvClient.h"
 #include "BenchLoop.h"
+#include "Spread.h"
 #include "MediaFixture.h"
 #include "SessionOnStandIn.h"
 #include "playback/session/ProbeState.h"
@@ -27,6 +28,7 @@
 #include <algorithm>
 #include <atomic>
 #include <clocale>
+#include <cstdlib>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -217,6 +219,19 @@ BENCHMARK(BM_PlayRequestFirstFrame)->UseManualTime()->Iterations(8)->Unit(benchm
 // Both clients in turn, in alternating order, so that both see the same machine.
 void BM_FirstFrame(benchmark::State &state)
 {
+    // One load of each first, not counted: the disk, shader and decoder
+    // caches are then warm for every measured load alike.
+    {
+        std::string error;
+        if (!measureSurface(&error) || !measureBare(&error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        g_results.surfaceMs.clear();
+        g_results.bareMs.clear();
+        g_results.surfaceCpu.clear();
+        g_results.bareCpu.clear();
+    }
     int round = 0;
     for (auto _ : state) {
         std::string error;
@@ -233,13 +248,18 @@ void BM_FirstFrame(benchmark::State &state)
 }
 BENCHMARK(BM_FirstFrame)->UseManualTime()->Iterations(12)->Unit(benchmark::kMillisecond);
 
-double median(std::vector<double> v)
+double median(const std::vector<double> &v) { return bench::spreadOf(v).median; }
+
+void printSpread(const char *what, const std::vector<double> &v, const char *unit)
 {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    const bench::Spread s = bench::spreadOf(v);
+    std::printf("  %-17s %8.1f %s [IQR %.1f-%.1f, range %.1f-%.1f]\n", what, s.median, unit, s.q1, s.q3, s.min, s.max);
+}
+
+double loadAverage()
+{
+    double load[1] = {0};
+    return getloadavg(load, 1) == 1 ? load[0] : 0;
 }
 } // namespace
 
@@ -261,17 +281,17 @@ int main(int argc, char **argv)
 
     const double s = median(g_results.surfaceMs);
     const double b = median(g_results.bareMs);
-    std::printf("\nload -> first frame shown, 1280x720 clip, median of %zu / %zu runs:\n", g_results.surfaceMs.size(),
-                g_results.bareMs.size());
-    std::printf("  VideoSurface      %8.1f ms\n", s);
-    std::printf("  bare libmpv       %8.1f ms\n", b);
+    std::printf("\nload -> first frame shown, 1280x720 clip, %zu / %zu alternating runs after a warm-up (load average %.1f):\n",
+                g_results.surfaceMs.size(), g_results.bareMs.size(), loadAverage());
+    printSpread("VideoSurface", g_results.surfaceMs, "ms");
+    printSpread("bare libmpv", g_results.bareMs, "ms");
     std::printf("  ratio             %8.2f (target <= 1.30)\n", b > 0 ? s / b : 0.0);
     const double r = median(g_results.requestMs);
     const double rb = median(g_results.requestBareMs);
     std::printf("play request -> first frame shown, through the bridge and the stand-in, median of %zu / %zu runs:\n",
                 g_results.requestMs.size(), g_results.requestBareMs.size());
-    std::printf("  PlayerViewState   %8.1f ms\n", r);
-    std::printf("  bare libmpv open  %8.1f ms\n", rb);
+    printSpread("PlayerViewState", g_results.requestMs, "ms");
+    printSpread("bare libmpv open", g_results.requestBareMs, "ms");
     std::printf("  ratio             %8.2f (target <= 1.50)\n", rb > 0 ? r / rb : 0.0);
     std::printf("CPU time per second of playback (process, median):\n");
     std::printf("  VideoSurface      %8.2f s/s\n", median(g_results.surfaceCpu));

@@ -1,5 +1,7 @@
 #include "StartupRun.h"
 
+#include "StopProcess.h"
+
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
@@ -85,15 +87,6 @@ std::optional<qint64> waitFor(QProcess &process, Find found, int timeoutMs)
     return std::nullopt;
 }
 
-void stop(QProcess &process)
-{
-    process.terminate();
-    if (!process.waitForFinished(3000)) {
-        process.kill();
-        process.waitForFinished(3000);
-    }
-}
-
 } // namespace
 
 StartupRun measureStartup(const StartupTarget &target, const QString &swapProbe, int idleMs)
@@ -129,7 +122,7 @@ StartupRun measureStartup(const StartupTarget &target, const QString &swapProbe,
     const std::optional<qint64> firstFrame = waitFor(process, firstSwapAfter(started), kStartTimeoutMs);
     if (!firstFrame) {
         run.error = QStringLiteral("no frame");
-        stop(process);
+        tavik::bench::stopProcess(process);
         return run;
     }
     run.firstFrameMs = double(*firstFrame - started) / 1000.0;
@@ -143,7 +136,7 @@ StartupRun measureStartup(const StartupTarget &target, const QString &swapProbe,
         if (!painted) {
             run.error = loaded ? QStringLiteral("no frame after the home page loaded")
                                : QStringLiteral("the home page did not load");
-            stop(process);
+            tavik::bench::stopProcess(process);
             return run;
         }
         home = *painted;
@@ -157,27 +150,7 @@ StartupRun measureStartup(const StartupTarget &target, const QString &swapProbe,
         return run;
     }
     run.rssMiB = residentMiB(process.processId());
-    stop(process);
+    tavik::bench::stopProcess(process);
     run.ok = true;
     return run;
-}
-
-Spread spreadOf(std::vector<double> samples)
-{
-    Spread s;
-    if (samples.empty())
-        return s;
-    std::sort(samples.begin(), samples.end());
-    const auto at = [&](double q) {
-        const double pos = q * double(samples.size() - 1);
-        const size_t lo = size_t(pos);
-        const size_t hi = std::min(lo + 1, samples.size() - 1);
-        return samples[lo] + (samples[hi] - samples[lo]) * (pos - double(lo));
-    };
-    s.median = at(0.5);
-    s.q1 = at(0.25);
-    s.q3 = at(0.75);
-    s.min = samples.front();
-    s.max = samples.back();
-    return s;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Spread.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -24,8 +26,3 @@ struct StartupTarget {
 
 StartupRun measureStartup(const StartupTarget &target, const QString &swapProbe, int idleMs);
 
-// Median, lower and upper quartile, minimum and maximum of the samples.
-struct Spread {
-    double median = 0, q1 = 0, q3 = 0, min = 0, max = 0;
-};
-Spread spreadOf(std::vector<double> samples);

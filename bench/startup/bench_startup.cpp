@@ -3,7 +3,8 @@
 // frame, to the home page painted with its data, and resident memory 5 s
 // after the home page. The two are run alternately (after one warm-up start
 // of each) and the medians are compared with the targets.
-//   bench_startup [--runs N] [--idle-ms MS]
+// --program measures another build of the program (beside the same stand-in).
+//   bench_startup [--runs N] [--idle-ms MS] [--program PATH]
 #include "StartupRun.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,9 @@
 #include <cstdio>
 
 namespace {
+
+using tavik::bench::Spread;
+using tavik::bench::spreadOf;
 
 struct Samples {
     std::vector<double> firstFrame, home, rss;
@@ -41,10 +45,13 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     int runs = 10;
     int idleMs = 5000;
+    QString programPath = QStringLiteral(TAVIK_BUILD_BIN_DIR "/tavik");
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--runs"))
             runs = std::max(1, args[i + 1].toInt());
+        else if (args[i] == QLatin1String("--program"))
+            programPath = args[i + 1];
         else if (args[i] == QLatin1String("--idle-ms"))
             idleMs = std::max(0, args[i + 1].toInt());
     }
@@ -55,7 +62,7 @@ int main(int argc, char **argv)
     const QString here = QCoreApplication::applicationDirPath();
     const QString probe = here + QStringLiteral("/startup_swap_probe.so");
     const StartupTarget minimal{here + QStringLiteral("/startup_minimal_quick"), {}, false};
-    const StartupTarget program{QStringLiteral(TAVIK_BUILD_BIN_DIR "/tavik"), {}, true};
+    const StartupTarget program{programPath, {}, true};
     for (const QString &file : {probe, minimal.program, program.program}) {
         if (!QFileInfo::exists(file)) {
             std::fprintf(stderr, "missing %s (build the target bench_startup)\n", qPrintable(file));

@@ -1,5 +1,7 @@
 #include "DiagonalGradient.h"
 
+#include "SmoothShadePaint.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -8,6 +10,7 @@ namespace tavik {
 DiagonalGradient::DiagonalGradient(QQuickItem *parent) : QQuickPaintedItem(parent)
 {
     setOpaquePainting(false);
+    paintShadeAtQuarterResolution(this);
 }
 
 void DiagonalGradient::setColor(QColor &slot, const QColor &color)

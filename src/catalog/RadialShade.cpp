@@ -1,5 +1,7 @@
 #include "RadialShade.h"
 
+#include "SmoothShadePaint.h"
+
 #include <QPainter>
 #include <QRadialGradient>
 
@@ -7,7 +9,11 @@
 
 namespace tavik {
 
-RadialShade::RadialShade(QQuickItem *parent) : QQuickPaintedItem(parent) { setOpaquePainting(false); }
+RadialShade::RadialShade(QQuickItem *parent) : QQuickPaintedItem(parent)
+{
+    setOpaquePainting(false);
+    paintShadeAtQuarterResolution(this);
+}
 
 void RadialShade::setColor(const QColor &color)
 {

@@ -13,6 +13,8 @@ namespace {
 const QUrl kRouteFrameUrl(QStringLiteral("qrc:/qt/qml/Tavik/Shell/RouteFrame.qml"));
 // Marks a layer the navigator turned off, so only those are turned back on.
 const char *const kBlockedByNavigator = "tavikBlockedByNavigator";
+// Marks a layer the navigator hid beneath a page, so only those are shown again.
+const char *const kHiddenByNavigator = "tavikHiddenByNavigator";
 
 // Keeps `child` as large as `holder`.
 void fillWith(QQuickItem *child, QQuickItem *holder)
@@ -173,7 +175,17 @@ void RootNavigator::blockLayersBelowTop()
         return;
     NavigatorRoute *top = topRoute();
     QQuickItem *open = top ? top->frame() : nullptr;
-    for (QQuickItem *layer : m_host->childItems()) {
+    // A page covers everything beneath it; those layers are hidden, or the
+    // scene graph would draw them under the page on every frame (a playing
+    // video repaints many times a second). A dialog's frame only dims.
+    QQuickItem *page = nullptr;
+    for (auto it = m_routes.rbegin(); it != m_routes.rend() && !page; ++it)
+        if (*it && !(*it)->isDialog())
+            page = (*it)->frame();
+    bool covered = false;
+    const QList<QQuickItem *> layers = m_host->childItems();
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
+        QQuickItem *layer = *it;
         const bool blocked = layer->property(kBlockedByNavigator).toBool();
         if (!open || layer == open) {
             if (blocked) {
@@ -184,6 +196,16 @@ void RootNavigator::blockLayersBelowTop()
             layer->setEnabled(false);
             layer->setProperty(kBlockedByNavigator, true);
         }
+        const bool hidden = layer->property(kHiddenByNavigator).toBool();
+        if (covered && layer->isVisible() && layer->z() <= page->z()) {
+            layer->setVisible(false);
+            layer->setProperty(kHiddenByNavigator, true);
+        } else if (!covered && hidden) {
+            layer->setVisible(true);
+            layer->setProperty(kHiddenByNavigator, QVariant());
+        }
+        if (layer == page)
+            covered = true;
     }
 }
 

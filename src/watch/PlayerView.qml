@@ -88,19 +88,15 @@ Item {
             event.accepted = playerSession.handlePlayerKey(event.key, event.modifiers, false, event.isAutoRepeat, shortcuts)
         }
 
-        // 1. The video.
-        Rectangle {
+        // 1. The video, on its own black where there is no picture.
+        VideoSurface {
+            id: surface
+            objectName: "player-video-surface"
             anchors.fill: parent
-            color: "black"
-            VideoSurface {
-                id: surface
-                objectName: "player-video-surface"
-                anchors.fill: parent
-                controller: playerSession.videoController
-                backgroundColor: "black"
-                firstFrameTimeout: 12000
-                onTimedOut: playerSession.onFirstFrameTimeout()
-            }
+            controller: playerSession.videoController
+            backgroundColor: "black"
+            firstFrameTimeout: 12000
+            onTimedOut: playerSession.onFirstFrameTimeout()
         }
         // 2. A tap anywhere plays or pauses.
         Item {

@@ -149,8 +149,14 @@ void VideoSurface::layoutPicture()
 {
     if (!m_picture)
         return;
-    const QRectF box = videoBox(m_state->firstFrameShown(), m_controller ? m_controller->textureId() : std::nullopt,
-                                m_controller ? m_controller->rect() : std::nullopt, size());
+    const auto textureId = m_controller ? m_controller->textureId() : std::nullopt;
+    const auto videoRect = m_controller ? m_controller->rect() : std::nullopt;
+    const QRectF box = videoBox(m_state->firstFrameShown(), textureId, videoRect, size());
+    if (auto *gl = qobject_cast<GlVideoItem *>(m_picture)) {
+        // The first frame is drawn at the size it will be shown at.
+        const QRectF shown = videoBox(true, textureId, videoRect, size());
+        gl->setRenderSize(shown.width() > 1 ? shown.size() : QSizeF());
+    }
     if (QRectF(m_picture->position(), m_picture->size()) == box)
         return;
     m_picture->setPosition(box.topLeft());

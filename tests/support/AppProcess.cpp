@@ -6,7 +6,10 @@
 
 namespace tavik::test {
 
-AppProcess::AppProcess(QProcessEnvironment extra) : m_extra(std::move(extra)) {}
+AppProcess::AppProcess(QProcessEnvironment extra, QString program)
+    : m_extra(std::move(extra)), m_program(std::move(program))
+{
+}
 
 AppProcess::~AppProcess() { stop(); }
 
@@ -22,7 +25,7 @@ bool AppProcess::start()
         env.insert(key, m_extra.value(key));
     m_process.setProcessEnvironment(env);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(executable(), {});
+    m_process.start(m_program, {});
     return m_process.waitForStarted(10000);
 }
 

@@ -12,7 +12,8 @@ namespace tavik::test {
 // folder, and reads its logs.
 class AppProcess {
 public:
-    explicit AppProcess(QProcessEnvironment extra = {});
+    // `program`: another build of the program (beside the same stand-in).
+    explicit AppProcess(QProcessEnvironment extra = {}, QString program = executable());
     ~AppProcess();
 
     bool start();
@@ -29,6 +30,7 @@ private:
     TempDataDir m_data;
     QProcess m_process;
     QProcessEnvironment m_extra;
+    QString m_program;
 };
 
 } // namespace tavik::test

@@ -100,7 +100,7 @@ MediaFixture::MediaFixture() : m_server(std::make_unique<Server>())
         record(req, 200);
     });
     for (const ExtraClip &clip : extraClips()) {
-        const QString file = m_dir + QLatin1Char('/') + clip.name + QStringLiteral(".mp4");
+        const QString file = clipFile(clip.name);
         if (!makeClip(file, &m_error, clip.width, clip.height, clip.seconds))
             return;
         QFile extra(file);

@@ -27,6 +27,8 @@ public:
     QString errorText() const { return m_error; }
     QString url(const QString &path) const;
     QString clipFile() const { return m_clip; }
+    // The file of a clip added with addClip.
+    QString clipFile(const QString &name) const { return m_dir + QLatin1Char('/') + name + QStringLiteral(".mp4"); }
     QList<Request> requests() const;
     void clearRequests();
     // A loopback port nothing listens on.
