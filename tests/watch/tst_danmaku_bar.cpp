@@ -13,13 +13,6 @@ using namespace tavik::test;
 
 namespace {
 
-QQuickItem *overlayItem(PlayerWindow &w, const QString &name) { return findItem(w.window->contentItem(), name); }
-
-void hover(PlayerWindow &w, QQuickItem *item)
-{
-    QTest::mouseMove(w.window.get(), QPoint(5, 5));
-    QTest::mouseMove(w.window.get(), centreOf(item));
-}
 
 // A click at `fraction` of the item's width (the first whole pixel at or
 // after it), on its vertical middle.

@@ -106,7 +106,7 @@ void PlayerViewState::initPlayer()
     m_keyboardSeek = std::make_unique<KeyboardSeek>(m_context, m_viewer, *m_controls);
     m_keyMap = std::make_unique<PlayerKeyMap>(*m_controls, *m_adjustments, *m_keyboardSeek, *m_fullscreen);
     m_barSeek = std::make_unique<BarSeek>(m_context);
-    m_settingsPanel = std::make_unique<SettingsPanelActions>(m_context, m_decode, *m_events);
+    m_settingsPanel = std::make_unique<SettingsPanelActions>(m_context, m_decoding->fields(), *m_events);
     ctx.log->resetPlayerLog();
     ctx.appendPlayerLog(QStringLiteral("BOOT norrow"));
 
