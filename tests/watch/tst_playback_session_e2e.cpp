@@ -93,6 +93,29 @@ private slots:
         s.stop();
     }
 
+    // Under Xvfb libmpv decodes in software ("hwdec-current" is "no"): the
+    // fall-back is confirmed, the other copy-back decoder tried once, and the
+    // case left to the performance guard; the guard's snapshot reads libmpv.
+    void softwareDecodingIsTriedOnceMoreThenLeftToTheGuard()
+    {
+        SessionOnStandIn s;
+        if (!s.problem().isEmpty())
+            QSKIP(qPrintable(s.problem()));
+        QVERIFY2(s.signIn(), qPrintable(s.problem()));
+        s.start(demoEpisode(QStringLiteral("第1集")), [] {});
+        QTRY_VERIFY_WITH_TIMEOUT(s.logLines().contains(QStringLiteral("open ok")), 20000);
+        const auto lines = [&s](const QString &prefix) { return s.logLines().filter(QRegularExpression("^" + QRegularExpression::escape(prefix))); };
+        QTRY_VERIFY_WITH_TIMEOUT(!lines("HWDEC_CURRENT value=no").isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!lines("HWDEC_FALLBACK_ALT_SWITCH from=").isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!lines("HWDEC_FALLBACK_RECORDED non-4k quality=").isEmpty(), 20000);
+        QCOMPARE(lines("HWDEC_FALLBACK_CONFIRMED intent=").size(), 2);
+        QCOMPARE(lines("HWDEC_FALLBACK_ALT_SWITCH from=").size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!lines("PERF_SNAPSHOT reason=open enhance=off").isEmpty(), 20000);
+        const QString snapshot = lines("PERF_SNAPSHOT reason=open").first();
+        QVERIFY2(snapshot.contains(" vo=libmpv") && snapshot.contains(" hwdec-current=no"), qPrintable(snapshot));
+        s.stop();
+    }
+
     // An address the server refuses with 403: the open fails, one retry asks
     // for fresh sources and reopens, and when that fails too the viewer sees
     // the error.

@@ -41,6 +41,18 @@ bool isVideoOutputErrorText(const QString &prefix, const QString &level, const Q
     return containsAny(joined, {"d3d", "dxgi", "hwdec", "decoder", "video", "vo/", "render", "gpu"});
 }
 
+bool isForeignDecoderNotice(const QString &text)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(text);
+    return false;
+#else
+    static const QRegularExpression notice(QStringLiteral(R"(^unsupported hwdec: (d3d11va|dxva2)(-copy)?$)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return notice.match(text.trimmed()).hasMatch();
+#endif
+}
+
 bool isVideoStreamErrorText(const QString &text)
 {
     if (isOpenFailureText(text))

@@ -13,6 +13,10 @@ bool isOpenFailureText(const QString &text);
 // Joined "<prefix> <level> <text>" names a failure of decoding, the video
 // output or rendering.
 bool isVideoOutputErrorText(const QString &prefix, const QString &level, const QString &text);
+// libmpv's notice that it does not know one of the Windows decoders
+// ("Unsupported hwdec: d3d11va-copy") on a system that has none: it decodes
+// in software, which the "hwdec-current" watch handles; the picture is fine.
+bool isForeignDecoderNotice(const QString &text);
 // An error (not an open failure) that names the video pipeline.
 bool isVideoStreamErrorText(const QString &text);
 // The audio device or output failed.

@@ -84,7 +84,8 @@ void PlayerEvents::onMpvLog(const media::LogMessage &message)
     m_fields.mpvLastLine = line;
     m_fields.mpvRepeatCount = 0;
     m_fields.mpvLastLineIsVideoError =
-        !isOpenFailureText(text) && isVideoOutputErrorText(message.prefix, message.level, stripUrlsForMatching(text));
+        !isOpenFailureText(text) && !isForeignDecoderNotice(text)
+        && isVideoOutputErrorText(message.prefix, message.level, stripUrlsForMatching(text));
     if (m_fields.mpvLastLineIsVideoError) {
         context->probe->recentVideoOutputError = true;
         context->fallback->scheduleFallbackProbeSoon(QStringLiteral("mpv-log"));

@@ -36,6 +36,12 @@ private slots:
         QTest::newRow("codec") << "vd" << "error" << "Could not open codec." << false << false << false << false;
         QTest::newRow("hwdec") << "vd" << "error" << "Failed to initialize hwdec vaapi" << false << true << true
                                << false;
+        // libmpv here knows no Windows decoder and decodes in software: the
+        // hwdec watch's case, not a broken video output.
+        QTest::newRow("windows decoder on this system") << "vd" << "warn" << "Unsupported hwdec: d3d11va-copy" << false
+                                                        << false << true << false;
+        QTest::newRow("another unsupported hwdec") << "vd" << "warn" << "Unsupported hwdec: vaapi" << false << true
+                                                   << true << false;
         QTest::newRow("vo") << "vo/gpu" << "error" << "Failed to create a render context" << false << true << true
                             << false;
         QTest::newRow("tcp refused") << "ffmpeg" << "error" << "tcp: Connection to tcp://127.0.0.1:9 failed"
@@ -53,7 +59,8 @@ private slots:
         QFETCH(bool, videoOutput);
         QFETCH(bool, videoStream);
         QFETCH(bool, audio);
-        QCOMPARE(!isOpenFailureText(text) && isVideoOutputErrorText(prefix, level, stripUrlsForMatching(text)),
+        QCOMPARE(!isOpenFailureText(text) && !isForeignDecoderNotice(text)
+                     && isVideoOutputErrorText(prefix, level, stripUrlsForMatching(text)),
                  videoOutput);
         QCOMPARE(isVideoStreamErrorText(text), videoStream);
         QCOMPARE(isAudioOutputErrorText(text), audio);
