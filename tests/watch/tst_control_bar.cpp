@@ -162,8 +162,10 @@ private slots:
         w.click(w.item(QStringLiteral("player-play-pause")));
         QTRY_VERIFY(w.player().calls().contains(QStringLiteral("set pause=yes")));
         // The controls keep their taps: the tap layer below plays nothing again.
+        // In the danmaku input, the parts that are no text field (the field
+        // itself takes the keyboard, as a field does).
         for (const char *key : {"player-fullscreen", "player-settings-menu", "player-quality-menu",
-                                "player-volume-control", "player-danmaku-input", "player-seek-bar"})
+                                "player-volume-control", "danmaku-settings", "danmaku-send", "player-seek-bar"})
             w.click(w.item(QString::fromLatin1(key)));
         QTest::qWait(50);
         QCOMPARE(w.player().callsStartingWith(QStringLiteral("set pause=")), QStringList{"set pause=yes"});
