@@ -286,6 +286,14 @@ int main(int argc, char **argv)
     printSpread("VideoSurface", g_results.surfaceMs, "ms");
     printSpread("bare libmpv", g_results.bareMs, "ms");
     std::printf("  ratio             %8.2f (target <= 1.30)\n", b > 0 ? s / b : 0.0);
+    // Each surface load against the bare load next to it: the machine's
+    // load moves both alike, so this spread is the one to read.
+    std::vector<double> pairs;
+    for (size_t i = 0; i < std::min(g_results.surfaceMs.size(), g_results.bareMs.size()); ++i)
+        pairs.push_back(g_results.bareMs[i] > 0 ? g_results.surfaceMs[i] / g_results.bareMs[i] : 0);
+    const bench::Spread pair = bench::spreadOf(pairs);
+    std::printf("  ratio of each pair  median %.2f [IQR %.2f-%.2f, range %.2f-%.2f]\n", pair.median, pair.q1, pair.q3,
+                pair.min, pair.max);
     const double r = median(g_results.requestMs);
     const double rb = median(g_results.requestBareMs);
     std::printf("play request -> first frame shown, through the bridge and the stand-in, median of %zu / %zu runs:\n",

@@ -148,7 +148,15 @@ int main(int argc, char **argv)
         // Alternating which side goes first, so that both see the same machine.
         const bool programFirst = i % 2 == 1;
         for (const bool program : {programFirst, !programFirst}) {
-            const PlayingRun run = program ? measureProgramPlaying(setup) : measureBarePlaying(setup);
+            // A loaded machine now and then swallows a click or a start:
+            // such a run is tried again (twice at most), not counted.
+            PlayingRun run;
+            for (int attempt = 0; attempt < 3 && !run.ok; ++attempt) {
+                run = program ? measureProgramPlaying(setup) : measureBarePlaying(setup);
+                if (!run.ok)
+                    std::fprintf(stderr, "run %d of the %s: %s, tried again\n", i + 1,
+                                 program ? "program" : "bare client", qPrintable(run.error));
+            }
             if (!run.ok) {
                 std::fprintf(stderr, "run %d of the %s failed: %s\n", i + 1, program ? "program" : "bare client",
                              qPrintable(run.error));

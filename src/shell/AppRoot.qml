@@ -3,10 +3,13 @@ import Tavik.Shell
 
 // The content of the program's window: the main shell, and above it the
 // routes of the root navigator (the watch page and every dialog).
+// The window clears itself to the theme's background (the start-up sets its
+// colour), so the root fills nothing: a fill here would be drawn again under
+// every page on every frame, a real cost while a video plays.
 Rectangle {
     id: root
     objectName: "app-root"
-    color: Theme.background
+    color: "transparent"
 
     Item {
         id: routes
