@@ -71,6 +71,8 @@ private slots:
         PlayerWindow w(QStringLiteral("第1集"));
         QVERIFY(w.view);
         QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        // The start's settings first, so that nothing they publish lands inside the 2.5 s.
+        QVERIFY(w.waitForSettings());
         QTest::mouseMove(w.window.get(), QPoint(600, 300));
         QTRY_VERIFY(w.state().flags()->pointerInPlayer());
         w.play();
