@@ -13,7 +13,6 @@ using namespace tavik::test;
 
 namespace {
 
-
 // A click at `fraction` of the item's width (the first whole pixel at or
 // after it), on its vertical middle.
 void clickAt(PlayerWindow &w, QQuickItem *item, double fraction)
