@@ -16,8 +16,17 @@ Rectangle {
         id: loader
         anchors.fill: parent
         readonly property string key: pane.controller.playerKey
+        // The key the current view was made for: the key's first change and
+        // the loader's completion can both ask for the same view, and each
+        // view holds a player of its own.
+        property string builtKey
+        property bool built: false
 
         function rebuild() {
+            if (built && builtKey === key)
+                return
+            built = true
+            builtKey = key
             source = ""
             setSource(Qt.resolvedUrl("PlayerView.qml"), {"controller": pane.controller})
         }
