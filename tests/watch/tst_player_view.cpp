@@ -78,12 +78,8 @@ private slots:
         w.play();
         QQuickItem *bar = w.item(QStringLiteral("player-control-bar"));
         QVERIFY(shows(bar));
-        // Under a loaded machine a late report of the window (focus, pointer)
-        // can count as activity after the start; each idle 2.5 s must hide.
-        QVERIFY(QTest::qWaitFor([&] {
-            w.time.advance(2500ms);
-            return !shows(bar);
-        }));
+        w.time.advance(2500ms);
+        QVERIFY(!shows(bar));
         QVERIFY(w.state().flags()->cursor().hidden());
         QCOMPARE(w.view->property("idle").toBool(), true);
 
