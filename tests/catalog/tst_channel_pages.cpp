@@ -322,9 +322,16 @@ private slots:
         // "查看更多" of a section: its sort, every other value "default".
         QQuickItem *best = page.item(QStringLiteral("channel-section-best"));
         auto *scroll = page.item(QStringLiteral("channel-scroll"));
-        scroll->setProperty("contentY", best->y());
-        QTest::qWait(50);
-        clickItem(*page.window, findItem(best, QStringLiteral("video-section-more")));
+        QQuickItem *more = findItem(best, QStringLiteral("video-section-more"));
+        QVERIFY(more);
+        // The sections above it may still be laying out their cards: scroll
+        // until the button is really inside the window.
+        const QRect inside(QPoint(0, 0), page.window->size());
+        QVERIFY(QTest::qWaitFor([&] {
+            scroll->setProperty("contentY", best->y());
+            return inside.contains(centreOf(more));
+        }));
+        clickItem(*page.window, more);
         QTRY_COMPARE(shell.controller()->state().pageName(), QStringLiteral("筛选"));
         const FilterQueryPtr query = shell.controller()->state().filterQuery();
         QCOMPARE(query->sort, QStringLiteral("gold"));

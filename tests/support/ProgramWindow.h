@@ -63,6 +63,15 @@ inline void movePointerTo(const QRect &window, QPoint at)
     xdotool({"mousemove", QString::number(window.x() + at.x()), QString::number(window.y() + at.y())});
 }
 
+// The display's one pointer goes back to the screen's far corner, where no
+// test window lies: a pointer left resting over another test's window reaches
+// it as real hover whenever windows come and go above it.
+inline void parkPointer()
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    xdotool({"mousemove", QString::number(screen.right()), QString::number(screen.bottom())});
+}
+
 inline void clickAt(const QRect &window, QPoint at)
 {
     movePointerTo(window, at);

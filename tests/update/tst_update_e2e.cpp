@@ -41,6 +41,8 @@ QStringList filesIn(const QString &folder)
 class TestUpdateEndToEnd : public QObject {
     Q_OBJECT
 private slots:
+    void cleanup() { parkPointer(); }
+
     void settingsMenuReachesTheUpdateDialog()
     {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))

@@ -37,6 +37,8 @@ constexpr int kRowY = 738;
 class TestControlBarEndToEnd : public QObject {
     Q_OBJECT
 private slots:
+    void cleanup() { parkPointer(); }
+
     void menusOpenOverThePlayingVideo()
     {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))

@@ -43,6 +43,8 @@ void pressKey(const QString &key)
 class TestFullscreenEndToEnd : public QObject {
     Q_OBJECT
 private slots:
+    void cleanup() { parkPointer(); }
+
     void buttonEscapeAndKey()
     {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))

@@ -91,6 +91,8 @@ const QPoint kBack(48, 32);
 class TestWatchEndToEnd : public QObject {
     Q_OBJECT
 private slots:
+    void cleanup() { parkPointer(); }
+
     void aBannerOpensAndPlays()
     {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
