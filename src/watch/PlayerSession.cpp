@@ -111,8 +111,13 @@ PlayerSession::PlayerSession(QObject *parent)
 PlayerSession::~PlayerSession()
 {
     // The tear-down reports the position and releases the player.
-    if (m_state)
-        m_state->disposePlayer();
+    if (!m_state)
+        return;
+    m_state->disposePlayer();
+    // The page goes with its player: a viewer who closes it in fullscreen
+    // is back in the windowed program. A covered page's window is the top one's.
+    if (FullscreenControl *fullscreen = m_state->fullscreen(); fullscreen && !m_covered)
+        fullscreen->leaveFullscreenOnClose();
 }
 
 void PlayerSession::setDefaultDependencies(SessionDependencies dependencies)

@@ -22,6 +22,24 @@ double handleTop(double height, bool panelShown)
     return (height - l - 80) / 2 + l;
 }
 
+// Clicks the control bar's fullscreen button; the page's layout changes
+// before the window does, and the sequence runs its course in 400 ms.
+bool clickFullscreen(PlayerWindow &w)
+{
+    w.session()->showControls();
+    QQuickItem *button = w.item(QStringLiteral("player-fullscreen"));
+    if (!QTest::qWaitFor([button] { return shows(button); }))
+        return false;
+    w.click(button);
+    if (!w.controller->panel().fullscreen)
+        return false;
+    for (int i = 0; i < 40; ++i) {
+        w.time.advance(10ms);
+        QCoreApplication::processEvents();
+    }
+    return true;
+}
+
 } // namespace
 
 class TestWatchPageLayout : public QObject {
@@ -97,9 +115,18 @@ private slots:
     }
 
     // The control bar's button and Escape run the player's sequences; the
-    // page follows the player and the window follows the page.
+    // page follows the player and the window follows the page. Closing the
+    // page in fullscreen leaves the window windowed too, the channel's own
+    // cover of the monitor included.
+    void fullscreenFromTheControlBar_data()
+    {
+        QTest::addColumn<bool>("closePage");
+        QTest::newRow("Escape") << false;
+        QTest::newRow("closing the page") << true;
+    }
     void fullscreenFromTheControlBar()
     {
+        QFETCH(bool, closePage);
         RecordingWindowHost host;
         auto channel = std::make_shared<ScriptedChannel>();
         // The toggle's test, then the window manager alone covers the monitor.
@@ -108,17 +135,15 @@ private slots:
                                                          QStringLiteral("WatchPageLayout.qml"), &host, channel));
         QVERIFY(w->view);
         QVERIFY(QTest::qWaitForWindowExposed(w->window.get()));
-        w->session()->showControls();
-        QQuickItem *button = w->item(QStringLiteral("player-fullscreen"));
-        QTRY_VERIFY(shows(button));
-        w->click(button);
-        // The page's layout changes before the window does.
-        QVERIFY(w->controller->panel().fullscreen);
-        for (int i = 0; i < 40; ++i) {
-            w->time.advance(10ms);
-            QCoreApplication::processEvents();
-        }
+        QVERIFY(clickFullscreen(*w));
         QVERIFY(host.fullScreen);
+        if (closePage) {
+            channel->calls.clear();
+            w->view.reset();
+            QVERIFY(!host.fullScreen);
+            QCOMPARE(channel->calls.filter(QStringLiteral("NativeFullscreen")), QStringList{"exitNativeFullscreen"});
+            return;
+        }
         QVERIFY(!shows(w->item(QStringLiteral("watch-title-bar"))));
         QTRY_COMPARE(w->item(QStringLiteral("watch-player-pane"))->height(), 760.0);
         QTRY_COMPARE(w->item(QStringLiteral("watch-side-column"))->width(), 0.0);

@@ -437,6 +437,25 @@ QCoro::Task<void> FullscreenControl::checkFullscreenGuard()
     }
 }
 
+void FullscreenControl::leaveFullscreenOnClose()
+{
+    const bool windowFullScreen = m_host.window && m_host.window->isFullScreen();
+    if (!m_requested && !windowFullScreen)
+        return;
+    m_requested = false;
+    cancelFullscreenGuard();
+    try {
+        if (m_host.window)
+            m_host.window->setFullScreen(false);
+    } catch (const std::exception &e) {
+        m_context->appendPlayerLog(QStringLiteral("FULLSCREEN_SET_ERROR requested=false error=") + redactedErrorText(e));
+    }
+    // The channel may have made the window cover its monitor on its own.
+    if (m_host.channel)
+        m_host.channel->invokeMethod(QStringLiteral("exitNativeFullscreen"), QVariant(), [](platform::ChannelReply) {});
+    m_context->appendPlayerLog(QStringLiteral("FULLSCREEN_EXIT_ON_CLOSE reported=") + flag(windowFullScreen));
+}
+
 void FullscreenControl::onWindowEnterFullScreen()
 {
     if (!active())

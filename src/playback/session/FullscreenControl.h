@@ -65,6 +65,12 @@ public:
     QCoro::Task<bool> queryCoveringMonitor();
     QCoro::Task<void> setNativeCursorVisible(bool visible);
 
+    // The page closes: a window its player left fullscreen (asked for, or
+    // taken from the window manager's own event) goes back to windowed,
+    // through the window manager and the channel's exit, without waiting for
+    // either. Also after the tear-down.
+    void leaveFullscreenOnClose();
+
     // The window manager's events (for the player of the page on top only).
     void onWindowEnterFullScreen();
     void onWindowLeaveFullScreen();

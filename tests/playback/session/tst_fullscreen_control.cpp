@@ -314,6 +314,43 @@ private slots:
         s.advance(1s);
         QVERIFY(s.f.logLinesStartingWith("FULLSCREEN_GUARD").isEmpty());
     }
+
+    // The page closes with its player: a fullscreen window goes back to
+    // windowed through the window manager and the channel; a windowed one
+    // is left alone.
+    void closingThePageLeavesFullscreen_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("leaves");
+        QTest::newRow("entered by the player") << "player" << true;
+        QTest::newRow("by the window manager") << "window manager" << true;
+        QTest::newRow("after leaving") << "left" << false;
+        QTest::newRow("never entered") << "windowed" << false;
+    }
+    void closingThePageLeavesFullscreen()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, leaves);
+        Fullscreen s;
+        s.channel->covers = {true, false};
+        if (how == QLatin1String("player") || how == QLatin1String("left"))
+            s.run(s.control->setFullscreen(true));
+        if (how == QLatin1String("left"))
+            s.run(s.control->setFullscreen(false));
+        if (how == QLatin1String("window manager")) {
+            s.window.setFullScreen(true);
+            s.control->onWindowEnterFullScreen();
+        }
+        s.f.state().disposePlayer();
+        s.channel->calls.clear();
+        s.control->leaveFullscreenOnClose();
+        QVERIFY(!s.window.isFullScreen());
+        QCOMPARE(s.channel->calls, leaves ? QStringList{"exitNativeFullscreen"} : QStringList());
+        QCOMPARE(s.f.logLinesStartingWith("FULLSCREEN_EXIT_ON_CLOSE").size(), leaves ? 1 : 0);
+        // Nothing of the player runs on: no guard, no sequence.
+        s.advance(1s);
+        QVERIFY(s.f.logLinesStartingWith("FULLSCREEN_GUARD").isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFullscreenControl)
