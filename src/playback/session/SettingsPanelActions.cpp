@@ -1,8 +1,7 @@
 #include "playback/session/SettingsPanelActions.h"
 
-#include "playback/log/LogValues.h"
-#include "playback/log/UrlRedaction.h"
 #include "playback/session/DecodeFields.h"
+#include "playback/session/PlayerCalls.h"
 #include "playback/session/PlayerEvents.h"
 #include "playback/session/SessionContext.h"
 #include "playback/ui/PlayerUiPublisher.h"
@@ -11,27 +10,6 @@
 #include <algorithm>
 
 namespace tavik {
-
-namespace {
-
-// Runs a save nobody waits for; a failure logs "<prefix>_ERROR" and
-// "<prefix>_STACK", and shows `toast` unless it is empty.
-QCoro::Task<void> saveLogged(QCoro::Task<> saving, std::weak_ptr<SessionContext> weak, QString prefix, QString toast)
-{
-    try {
-        co_await saving;
-    } catch (...) {
-        const auto context = weak.lock();
-        if (!context || !context->isPlayerActive())
-            co_return;
-        context->appendPlayerLog(prefix + QStringLiteral("_ERROR ") + redactedErrorText(std::current_exception()));
-        context->appendPlayerLog(prefix + QStringLiteral("_STACK ") + logStack());
-        if (!toast.isEmpty())
-            context->ui->showToastAndLog(toast);
-    }
-}
-
-} // namespace
 
 IntroSkipSetting introSkipSetting(bool enabled, qint64 seconds)
 {
@@ -56,8 +34,8 @@ void SettingsPanelActions::changeIntroSkip(IntroSkipSetting setting)
     context.appendPlayerLog(QStringLiteral("INTRO_SKIP_CHANGE key=%1 enabled=%2 seconds=%3")
                                 .arg(key, setting.enabled ? QStringLiteral("true") : QStringLiteral("false"))
                                 .arg(setting.seconds));
-    startIgnoringFailure(saveLogged(SettingsStore::instance().saveIntroSkip(key, setting), m_context,
-                                    QStringLiteral("INTRO_SKIP_SAVE"), QStringLiteral("保存片头跳过设置失败")));
+    saveInBackgroundLogged(SettingsStore::instance().saveIntroSkip(key, setting), m_context,
+                           QStringLiteral("INTRO_SKIP_SAVE"), QStringLiteral("保存片头跳过设置失败"));
     m_events.checkIntroSkip(context.ui->playbackTimes().position);
 }
 
@@ -85,15 +63,14 @@ void SettingsPanelActions::setDecodeReminderEnabled(bool enabled)
     m_decode.decodeGuideTimer.cancel();
     if (enabled) {
         m_decode.decodeGuideShownOnce = false;
-        startIgnoringFailure(saveLogged(SettingsStore::instance().saveDecodeGuideShownOnce(false), m_context,
-                                        QStringLiteral("DECODE_SETTINGS_GUIDE_SHOWN_RESET"), QString()));
+        saveInBackgroundLogged(SettingsStore::instance().saveDecodeGuideShownOnce(false), m_context,
+                               QStringLiteral("DECODE_SETTINGS_GUIDE_SHOWN_RESET"));
     }
     const bool available = !dismissed && ui.decodeMode == VideoDecodeMode::Auto && !m_decode.decodeGuideShownOnce;
     context.ui->updatePlayerUiState(
         {.decodeGuideAvailable = available, .decodeGuideVisible = false, .decodeGuideDismissed = dismissed});
-    startIgnoringFailure(saveLogged(SettingsStore::instance().saveHardwareDecodePromptDismissed(dismissed),
-                                    m_context, QStringLiteral("DECODE_SETTINGS_GUIDE_SETTING_SAVE"),
-                                    QStringLiteral("保存提醒设置失败")));
+    saveInBackgroundLogged(SettingsStore::instance().saveHardwareDecodePromptDismissed(dismissed), m_context,
+                           QStringLiteral("DECODE_SETTINGS_GUIDE_SETTING_SAVE"), QStringLiteral("保存提醒设置失败"));
     context.appendPlayerLog(QStringLiteral("DECODE_SETTINGS_GUIDE_SETTING enabled=")
                             + (enabled ? QStringLiteral("true") : QStringLiteral("false")));
 }
