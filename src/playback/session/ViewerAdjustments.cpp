@@ -112,12 +112,14 @@ QCoro::Task<void> ViewerAdjustments::runApplyVolume(double volume)
 {
     const std::weak_ptr<SessionContext> weak = m_context;
     const std::shared_ptr<media::MediaPlayer> player = m_context->pipeline.player;
+    // Copied: the player may answer after the session (and this object) went.
+    const Saver save = m_saveVolume;
     std::exception_ptr failure;
     try {
         if (player) {
             co_await player->setVolume(volume);
-            if (m_saveVolume)
-                startIgnoringFailure(saveQuietly(m_saveVolume, volume));
+            if (save)
+                startIgnoringFailure(saveQuietly(save, volume));
         }
     } catch (...) {
         failure = std::current_exception();
