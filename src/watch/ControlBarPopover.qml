@@ -85,6 +85,19 @@ Item {
     implicitHeight: 36
     activeFocusOnTab: false
     Component.onDestruction: closePopoverNow()
+    // The anchor went (the bar dropped it at a narrower width, or hid):
+    // its panel goes with it.
+    onVisibleChanged: {
+        if (!visible)
+            closePopoverNow()
+    }
+    // While shown, the panel follows its anchor frame by frame (a resize
+    // or the bar's layout moves it); an unmoved anchor changes nothing.
+    Connections {
+        target: popover.Window.window
+        enabled: panelBox.visible
+        function onAfterAnimating() { popover.place() }
+    }
 
     ToolTip.visible: anchorHover.hovered && popover.label !== "" && !popover.isOpen
     ToolTip.text: popover.label

@@ -1,7 +1,8 @@
 import QtQuick
 
 // A menu's label in the control bar: accent while the menu's choice is not
-// the default, brighter while hovered.
+// the default, brighter while hovered. Over the label the pointer is the
+// plain arrow; the popover around it takes the taps.
 Item {
     id: root
     property string label: ""
@@ -17,11 +18,12 @@ Item {
         text: root.label
         elide: Text.ElideRight
         maximumLineCount: 1
-        color: root.active ? "#FF585F" : hover.hovered ? "white" : "#DDFFFFFF"
+        color: root.active ? (hover.hovered ? "#FF7A80" : "#FF585F") : hover.hovered ? "white" : "#DDFFFFFF"
         font.pixelSize: 14
         textFormat: Text.PlainText
     }
     HoverHandler {
         id: hover
+        cursorShape: Qt.ArrowCursor
     }
 }

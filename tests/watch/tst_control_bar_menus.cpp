@@ -29,6 +29,8 @@ private slots:
         QVERIFY(shows(speed));
         hover(w, speed);
         QTRY_VERIFY(speed->property("isOpen").toBool());
+        // The menu's label shows the plain arrow; the icons the pointing hand.
+        QTRY_COMPARE(w.window->cursor().shape(), Qt::ArrowCursor);
         QQuickItem *panel = overlayItem(w, QStringLiteral("player-speed-menu-panel"));
         QVERIFY(shows(panel));
         QVERIFY(w.state().controls()->controlsPopoverOpen());
@@ -61,8 +63,35 @@ private slots:
         hover(w, speed);
         QTRY_VERIFY(speed->property("isOpen").toBool());
         QVERIFY(!quality->property("isOpen").toBool());
+        hover(w, w.item(QStringLiteral("player-settings-menu")));
+        QTRY_COMPARE(w.window->cursor().shape(), Qt::PointingHandCursor);
         QVERIFY(!shows(overlayItem(w, QStringLiteral("player-quality-menu-panel"))));
         QVERIFY(w.state().controls()->controlsPopoverOpen());
+    }
+
+    // A narrower player moves the open panel with its anchor; one too
+    // narrow for the anchor closes the panel, and the controls may hide again.
+    void panelFollowsItsAnchor()
+    {
+        PlayerWindow w(QStringLiteral("第1集"));
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        QQuickItem *quality = w.item(QStringLiteral("player-quality-menu"));
+        hover(w, quality);
+        QTRY_VERIFY(quality->property("isOpen").toBool());
+        QQuickItem *panel = overlayItem(w, QStringLiteral("player-quality-menu-panel"));
+        const auto centred = [&] {
+            return qAbs(panel->mapToScene(QPointF(panel->width() / 2, 0)).x()
+                        - quality->mapToScene(QPointF(quality->width() / 2, 0)).x())
+                < 0.5;
+        };
+        QVERIFY(centred());
+        w.view->setWidth(900);
+        QTRY_VERIFY(centred());
+        QVERIFY(quality->property("isOpen").toBool());
+        w.view->setWidth(440);
+        QTRY_VERIFY(!quality->property("isOpen").toBool());
+        QVERIFY(!shows(panel));
+        QVERIFY(!w.state().controls()->controlsPopoverOpen());
     }
 
     // Two 1080P options (one with blanks) and an empty one show one 1080P row;
@@ -91,6 +120,40 @@ private slots:
         QTRY_COMPARE(chosen.size(), 1);
         QCOMPARE(chosen.at(0).at(0).toString(), QStringLiteral("720P|https://v.test/720"));
         QVERIFY(!quality->property("isOpen").toBool());
+    }
+
+    // A row without a URL (the current label standing in for an empty list,
+    // or a published option without one) opens nothing.
+    void qualityChoiceWithoutUrl_data()
+    {
+        QTest::addColumn<bool>("published");
+        QTest::newRow("empty list") << false;
+        QTest::newRow("option without URL") << true;
+    }
+    void qualityChoiceWithoutUrl()
+    {
+        QFETCH(bool, published);
+        PlayerWindow w(QStringLiteral("第1集"));
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        QList<QualityOption> options;
+        if (published)
+            options = {QualityOption{"", {}, "720P", false}, QualityOption{"https://v.test/1080", {}, "1080P", false}};
+        w.state().updatePlayerUiState(
+            {.qualityLabel = QStringLiteral("1080P"), .qualityOptions = makeQualityOptionList(options)});
+        QQuickItem *quality = w.item(QStringLiteral("player-quality-menu"));
+        hover(w, quality);
+        QTRY_VERIFY(quality->property("isOpen").toBool());
+        QQuickItem *row = overlayItem(w, QStringLiteral("player-quality-menu-option-0"));
+        QVERIFY(row);
+        QCOMPARE(row->property("label").toString(), published ? QStringLiteral("720P") : QStringLiteral("1080P"));
+        QCOMPARE(!overlayItem(w, QStringLiteral("player-quality-menu-option-1")), !published);
+        w.player().clearCalls();
+        w.click(row);
+        QTRY_VERIFY(!quality->property("isOpen").toBool());
+        QCoreApplication::processEvents();
+        QVERIFY(w.logLines(QStringLiteral("QUALITY_SWITCH")).isEmpty());
+        QVERIFY(w.player().callsStartingWith(QStringLiteral("command loadfile")).isEmpty());
+        QCOMPARE(w.session()->notifiers()->uiState().qualityLabel, QStringLiteral("1080P"));
     }
 
     void speedChoice()
