@@ -304,17 +304,21 @@ void PlayerEvents::checkIntroSkip(Micros position)
 
 QCoro::Task<void> PlayerEvents::runAutomaticSkip(IntroSkipSetting setting)
 {
-    const SessionGuard guard = SessionGuard::forOpen(m_context.lock());
+    const SessionGuard sameKey = SessionGuard::forOpen(m_context.lock());
+    const SessionGuard alive = SessionGuard::active(m_context.lock());
+    const int serial = m_fields.openSerial;
     bool done = false;
     try {
         auto skip = skipIntro(setting, true);
         done = co_await skip;
     } catch (...) {
     }
-    // A newer open has reset the fields itself.
-    if (!guard.holds())
+    // A newer open has reset the fields itself (and may be skipping already).
+    if (!alive.holds() || m_fields.openSerial != serial)
         co_return;
-    if (done)
+    // A quality switch or a retry that took over meanwhile may have reopened
+    // the stream before the skip's position: the next tick looks again.
+    if (done && sameKey.holds())
         m_fields.introSkipDone = true;
     m_fields.introSkipInFlight = false;
 }
