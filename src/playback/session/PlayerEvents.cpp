@@ -9,6 +9,7 @@
 #include "playback/session/PictureEnhancement.h"
 #include "playback/session/PlaybackFlagsControl.h"
 #include "playback/session/PlaybackRecovery.h"
+#include "playback/session/PlayerCalls.h"
 #include "playback/session/ProbeState.h"
 #include "playback/session/SessionContext.h"
 #include "playback/session/SessionDanmaku.h"
@@ -158,16 +159,10 @@ QCoro::Task<void> PlayerEvents::recoverAudioOutput(QString error, QString reason
     }
     std::optional<QString> failure;
     try {
-        auto init = player->waitInitialized();
-        co_await init;
+        auto ready = waitPlayerReady(player, guard.context().pipeline.videoController);
+        co_await ready;
         if (!guard.holds())
             co_return;
-        if (const auto controller = guard.context().pipeline.videoController) {
-            auto attached = controller->waitAttached(kAudioReadyLimit);
-            co_await attached;
-            if (!guard.holds())
-                co_return;
-        }
         auto device = player->setProperty(media::mpv::audioDevice, QStringLiteral("auto"));
         co_await device;
         auto reload = player->command({media::mpv::aoReload});

@@ -25,8 +25,6 @@ public:
     static constexpr int kAudioRecoveryTries = 3;
     static constexpr std::chrono::milliseconds kAudioRetryDelay{2000};
     static constexpr int kRepeatLogEvery = 50;
-    // How long a recovery try waits for the video output to be ready.
-    static constexpr std::chrono::milliseconds kAudioReadyLimit{10'000};
 
     PlayerEvents(std::shared_ptr<SessionContext> context, ViewerFields &viewer);
 

@@ -226,6 +226,27 @@ private slots:
         QCOMPARE(state.context().ui->copies().lastError(), std::nullopt);
     }
 
+    // A try waits at most 10 s for the video output's texture; one that does
+    // not come in time fails the try, and the next one goes ahead once it is there.
+    void audioRecoveryWaitsForTheVideoOutput()
+    {
+        SessionFixture f;
+        PlayerViewState &state = f.create(episode(QStringLiteral("第1集")));
+        state.initPlayer();
+        f.player().setPropertyValue("current-ao", "null");
+        f.player().emitLog("cplayer", "error", "Could not open/initialize audio device -> no sound.");
+        f.time.advance(1ms);
+        f.time.advance(9000ms);
+        QCOMPARE(f.logLinesStartingWith("AUDIO_OUTPUT_RECOVERY_").size(), 1);
+        f.time.advance(1000ms);
+        QVERIFY(f.waitForLog("AUDIO_OUTPUT_RECOVERY_ERROR reason=stream-error 视频输出未就绪"));
+        QVERIFY(f.waitForLog("AUDIO_OUTPUT_RECOVERY_SCHEDULE reason=stream-error-retry attempt=2/3 delay=2000ms"));
+        state.context().pipeline.videoController->registerTexture();
+        f.time.advance(2000ms);
+        QVERIFY(f.waitForLog("AUDIO_OUTPUT_RECOVERY_OK reason=stream-error-retry"));
+        QCOMPARE(state.probe().audioRecoveryAttempts, 0);
+    }
+
     void audioFailureIsNoPlaybackFailure()
     {
         SessionFixture f;
