@@ -49,16 +49,6 @@ PlayerEvents::PlayerEvents(std::shared_ptr<SessionContext> context, ViewerFields
 {
 }
 
-void PlayerEvents::addStreamHandlers(media::PlayerStreamHandlers &h)
-{
-    h.log = [this](const media::LogMessage &m) { onMpvLog(m); };
-    h.error = [this](const QString &text) { onPlayerError(text); };
-    h.videoParams = [this](const media::VideoParams &p) { onVideoParams(p); };
-    h.tracks = [this](const media::TrackList &t) { onTracks(t); };
-    h.rate = [this](double v) { onPlaybackRate(v); };
-    h.volume = [this](double v) { onPlayerVolume(v); };
-}
-
 void PlayerEvents::onMpvLog(const media::LogMessage &message)
 {
     const auto context = activeContext(m_context);

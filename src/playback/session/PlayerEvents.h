@@ -1,7 +1,6 @@
 #pragma once
 
 #include "playback/media/MediaTypes.h"
-#include "playback/media/PlayerStreams.h"
 #include "playback/session/PlayerEventFields.h"
 #include "settings/PlayerPreferences.h"
 
@@ -27,9 +26,6 @@ public:
     static constexpr int kRepeatLogEvery = 50;
 
     PlayerEvents(std::shared_ptr<SessionContext> context, ViewerFields &viewer);
-
-    // Puts its handlers in place of the plain ones of these streams.
-    void addStreamHandlers(media::PlayerStreamHandlers &handlers);
 
     void onMpvLog(const media::LogMessage &message);
     void onPlayerError(const QString &text);
