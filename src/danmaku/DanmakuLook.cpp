@@ -112,7 +112,7 @@ void toggleDanmaku(PlayerViewState &player)
     if (!player.isPlayerActive())
         return;
     // The guard's restore at the next episode keeps what the viewer chose.
-    player.perfGuard().perfTurnedDanmakuOff = false;
+    player.perfGuardControl().viewerToggledDanmaku();
     const bool on = !player.context().ui->copies().ui.danmakuEnabled;
     PlayerUiChange change;
     change.danmakuEnabled = on;

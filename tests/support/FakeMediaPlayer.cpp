@@ -206,6 +206,8 @@ std::shared_ptr<MediaPlayer> FakeMediaPlayerFactory::create(const MediaPlayerOpt
         throw e;
     }
     auto p = std::make_shared<FakeMediaPlayer>(options);
+    for (auto it = m_newValues.cbegin(); it != m_newValues.cend(); ++it)
+        p->setPropertyValue(it.key(), it.value());
     m_players << p;
     return p;
 }

@@ -105,9 +105,13 @@ public:
     std::shared_ptr<FakeMediaPlayer> last() const { return m_players.isEmpty() ? nullptr : m_players.last(); }
     // The next create() throws this.
     void failNext(AppError error) { m_failNext = std::move(error); }
+    // Every player made from now on answers getProperty(name) with `value`
+    // (for a player the session creates itself in the middle of a step).
+    void setPropertyValueOfNewPlayers(const QString &name, const QString &value) { m_newValues.insert(name, value); }
 
 private:
     QList<std::shared_ptr<FakeMediaPlayer>> m_players;
+    QHash<QString, QString> m_newValues;
     std::optional<AppError> m_failNext;
 };
 

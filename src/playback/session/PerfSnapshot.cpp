@@ -5,6 +5,7 @@
 #include "playback/media/MediaPlayer.h"
 #include "playback/media/MpvNames.h"
 #include "playback/media/VideoController.h"
+#include "playback/session/PlayerCalls.h"
 #include "playback/session/ProbeState.h"
 #include "playback/session/SessionContext.h"
 #include "playback/session/VideoFallback.h"
@@ -17,8 +18,6 @@ namespace tavik {
 namespace mpv = media::mpv;
 
 namespace {
-
-constexpr std::chrono::milliseconds kReadyWait{10'000};
 
 std::shared_ptr<SessionContext> activeOf(const std::weak_ptr<SessionContext> &weak)
 {
@@ -117,14 +116,8 @@ QCoro::Task<void> writePerfSnapshot(std::weak_ptr<SessionContext> weak, QString 
         co_return;
     }
     try {
-        auto initializing = player->waitInitialized();
-        co_await initializing;
-        if (controller) {
-            auto attaching = controller->waitAttached(kReadyWait);
-            co_await attaching;
-            auto creating = controller->waitTextureRegistered(kReadyWait);
-            co_await creating;
-        }
+        auto ready = waitPlayerReady(player, controller);
+        co_await ready;
         QStringList values;
         const QStringList &names = perfSnapshotProperties();
         for (qsizetype i = 0; i < names.size(); ++i) {

@@ -5,6 +5,7 @@
 #include "playback/log/UrlRedaction.h"
 #include "playback/media/MediaCache.h"
 #include "playback/media/MpvNames.h"
+#include "playback/media/VideoController.h"
 #include "playback/session/PlaybackRecovery.h"
 #include "playback/session/SessionContext.h"
 #include "playback/ui/PlayerUiPublisher.h"
@@ -18,6 +19,7 @@ namespace {
 
 // No time limit of its own: the open waits for the output as long as it takes.
 constexpr std::chrono::milliseconds kUnlimited = 24h;
+constexpr std::chrono::milliseconds kPlayerReadyLimit = 10s;
 
 std::shared_ptr<media::MediaPlayer> playerOf(const std::shared_ptr<SessionContext> &context)
 {
@@ -138,6 +140,19 @@ QCoro::Task<void> waitForNativePlayer(std::shared_ptr<SessionContext> context, Q
         auto attaching = controller->waitAttached(kUnlimited);
         co_await attaching;
     }
+}
+
+QCoro::Task<void> waitPlayerReady(std::shared_ptr<media::MediaPlayer> player,
+                                  std::shared_ptr<media::VideoController> controller)
+{
+    auto initializing = player->waitInitialized();
+    co_await initializing;
+    if (!controller)
+        co_return;
+    auto attaching = controller->waitAttached(kPlayerReadyLimit);
+    co_await attaching;
+    auto creating = controller->waitTextureRegistered(kPlayerReadyLimit);
+    co_await creating;
 }
 
 QCoro::Task<void> applySessionSourceOptions(std::shared_ptr<SessionContext> context)

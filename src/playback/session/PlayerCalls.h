@@ -13,6 +13,11 @@ namespace tavik {
 struct SessionContext;
 class SessionGuard;
 
+namespace media {
+class MediaPlayer;
+class VideoController;
+} // namespace media
+
 // libmpv calls of the session whose failure is only written to the player
 // log: a failed read gives the empty text ("MPV_GET_PROPERTY_ERROR ..."), a
 // failed write or command nothing ("MPV_SET_PROPERTY_ERROR ...",
@@ -24,6 +29,12 @@ QCoro::Task<void> runCommandLogged(std::shared_ptr<SessionContext> context, QStr
 // Waits until the session's libmpv player is initialised and its video output
 // attached; throws a state error with `unsupported` for any other player.
 QCoro::Task<void> waitForNativePlayer(std::shared_ptr<SessionContext> context, QString unsupported);
+
+// Waits until `player` has finished initialising, then at most 10 s for its
+// video output (when it has one) to be attached and at most 10 s for the
+// output's texture; throws a timeout error.
+QCoro::Task<void> waitPlayerReady(std::shared_ptr<media::MediaPlayer> player,
+                                  std::shared_ptr<media::VideoController> controller);
 
 // The options of every open (media::applyDirectSourceOptions) for the
 // session's pipeline. Never throws.

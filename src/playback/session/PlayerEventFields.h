@@ -18,10 +18,14 @@ struct PlayerEventFields {
     bool resumeWaitLogged = false;
     bool introSkipDone = false;
     bool introSkipInFlight = false;
+    // Counts the opens, so that a skip still running knows whether a newer
+    // open has taken over its fields.
+    int openSerial = 0;
 
     // What every open starts afresh.
     void resetForOpen()
     {
+        ++openSerial;
         introSkipDone = false;
         introSkipInFlight = false;
         resumeWaitLogged = false;

@@ -9,6 +9,7 @@
 #include "playback/session/PictureEnhancement.h"
 #include "playback/session/PlaybackFlagsControl.h"
 #include "playback/session/PlaybackRecovery.h"
+#include "playback/session/PlayerCalls.h"
 #include "playback/session/ProbeState.h"
 #include "playback/session/SessionContext.h"
 #include "playback/session/SessionDanmaku.h"
@@ -46,16 +47,6 @@ std::shared_ptr<SessionContext> activeContext(const std::weak_ptr<SessionContext
 PlayerEvents::PlayerEvents(std::shared_ptr<SessionContext> context, ViewerFields &viewer)
     : m_context(std::move(context)), m_viewer(viewer)
 {
-}
-
-void PlayerEvents::addStreamHandlers(media::PlayerStreamHandlers &h)
-{
-    h.log = [this](const media::LogMessage &m) { onMpvLog(m); };
-    h.error = [this](const QString &text) { onPlayerError(text); };
-    h.videoParams = [this](const media::VideoParams &p) { onVideoParams(p); };
-    h.tracks = [this](const media::TrackList &t) { onTracks(t); };
-    h.rate = [this](double v) { onPlaybackRate(v); };
-    h.volume = [this](double v) { onPlayerVolume(v); };
 }
 
 void PlayerEvents::onMpvLog(const media::LogMessage &message)
@@ -158,16 +149,10 @@ QCoro::Task<void> PlayerEvents::recoverAudioOutput(QString error, QString reason
     }
     std::optional<QString> failure;
     try {
-        auto init = player->waitInitialized();
-        co_await init;
+        auto ready = waitPlayerReady(player, guard.context().pipeline.videoController);
+        co_await ready;
         if (!guard.holds())
             co_return;
-        if (const auto controller = guard.context().pipeline.videoController) {
-            auto attached = controller->waitAttached(kAudioReadyLimit);
-            co_await attached;
-            if (!guard.holds())
-                co_return;
-        }
         auto device = player->setProperty(media::mpv::audioDevice, QStringLiteral("auto"));
         co_await device;
         auto reload = player->command({media::mpv::aoReload});
@@ -304,17 +289,21 @@ void PlayerEvents::checkIntroSkip(Micros position)
 
 QCoro::Task<void> PlayerEvents::runAutomaticSkip(IntroSkipSetting setting)
 {
-    const SessionGuard guard = SessionGuard::forOpen(m_context.lock());
+    const SessionGuard sameKey = SessionGuard::forOpen(m_context.lock());
+    const SessionGuard alive = SessionGuard::active(m_context.lock());
+    const int serial = m_fields.openSerial;
     bool done = false;
     try {
         auto skip = skipIntro(setting, true);
         done = co_await skip;
     } catch (...) {
     }
-    // A newer open has reset the fields itself.
-    if (!guard.holds())
+    // A newer open has reset the fields itself (and may be skipping already).
+    if (!alive.holds() || m_fields.openSerial != serial)
         co_return;
-    if (done)
+    // A quality switch or a retry that took over meanwhile may have reopened
+    // the stream before the skip's position: the next tick looks again.
+    if (done && sameKey.holds())
         m_fields.introSkipDone = true;
     m_fields.introSkipInFlight = false;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "playback/media/MediaTypes.h"
-#include "playback/media/PlayerStreams.h"
 #include "playback/session/PlayerEventFields.h"
 #include "settings/PlayerPreferences.h"
 
@@ -25,13 +24,8 @@ public:
     static constexpr int kAudioRecoveryTries = 3;
     static constexpr std::chrono::milliseconds kAudioRetryDelay{2000};
     static constexpr int kRepeatLogEvery = 50;
-    // How long a recovery try waits for the video output to be ready.
-    static constexpr std::chrono::milliseconds kAudioReadyLimit{10'000};
 
     PlayerEvents(std::shared_ptr<SessionContext> context, ViewerFields &viewer);
-
-    // Puts its handlers in place of the plain ones of these streams.
-    void addStreamHandlers(media::PlayerStreamHandlers &handlers);
 
     void onMpvLog(const media::LogMessage &message);
     void onPlayerError(const QString &text);

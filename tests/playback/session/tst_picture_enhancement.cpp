@@ -209,13 +209,14 @@ private slots:
         PlayerViewState &state = f.start(episode(QStringLiteral("第1集")));
         state.sharedContext()->pipeline.hardware = false;
         setPlaying(state, QStringLiteral("1080P"), 1920, 1080);
+        // The rebuilt player may be asked for its chain before the test sees it.
+        f.factory->setPropertyValueOfNewPlayers("glsl-shaders", "a,b,c,d,e,f");
         state.applyEnhanceMode(EnhanceMode::Efficiency);
         QVERIFY(f.waitForLog("VIDEO_PIPELINE_ENHANCE_RECREATE quality=1080P requested=efficiency position=0ms"));
         QVERIFY(f.waitForLog("VIDEO_PIPELINE_RECREATE reason=enhancement-efficiency hardware=true hwdec=d3d11va-copy"));
         QCOMPARE(f.factory->players().size(), 2);
         // The video surface's part for the new output.
         state.context().pipeline.videoController->registerTexture();
-        f.player().setPropertyValue("glsl-shaders", "a,b,c,d,e,f");
         QVERIFY(QTest::qWaitFor([&] { return !f.player().callsStartingWith("command loadfile").isEmpty(); }, 10000));
         QVERIFY(f.player().callsStartingWith("command loadfile")[0].contains("1080P.m3u8"));
         QVERIFY2(f.waitForLog("ENHANCE efficiency"), qPrintable(f.logLines().mid(8).join('\n')));

@@ -5,12 +5,28 @@
 
 #include "playback/session/FailureText.h"
 #include "playback/ui/PlayerUiPublisher.h"
+#include "time/Clock.h"
 
 #include <QtTest>
 
 using namespace tavik;
 using namespace tavik::test;
 using namespace std::chrono_literals;
+
+namespace {
+
+// The series skips a 90 s intro, and the video plays.
+void playWithIntroOf90Seconds(SessionFixture &f, PlayerViewState &state)
+{
+    IntroSkipSetting setting;
+    setting.enabled = true;
+    setting.seconds = 90;
+    state.updatePlayerUiState({.introSkip = setting});
+    f.player().emitProperty("paused-for-cache", false);
+    f.player().emitProperty("core-idle", false);
+}
+
+} // namespace
 
 class TestPlayerEvents : public QObject {
     Q_OBJECT
@@ -129,12 +145,7 @@ private slots:
     {
         SessionFixture f;
         PlayerViewState &state = f.start(episode(QStringLiteral("第1集")));
-        IntroSkipSetting setting;
-        setting.enabled = true;
-        setting.seconds = 90;
-        state.updatePlayerUiState({.introSkip = setting});
-        f.player().emitProperty("paused-for-cache", false);
-        f.player().emitProperty("core-idle", false);
+        playWithIntroOf90Seconds(f, state);
         f.player().emitProperty("duration", 1440.0);
         f.player().emitProperty("time-pos", 1.0);
         QVERIFY(f.waitForLog("INTRO_SKIP_SEEK automatic=true seconds=90"));
@@ -144,6 +155,28 @@ private slots:
         QTest::qWait(0);
         QCOMPARE(f.logLinesStartingWith("INTRO_SKIP_SEEK ").size(), 1);
         QVERIFY(state.playerEvents().fields().introSkipDone);
+    }
+
+    // A quality switch or a retry that takes over while the seek is on its
+    // way may reopen the stream before the intro's end: the skip is not
+    // counted as made, and the next tick near the start runs it again.
+    void aSkipOvertakenByAnotherKeyIsTriedAgain()
+    {
+        SessionFixture f;
+        PlayerViewState &state = f.start(episode(QStringLiteral("第1集")));
+        playWithIntroOf90Seconds(f, state);
+        f.player().holdReplies(true);
+        f.player().emitProperty("duration", 1440.0);
+        QTRY_COMPARE(f.player().callsStartingWith("command seek").size(), 1);
+        state.sharedContext()->openKey = QStringLiteral("v42|line1|第1集|quality|720P|http://127.0.0.1:9/720.m3u8");
+        f.player().releaseReplies();
+        QVERIFY(f.waitForLog("INTRO_SKIP_SEEK automatic=true seconds=90"));
+        QTRY_VERIFY(!state.playerEvents().fields().introSkipInFlight);
+        QVERIFY(!state.playerEvents().fields().introSkipDone);
+
+        f.player().emitProperty("time-pos", 2.0);
+        QTRY_COMPARE(f.logLinesStartingWith("INTRO_SKIP_SEEK ").size(), 2);
+        QTRY_VERIFY(state.playerEvents().fields().introSkipDone);
     }
 
     void manualSkipOfShortVideo()
@@ -193,6 +226,27 @@ private slots:
         QCOMPARE(state.context().ui->copies().lastError(), std::nullopt);
     }
 
+    // A try waits at most 10 s for the video output's texture; one that does
+    // not come in time fails the try, and the next one goes ahead once it is there.
+    void audioRecoveryWaitsForTheVideoOutput()
+    {
+        SessionFixture f;
+        PlayerViewState &state = f.create(episode(QStringLiteral("第1集")));
+        state.initPlayer();
+        f.player().setPropertyValue("current-ao", "null");
+        f.player().emitLog("cplayer", "error", "Could not open/initialize audio device -> no sound.");
+        f.time.advance(1ms);
+        f.time.advance(9000ms);
+        QCOMPARE(f.logLinesStartingWith("AUDIO_OUTPUT_RECOVERY_").size(), 1);
+        f.time.advance(1000ms);
+        QVERIFY(f.waitForLog("AUDIO_OUTPUT_RECOVERY_ERROR reason=stream-error 视频输出未就绪"));
+        QVERIFY(f.waitForLog("AUDIO_OUTPUT_RECOVERY_SCHEDULE reason=stream-error-retry attempt=2/3 delay=2000ms"));
+        state.context().pipeline.videoController->registerTexture();
+        f.time.advance(2000ms);
+        QVERIFY(f.waitForLog("AUDIO_OUTPUT_RECOVERY_OK reason=stream-error-retry"));
+        QCOMPARE(state.probe().audioRecoveryAttempts, 0);
+    }
+
     void audioFailureIsNoPlaybackFailure()
     {
         SessionFixture f;
@@ -203,6 +257,61 @@ private slots:
         QCOMPARE(state.context().ui->copies().lastError(), std::nullopt);
         QVERIFY(!state.context().ui->copies().statusMessage.startsWith(QStringLiteral("播放失败")));
         QVERIFY(!state.probe().recentVideoOutputError);
+    }
+
+    // The first real video track gives the quality menu's line; the time
+    // since the open started is written once per open.
+    void tracksGiveTheVideoLine()
+    {
+        SessionFixture f;
+        PlayerViewState &state = f.start(episode(QStringLiteral("第1集")));
+        state.sharedContext()->openStartedAt = Clock::instance().monotonic();
+        f.time.advance(1500ms);
+        media::TrackList none;
+        none.video = {media::MediaTrack{.type = QStringLiteral("video"), .id = QStringLiteral("no")}};
+        state.playerEvents().onTracks(none);
+        QVERIFY(f.waitForLog("tracks video=empty raw="));
+        QVERIFY(f.logLinesStartingWith("FIRST_TRACK_MS ").isEmpty());
+
+        media::TrackList tracks;
+        tracks.video = {media::MediaTrack{.type = QStringLiteral("video"), .id = QStringLiteral("auto")},
+                        media::MediaTrack{.type = QStringLiteral("video"),
+                                          .id = QStringLiteral("1"),
+                                          .codec = QStringLiteral("h264"),
+                                          .width = 1920,
+                                          .height = 1080,
+                                          .fps = 23.976}};
+        state.playerEvents().onTracks(tracks);
+        state.playerEvents().onTracks(tracks);
+        QCOMPARE(state.notifiers()->uiState().videoTrackInfo, QStringLiteral("h264 / 1920x1080 / 23.98fps"));
+        QCOMPARE(f.logLinesStartingWith("tracks video codec=h264 size=1920x1080 fps=23.976").size(), 2);
+        QCOMPARE(f.logLinesStartingWith("FIRST_TRACK_MS "), QStringList{"FIRST_TRACK_MS 1500"});
+
+        media::TrackList bare;
+        bare.video = {media::MediaTrack{.type = QStringLiteral("video"), .id = QStringLiteral("2")}};
+        state.playerEvents().onTracks(bare);
+        QCOMPARE(state.notifiers()->uiState().videoTrackInfo, QStringLiteral("unknown-codec / 0x0 / -fps"));
+        QVERIFY(f.logLines().contains("tracks video codec=unknown-codec size=0x0 fps=null"));
+    }
+
+    // A 4K picture is handed to the watch page once and turns picture
+    // enhancement off.
+    void aUhdPictureReachesTheViewAndTheEnhancementRule()
+    {
+        SessionFixture f;
+        QList<QSizeF> sizes;
+        f.videoSizeChanged = [&sizes](QSizeF s) { sizes << s; };
+        PlayerViewState &state = f.start(episode(QStringLiteral("第1集")));
+        state.updatePlayerUiState({.enhanceMode = EnhanceMode::Quality});
+        const QVariantMap params{{"w", 3840}, {"h", 2160}, {"pixelformat", "yuv420p10"}};
+        f.player().emitProperty("video-params", params);
+        f.player().emitProperty("video-params", params);
+        QCOMPARE(sizes, QList<QSizeF>{QSizeF(3840, 2160)});
+        QVERIFY(f.waitForLog("ENHANCE_AUTO_OFF 4k=true video=3840x2160 quality="));
+        QCOMPARE(f.logLinesStartingWith("videoParams ").size(), 1);
+        QCOMPARE(f.logLinesStartingWith("ENHANCE_AUTO_OFF ").size(), 1);
+        QCOMPARE(state.notifiers()->uiState().enhanceMode, EnhanceMode::Off);
+        QVERIFY(f.logLines().contains("ui 4K 分辨率下已禁用画质增强"));
     }
 
     void volumeNearTheSameIsIgnored()
