@@ -461,7 +461,9 @@ void FullscreenControl::onWindowEnterFullScreen()
     if (!active())
         return;
     m_requested = true;
-    m_viewer.fullscreenGuard.guardRecoveries = 0;
+    // The guard's own recovery enters fullscreen too: were this a fresh
+    // start of its count, a window manager that keeps taking the window out
+    // would be fought forever. Every way back to windowed starts it afresh.
     publishFullscreen(true);
     armFullscreenGuard(kGuardDelay);
     if (m_host.restoreShortcutFocus)

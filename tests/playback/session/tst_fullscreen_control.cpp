@@ -198,6 +198,33 @@ private slots:
         QVERIFY(s.window.isFullScreen());
     }
 
+    // The window manager re-enters on each recovery but never covers the
+    // monitor: its enter events do not start the count afresh, so the guard
+    // gives up after two recoveries.
+    void guardLimitHoldsThroughEnterEvents()
+    {
+        Fullscreen s;
+        QObject::connect(&s.window, &platform::WindowHost::fullScreenChanged, &s.window, [&s](bool on) {
+            if (on)
+                s.control->onWindowEnterFullScreen();
+            else
+                s.control->onWindowLeaveFullScreen();
+        });
+        s.channel->covers = {false};
+        s.run(s.control->setFullscreen(true));
+        // The system takes the window out.
+        s.window.setFullScreen(false);
+        QVERIFY(s.f.logLines().contains("FULLSCREEN_LEAVE_EVENT_UNEXPECTED requested=true"));
+        s.advance(4s);
+        QCOMPARE(s.f.logLinesStartingWith("FULLSCREEN_GUARD_RECOVER attempt="),
+                 (QStringList{"FULLSCREEN_GUARD_RECOVER attempt=1 reported=false covers=false",
+                              "FULLSCREEN_GUARD_RECOVER attempt=2 reported=true covers=false"}));
+        QCOMPARE(s.f.logLinesStartingWith("FULLSCREEN_GUARD_GIVE_UP "),
+                 QStringList{"FULLSCREEN_GUARD_GIVE_UP reported=true covers=false attempts=2"});
+        QVERIFY(s.window.isFullScreen());
+        QVERIFY(s.published());
+    }
+
     // F11 and f toggle, Escape always leaves; repeats are taken but do nothing.
     void keysRunTheSequences()
     {
