@@ -237,6 +237,7 @@ void CommentsPanelState::publishComment()
 QCoro::Task<> CommentsPanelState::runPost(QString text, QString videoId, QString replyToId)
 {
     QPointer<CommentsPanelState> self(this);
+    const QString postedFor = videoId;
     std::optional<QString> failure;
     try {
         co_await m_calls.postComment(std::move(text), std::move(videoId), std::move(replyToId));
@@ -245,6 +246,13 @@ QCoro::Task<> CommentsPanelState::runPost(QString text, QString videoId, QString
     }
     if (!self)
         co_return;
+    // Another title meanwhile: its composer and list are not this post's.
+    if (postedFor != this->videoId()) {
+        CommentsPanelRecord next = copy();
+        next.posting = false;
+        publish(std::move(next));
+        co_return;
+    }
     if (failure) {
         CommentsPanelRecord next = copy();
         next.message = *failure;
