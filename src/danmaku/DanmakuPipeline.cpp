@@ -1,6 +1,8 @@
 #include "danmaku/DanmakuPipeline.h"
 
+#include "danmaku/DanmakuPlayerOptions.h"
 #include "danmaku/DanmakuRendererHandle.h"
+#include "playback/session/PerfGuard.h"
 #include "playback/session/PlaybackFlagsControl.h"
 #include "playback/session/PlaybackProgress.h"
 #include "playback/session/PlayerViewState.h"
@@ -273,14 +275,22 @@ bool DanmakuPipeline::sendLocalDanmaku(const QString &text)
 
 void DanmakuPipeline::updateRenderOptions(std::optional<int> fpsOverride)
 {
+    applyRenderOptions(std::nullopt, fpsOverride);
+}
+
+void DanmakuPipeline::updateRenderSpeed(double speed)
+{
+    const PerfGuard *guard = m_context->perfGuard;
+    applyRenderOptions(speed, guard ? guard->fields().perfFpsCap : std::nullopt);
+}
+
+void DanmakuPipeline::applyRenderOptions(std::optional<double> rate, std::optional<int> fpsOverride)
+{
     const auto &handle = renderer();
     if (!handle || !m_context->ui)
         return;
-    DanmakuLookInputs inputs;
-    inputs.look = DanmakuLayerSlice::of(m_context->ui->copies().ui);
-    inputs.fpsOverride = fpsOverride;
-    inputs.fontScale = fields().fontScale;
-    handle->updateOptions(buildDanmakuRenderOptions(inputs));
+    handle->updateOptions(
+        buildDanmakuRenderOptions(danmakuLookOf(m_context->ui.get(), fpsOverride, fields().fontScale), rate));
 }
 
 void DanmakuPipeline::pauseRenderer()

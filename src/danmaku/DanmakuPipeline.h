@@ -63,6 +63,7 @@ public:
     void syncWithPlayback() override { syncDanmakuWithPlayback(); }
     void resetTimeline() override { resetDanmakuTimeline(); }
     void updateRenderOptions(std::optional<int> fpsOverride) override;
+    void updateRenderSpeed(double speed) override;
     void pauseRenderer() override;
     void dispose() override;
 
@@ -104,6 +105,8 @@ public:
 private:
     struct Burst;
     bool playbackAllowsEmission() const;
+    // The renderer's options from the session's look; `rate` none: the speed shown.
+    void applyRenderOptions(std::optional<double> rate, std::optional<int> fpsOverride);
     std::chrono::microseconds position() const;
     void startDanmakuBurst(int second, int limit);
     void burstTick(const std::shared_ptr<Burst> &burst);

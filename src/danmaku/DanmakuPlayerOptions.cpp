@@ -8,11 +8,19 @@ namespace tavik {
 
 DanmakuLookInputs danmakuLookOf(PlayerViewState &player)
 {
+    return danmakuLookOf(player.context().ui.get(), player.perfGuard().perfFpsCap, player.danmaku().fontScale);
+}
+
+DanmakuLookInputs danmakuLookOf(const PlayerUiPublisher *ui, std::optional<int> fpsOverride, double fontScale)
+{
     DanmakuLookInputs inputs;
-    if (const PlayerUiPublisher *ui = player.context().ui.get())
+    if (ui) {
         inputs.look = DanmakuLayerSlice::of(ui->copies().ui);
-    inputs.fpsOverride = player.perfGuard().perfFpsCap;
-    inputs.fontScale = player.danmaku().fontScale;
+        if (const PlayerUiNotifiers *shown = ui->notifiers())
+            inputs.look.playbackSpeed = shown->uiState().playbackSpeed;
+    }
+    inputs.fpsOverride = fpsOverride;
+    inputs.fontScale = fontScale;
     return inputs;
 }
 

@@ -8,11 +8,16 @@
 namespace tavik {
 
 class DanmakuRendererHandle;
+class PlayerUiPublisher;
 class PlayerViewState;
 
 // The player's inputs to the renderer options: the published look and
 // speed, the performance guard's override and the layer's font scale.
 DanmakuLookInputs danmakuLookOf(PlayerViewState &player);
+// The same from the session's parts. The speed is the one that plays now:
+// a forward hold's 2 is shown without becoming the viewer's own speed, and
+// the comments keep moving at it whatever else changes their options.
+DanmakuLookInputs danmakuLookOf(const PlayerUiPublisher *ui, std::optional<int> fpsOverride, double fontScale);
 
 // The options for the player's current look; `rate` replaces its playback speed.
 DanmakuRenderOptions buildDanmakuRenderOptions(PlayerViewState &player,

@@ -42,20 +42,15 @@ void CommentsPanelState::setDefaultCalls(CommentsCalls calls) { defaultCalls() =
 CommentsPanelState::CommentsPanelState(QObject *parent) : CommentsPanelState(QString(), defaultCalls(), parent) {}
 
 CommentsPanelState::CommentsPanelState(QString videoId, CommentsCalls calls, QObject *parent)
-    : QObject(parent), m_calls(completed(std::move(calls))), m_videoId(std::move(videoId))
+    : SidePanelVideoModel(std::move(videoId), parent), m_calls(completed(std::move(calls)))
 {
     m_state.session = emptySession();
 }
 
 CommentsPanelState::~CommentsPanelState() = default;
 
-void CommentsPanelState::componentComplete() { setUp(); }
-
-void CommentsPanelState::setUp()
+void CommentsPanelState::started()
 {
-    if (m_setUp)
-        return;
-    m_setUp = true;
     loadComments();
     runRefreshSession();
 }
@@ -68,14 +63,8 @@ void CommentsPanelState::publish(CommentsPanelRecord next)
     emit stateChanged();
 }
 
-void CommentsPanelState::setVideoId(const QString &id)
+void CommentsPanelState::videoChanged()
 {
-    if (id == m_videoId)
-        return;
-    m_videoId = id;
-    emit videoIdChanged();
-    if (!m_setUp)
-        return;
     CommentsPanelRecord next = copy();
     next.replyTarget.reset();
     publish(std::move(next));
@@ -135,7 +124,7 @@ void CommentsPanelState::loadComments()
     next.loadError.reset();
     next.comments.clear();
     publish(std::move(next));
-    runLoad(load, m_videoId);
+    runLoad(load, videoId());
 }
 
 QCoro::Task<> CommentsPanelState::runLoad(int load, QString videoId)
@@ -242,12 +231,13 @@ void CommentsPanelState::publishComment()
     next.posting = true;
     next.message.clear();
     publish(std::move(next));
-    runPost(text, m_videoId, m_state.replyTarget ? m_state.replyTarget->id : QString());
+    runPost(text, videoId(), m_state.replyTarget ? m_state.replyTarget->id : QString());
 }
 
 QCoro::Task<> CommentsPanelState::runPost(QString text, QString videoId, QString replyToId)
 {
     QPointer<CommentsPanelState> self(this);
+    const QString postedFor = videoId;
     std::optional<QString> failure;
     try {
         co_await m_calls.postComment(std::move(text), std::move(videoId), std::move(replyToId));
@@ -256,6 +246,13 @@ QCoro::Task<> CommentsPanelState::runPost(QString text, QString videoId, QString
     }
     if (!self)
         co_return;
+    // Another title meanwhile: its composer and list are not this post's.
+    if (postedFor != this->videoId()) {
+        CommentsPanelRecord next = copy();
+        next.posting = false;
+        publish(std::move(next));
+        co_return;
+    }
     if (failure) {
         CommentsPanelRecord next = copy();
         next.message = *failure;

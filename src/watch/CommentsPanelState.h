@@ -1,12 +1,11 @@
 #pragma once
 
+#include "SidePanelVideoModel.h"
 #include "models/CommentModels.h"
 #include "services/LoginDialogHook.h"
 #include "services/SessionValue.h"
 
 #include <QCoro/QCoroTask>
-#include <QObject>
-#include <QQmlParserStatus>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
@@ -41,11 +40,9 @@ struct CommentsPanelRecord {
 // viewer as this panel knows them (its own refresh at set-up and the logins
 // it opened), and the composer with its reply target. Every list load is
 // numbered; only the newest one's result is shown. Main thread only.
-class CommentsPanelState : public QObject, public QQmlParserStatus {
+class CommentsPanelState : public tavik::SidePanelVideoModel {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    Q_PROPERTY(QString videoId READ videoId WRITE setVideoId NOTIFY videoIdChanged FINAL)
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged FINAL)
     Q_PROPERTY(bool loading READ loading NOTIFY stateChanged FINAL)
     Q_PROPERTY(bool loadFailed READ loadFailed NOTIFY stateChanged FINAL)
@@ -69,9 +66,6 @@ public:
     static void setDefaultCalls(CommentsCalls calls);
 
     const CommentsPanelRecord &record() const { return m_state; }
-    QString videoId() const { return m_videoId; }
-    // Another title: the list loads again, the reply target and the text go.
-    void setVideoId(const QString &id);
     QString text() const { return m_text; }
     // A change of text clears a shown message.
     void setText(const QString &text);
@@ -87,8 +81,6 @@ public:
     bool posting() const { return m_state.posting; }
     QString message() const { return m_state.message; }
 
-    // Set-up: the first load and the session refresh.
-    void setUp();
     Q_INVOKABLE void loadComments();
     // The composer got focus or a tap.
     Q_INVOKABLE void expand();
@@ -98,16 +90,18 @@ public:
     // The avatar's "登录".
     Q_INVOKABLE void login();
 
-    void classBegin() override {}
-    void componentComplete() override;
-
 signals:
-    void videoIdChanged();
     void textChanged();
     void stateChanged();
     // The input should take focus, or give it up.
     void focusRequested();
     void blurRequested();
+
+protected:
+    // Set-up: the first load and the session refresh.
+    void started() override;
+    // Another title: the list loads again, the reply target and the text go.
+    void videoChanged() override;
 
 private:
     QCoro::Task<> runLoad(int load, QString videoId);
@@ -118,11 +112,9 @@ private:
     CommentsPanelRecord copy() const { return m_state; }
 
     CommentsCalls m_calls;
-    QString m_videoId;
     QString m_text;
     CommentsPanelRecord m_state;
     int m_loadNumber = 0;
-    bool m_setUp = false;
 };
 
 } // namespace tavik

@@ -47,7 +47,7 @@ RecommendationsController::RecommendationsController(QObject *parent)
 }
 
 RecommendationsController::RecommendationsController(QString videoId, RecommendationsFetcher fetch, QObject *parent)
-    : QObject(parent), m_videoId(std::move(videoId)), m_fetch(orFacade(std::move(fetch)))
+    : SidePanelVideoModel(std::move(videoId), parent), m_fetch(orFacade(std::move(fetch)))
 {
 }
 
@@ -62,22 +62,8 @@ void RecommendationsController::setState(RecommendationsViewState next)
     emit stateChanged();
 }
 
-void RecommendationsController::setUp()
+void RecommendationsController::videoChanged()
 {
-    if (m_setUp)
-        return;
-    m_setUp = true;
-    loadRecommendations();
-}
-
-void RecommendationsController::setVideoId(const QString &id)
-{
-    if (id == m_videoId)
-        return;
-    m_videoId = id;
-    emit videoIdChanged();
-    if (!m_setUp)
-        return;
     ++m_generation;
     setState(RecommendationsViewState{{}, true, std::nullopt});
     loadRecommendations();
@@ -108,7 +94,7 @@ QCoro::Task<> RecommendationsController::runLoad(int g)
     }
     QList<VideoInfo> items;
     for (VideoInfo &v : list) {
-        if (v.id != m_videoId && items.size() < kLimit)
+        if (v.id != videoId() && items.size() < kLimit)
             items.append(std::move(v));
     }
     setState(RecommendationsViewState{std::move(items), false, std::nullopt});

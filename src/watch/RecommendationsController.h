@@ -1,10 +1,9 @@
 #pragma once
 
+#include "SidePanelVideoModel.h"
 #include "models/CatalogModels.h"
 
 #include <QCoro/QCoroTask>
-#include <QObject>
-#include <QQmlParserStatus>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
@@ -40,11 +39,9 @@ public:
 // The "为你推荐" tab's model: up to ten popular titles other than the one
 // being watched. Loads carry a generation; a superseded load, or one that
 // ends after the tab has gone, is dropped. Main thread only.
-class RecommendationsController : public QObject, public QQmlParserStatus {
+class RecommendationsController : public tavik::SidePanelVideoModel {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    Q_PROPERTY(QString videoId READ videoId WRITE setVideoId NOTIFY videoIdChanged FINAL)
     Q_PROPERTY(tavik::RecommendationsViewState state READ state NOTIFY stateChanged FINAL)
 public:
     static constexpr int kLimit = 10;
@@ -56,35 +53,30 @@ public:
     // The fetcher of controllers made from QML from now on (tests).
     static void setDefaultFetcher(RecommendationsFetcher fetch);
 
-    QString videoId() const { return m_videoId; }
-    // Another title: the list is emptied and loaded again.
-    void setVideoId(const QString &id);
     const RecommendationsViewState &state() const { return m_state; }
     int generation() const { return m_generation; }
 
-    void setUp();
     void loadRecommendations();
     // "重试": nothing while a load runs.
     Q_INVOKABLE void retry();
     // Opens the index-th title's watch page above this one.
     Q_INVOKABLE void open(int index) const;
 
-    void classBegin() override {}
-    void componentComplete() override { setUp(); }
-
 signals:
-    void videoIdChanged();
     void stateChanged();
+
+protected:
+    void started() override { loadRecommendations(); }
+    // Another title: the list is emptied and loaded again.
+    void videoChanged() override;
 
 private:
     QCoro::Task<> runLoad(int generation);
     void setState(RecommendationsViewState next);
 
-    QString m_videoId;
     RecommendationsFetcher m_fetch;
     RecommendationsViewState m_state;
     int m_generation = 0;
-    bool m_setUp = false;
 };
 
 } // namespace tavik

@@ -1,4 +1,7 @@
 #include "PipelineRig.h"
+#include "danmaku/DanmakuLook.h"
+#include "danmaku/DanmakuPlayerOptions.h"
+#include "playback/session/PlayerKeyMap.h"
 
 #include <QtTest>
 
@@ -243,6 +246,52 @@ private slots:
         QCOMPARE(rig.state->notifiers()->toast().message, QStringLiteral("已发送弹幕：hello"));
         // It stays in its bucket and comes again after a seek back.
         QCOMPARE(danmakuBucket(rig.pipeline->fields(), 12)->size(), qsizetype(1));
+    }
+
+    // The speed that plays reaches the comments: twice the speed while the
+    // right arrow is held, also when the guard's cap or the look changes
+    // their options meanwhile, and the viewer's own speed once it is let go.
+    void commentsMoveWithTheHeldSpeed()
+    {
+        PipelineRig rig;
+        PlayerViewState &state = *rig.state;
+        const auto key = [&](PlayerKeyEvent::Kind kind) {
+            state.handlePlayerKey({Qt::Key_Right, kind});
+            QCoreApplication::processEvents();
+        };
+        const auto scrollAt = [&](double rate) {
+            return buildDanmakuRenderOptions(danmakuLookOf(state), rate).scrollSeconds;
+        };
+        const auto scroll = [&] { return rig.renderer.state->options().scrollSeconds; };
+        QVERIFY(scrollAt(2.0) != scrollAt(1.0));
+
+        key(PlayerKeyEvent::Kind::Down);
+        key(PlayerKeyEvent::Kind::Repeat);
+        QCOMPARE(state.notifiers()->uiState().playbackSpeed, 2.0);
+        QCOMPARE(scroll(), scrollAt(2.0));
+        rig.pipeline->updateRenderOptions(30);
+        QCOMPARE(rig.renderer.state->options().fpsCap, 30);
+        QCOMPARE(scroll(), scrollAt(2.0));
+        setDanmakuOpacity(state, 50);
+        QCOMPARE(rig.renderer.state->options().opacity, 0.5);
+        QCOMPARE(scroll(), scrollAt(2.0));
+
+        key(PlayerKeyEvent::Kind::Up);
+        QCOMPARE(state.notifiers()->uiState().playbackSpeed, 1.0);
+        QCOMPARE(scroll(), scrollAt(1.0));
+    }
+
+    // A speed chosen in the menu moves the comments too.
+    void commentsMoveWithTheChosenSpeed()
+    {
+        PipelineRig rig;
+        PlayerViewState &state = *rig.state;
+        const auto scrollAt = [&](double rate) {
+            return buildDanmakuRenderOptions(danmakuLookOf(state), rate).scrollSeconds;
+        };
+        startIgnoringFailure(state.adjustments()->setPlaybackSpeed(1.5));
+        QTRY_COMPARE(state.notifiers()->uiState().playbackSpeed, 1.5);
+        QCOMPARE(rig.renderer.state->options().scrollSeconds, scrollAt(1.5));
     }
 
     void teardownCancelsEverything()

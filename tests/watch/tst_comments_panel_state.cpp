@@ -247,6 +247,33 @@ private slots:
         QCOMPARE(f.loads.last(), QStringLiteral("2002"));
     }
 
+    // A post of the title before leaves the new title's draft and list alone.
+    void postForThePreviousTitle_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("sent") << false;
+        QTest::newRow("refused") << true;
+    }
+    void postForThePreviousTitle()
+    {
+        QFETCH(bool, fails);
+        Fixture f;
+        f.signIn();
+        f.loaded(page({comment("3", "小明")}));
+        f.panel->setText(QStringLiteral("旧评论"));
+        f.panel->publishComment();
+        f.panel->setVideoId(QStringLiteral("2002"));
+        f.panel->setText(QStringLiteral("新草稿"));
+        if (fails)
+            f.postReply->fail(AppError(QStringLiteral("评论失败")));
+        else
+            f.postReply->resolve();
+        QTRY_VERIFY(!f.panel->posting());
+        QCOMPARE(f.panel->text(), QStringLiteral("新草稿"));
+        QVERIFY(f.panel->message().isEmpty());
+        QCOMPARE(f.loads, (QList<QString>{QStringLiteral("1001"), QStringLiteral("2002")}));
+    }
+
     void panelGoneBeforeTheReply()
     {
         Fixture f;

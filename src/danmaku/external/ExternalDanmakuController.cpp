@@ -285,8 +285,10 @@ ExternalDanmakuDialogSeed ExternalDanmakuController::dialogSeed()
 {
     const std::optional<PlayRequest> &request = m_context->request();
     ExternalDanmakuDialogSeed seed;
-    seed.initialQuery = cleanSearchQuery(request ? request->title
-                                                 : m_fields.boundAnime ? m_fields.boundAnime->title : QString());
+    // A request without a title of its own searches for the bound series.
+    seed.initialQuery = cleanSearchQuery(request ? request->title : QString());
+    if (seed.initialQuery.isEmpty() && m_fields.boundAnime)
+        seed.initialQuery = cleanSearchQuery(m_fields.boundAnime->title);
     seed.partLabel = request ? request->part : QString();
     seed.episodeNumber = episodeNumberOf(seed.partLabel).value_or(0);
     seed.boundAnime = m_fields.boundAnime;

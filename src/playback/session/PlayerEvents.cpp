@@ -241,6 +241,9 @@ void PlayerEvents::onPlaybackRate(double rate)
     // A forward hold's raised speed is shown, not remembered.
     const bool remember = m_viewer.keyboardHold.keyboardHoldMode() != KeyboardSeekHoldMode::Forward;
     context->ui->updatePlayerUiState({.playbackSpeed = rate}, remember);
+    // The comments move with the playback.
+    if (context->danmaku)
+        context->danmaku->updateRenderSpeed(rate);
 }
 
 void PlayerEvents::onPlayerVolume(double reported)

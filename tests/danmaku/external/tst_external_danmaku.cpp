@@ -442,7 +442,8 @@ private slots:
     }
 
     // The dialog starts from the played title, or from the bound series'
-    // title when there is no request, and carries the binding as it is.
+    // title when there is no request or it has no title, and carries the
+    // binding as it is.
     void dialogEntry()
     {
         ExternalSession s(m_client.get(), playing(QStringLiteral(u"【新番】星海旅人"), QStringLiteral(u"第3集")));
@@ -465,11 +466,18 @@ private slots:
         QCOMPARE(s.dialogs[1].episodeNumber, 0);
         QCOMPARE(s.dialogs[1].boundAnime->id, qint64(7101));
 
+        // So does a request whose title is blank.
+        s.context().config.request = playing(QStringLiteral(" "), QStringLiteral(u"第3集"));
+        s.controller->openExternalDanmakuDialog();
+        QCOMPARE(s.dialogs[2].initialQuery, QStringLiteral(u"星海旅人 TV"));
+        QCOMPARE(s.dialogs[2].episodeNumber, 3);
+
         s.dialogs[1].switchOff();
         QVERIFY(!s.ui().externalDanmakuEnabled);
         QCOMPARE(s.externalLog().filter(QStringLiteral("SETTINGS_OPEN")),
                  (QStringList{QStringLiteral("DANMAKU_EXTERNAL_SETTINGS_OPEN request=true enabled=true"),
-                              QStringLiteral("DANMAKU_EXTERNAL_SETTINGS_OPEN request=false enabled=true")}));
+                              QStringLiteral("DANMAKU_EXTERNAL_SETTINGS_OPEN request=false enabled=true"),
+                              QStringLiteral("DANMAKU_EXTERNAL_SETTINGS_OPEN request=true enabled=true")}));
     }
 
     // The dialog binds the episode it was opened for: once playback moved
