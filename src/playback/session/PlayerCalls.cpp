@@ -21,13 +21,6 @@ namespace {
 constexpr std::chrono::milliseconds kUnlimited = 24h;
 constexpr std::chrono::milliseconds kPlayerReadyLimit = 10s;
 
-std::shared_ptr<media::MediaPlayer> playerOf(const std::shared_ptr<SessionContext> &context)
-{
-    if (!context || !context->pipeline.player)
-        throw AppError(QStringLiteral("播放器未就绪"));
-    return context->pipeline.player;
-}
-
 void logTo(const std::shared_ptr<SessionContext> &context, const QString &line)
 {
     if (context)
@@ -54,12 +47,19 @@ QCoro::Task<void> runSaveLogged(QCoro::Task<> saving, std::weak_ptr<SessionConte
 
 } // namespace
 
+std::shared_ptr<media::MediaPlayer> sessionPlayer(const std::shared_ptr<SessionContext> &context)
+{
+    if (!context || !context->pipeline.player)
+        throw AppError(QStringLiteral("播放器未就绪"));
+    return context->pipeline.player;
+}
+
 QCoro::Task<void> reopenAtPosition(SessionGuard guard, ReopenAt plan)
 {
     if (!guard.holds())
         co_return;
     const std::shared_ptr<SessionContext> shared = guard.contextPtr();
-    const std::shared_ptr<media::MediaPlayer> player = playerOf(shared);
+    const std::shared_ptr<media::MediaPlayer> player = sessionPlayer(shared);
     auto settingVolume = player->setVolume(plan.volume);
     co_await settingVolume;
     auto interpolation = disableFrameInterpolation(shared);
@@ -95,7 +95,7 @@ void saveInBackgroundLogged(QCoro::Task<> saving, const std::shared_ptr<SessionC
 QCoro::Task<QString> getPropertyLogged(std::shared_ptr<SessionContext> context, QString name)
 {
     try {
-        auto player = playerOf(context);
+        auto player = sessionPlayer(context);
         auto reading = player->getProperty(name);
         co_return co_await reading;
     } catch (const std::exception &e) {
@@ -107,7 +107,7 @@ QCoro::Task<QString> getPropertyLogged(std::shared_ptr<SessionContext> context, 
 QCoro::Task<void> setPropertyLogged(std::shared_ptr<SessionContext> context, QString name, QString value)
 {
     try {
-        auto player = playerOf(context);
+        auto player = sessionPlayer(context);
         auto setting = player->setProperty(name, value);
         co_await setting;
     } catch (const std::exception &e) {
@@ -119,7 +119,7 @@ QCoro::Task<void> setPropertyLogged(std::shared_ptr<SessionContext> context, QSt
 QCoro::Task<void> runCommandLogged(std::shared_ptr<SessionContext> context, QStringList args)
 {
     try {
-        auto player = playerOf(context);
+        auto player = sessionPlayer(context);
         auto running = player->command(args);
         co_await running;
     } catch (const std::exception &e) {
@@ -130,7 +130,7 @@ QCoro::Task<void> runCommandLogged(std::shared_ptr<SessionContext> context, QStr
 
 QCoro::Task<void> waitForNativePlayer(std::shared_ptr<SessionContext> context, QString unsupported)
 {
-    auto player = playerOf(context);
+    auto player = sessionPlayer(context);
     if (!player->isNative())
         throw AppError(unsupported);
     auto controller = context->pipeline.videoController;
@@ -177,7 +177,7 @@ QCoro::Task<void> disableFrameInterpolation(std::shared_ptr<SessionContext> cont
 {
     auto waiting = waitForNativePlayer(context, QStringLiteral("当前播放器不支持补帧"));
     co_await waiting;
-    auto player = playerOf(context);
+    auto player = sessionPlayer(context);
     const QList<QPair<QString, QString>> values = {
         {media::mpv::vf, QString()},
         {media::mpv::interpolation, QStringLiteral("no")},
@@ -199,7 +199,7 @@ QCoro::Task<void> applyPlaybackPrefs(std::shared_ptr<SessionContext> context, QS
     const double cleanVolume = parseVolume(nlohmann::ordered_json(volume));
     const double cleanSpeed = parsePlaybackSpeed(nlohmann::ordered_json(speed));
     try {
-        auto player = playerOf(context);
+        auto player = sessionPlayer(context);
         auto settingVolume = player->setVolume(cleanVolume);
         co_await settingVolume;
         auto settingSpeed = player->setSpeed(cleanSpeed);

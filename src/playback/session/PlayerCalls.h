@@ -18,6 +18,10 @@ class MediaPlayer;
 class VideoController;
 } // namespace media
 
+// The session's player; throws a state error ("播放器未就绪") when it has none
+// (its creation failed).
+std::shared_ptr<media::MediaPlayer> sessionPlayer(const std::shared_ptr<SessionContext> &context);
+
 // libmpv calls of the session whose failure is only written to the player
 // log: a failed read gives the empty text ("MPV_GET_PROPERTY_ERROR ..."), a
 // failed write or command nothing ("MPV_SET_PROPERTY_ERROR ...",

@@ -335,9 +335,7 @@ QCoro::Task<bool> PlayerEvents::skipIntro(IntroSkipSetting setting, bool automat
     try {
         context.ui->dismissResumePrompt();
         context.danmaku->resetTimeline();
-        const std::shared_ptr<media::MediaPlayer> player = context.pipeline.player;
-        if (!player)
-            throw std::runtime_error("no player");
+        const std::shared_ptr<media::MediaPlayer> player = sessionPlayer(guard.contextPtr());
         auto seek = player->seek(static_cast<double>(n));
         co_await seek;
         if (!guard.holds())

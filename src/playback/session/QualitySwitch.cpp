@@ -191,9 +191,7 @@ QCoro::Task<void> QualitySwitch::runSwitch(QualityOption option, bool savePrefer
         co_await uhd;
         if (!guard.holds())
             co_return;
-        const std::shared_ptr<media::MediaPlayer> player = guard.context().pipeline.player;
-        if (!player)
-            throw std::runtime_error("no player");
+        const std::shared_ptr<media::MediaPlayer> player = sessionPlayer(guard.contextPtr());
         std::optional<double> startAt;
         if (position.count() > kKeepPositionAboveUs)
             startAt = double(position.count()) / 1e6;

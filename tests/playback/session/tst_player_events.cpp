@@ -196,6 +196,23 @@ private slots:
         QVERIFY(f.logLinesStartingWith("INTRO_SKIP_SEEK").isEmpty());
     }
 
+    // Without a player (its creation failed) the viewer's skip fails in the
+    // program's own words.
+    void skipWithoutPlayerFails()
+    {
+        SessionFixture f;
+        f.factory->failNext(AppError(QStringLiteral("libmpv 初始化失败")));
+        PlayerViewState &state = f.start(episode(QStringLiteral("第1集")));
+        QVERIFY(!state.context().pipeline.player);
+        IntroSkipSetting setting;
+        setting.enabled = true;
+        setting.seconds = 90;
+        state.updatePlayerUiState({.introSkip = setting});
+        state.skipIntro();
+        QVERIFY(f.waitForLog("INTRO_SKIP_SEEK_ERROR 播放器未就绪"));
+        QVERIFY(f.waitForLog("ui 跳过片头失败：播放器未就绪"));
+    }
+
     void audioRecoveryGivesUpAfterThreeTries()
     {
         SessionFixture f;
