@@ -2,10 +2,12 @@
 
 #include "StandInJournal.h"
 
+#include "bridge/BridgeWorker.h"
 #include "bridge/ServiceLibrary.h"
 #include "models/JsonReaders.h"
 
 #include <QFile>
+#include <QTest>
 
 namespace tavik::test {
 
@@ -43,6 +45,10 @@ StandInService::~StandInService()
     m_app.reset();
     m_catalog.reset();
     m_client.reset();
+    // The pool's threads end on their own once stopped; a test process that
+    // exits while one is still inside the service library's start crashes
+    // in the library's static tear-down.
+    QTest::qWaitFor([] { return bridge::BridgeWorker::liveCount() == 0; }, 10000);
     qunsetenv("TAVIK_DEVSERVICE_SCENARIO");
     qunsetenv("TAVIK_DEVSERVICE_JOURNAL");
 }
