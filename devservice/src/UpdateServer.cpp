@@ -24,23 +24,30 @@ bool readable(const std::string &path)
     return std::ifstream(path).good();
 }
 
-// The installer's bytes: an "MZ" header and a fixed pattern, the same every
-// run, so its digest in the feed is stable.
-std::string installerBytes(int64_t size)
+// The installer's bytes from `offset` on: an "MZ" header and a fixed
+// pattern, the same every run, so its digest in the feed is stable. Made
+// piece by piece as they are sent: the installer is megabytes that most runs
+// never ask for.
+std::string installerPiece(size_t offset, size_t length)
 {
-    std::string bytes(static_cast<size_t>(std::max<int64_t>(size, 2)), '\0');
-    bytes[0] = 'M';
-    bytes[1] = 'Z';
-    for (size_t i = 2; i < bytes.size(); ++i)
-        bytes[i] = static_cast<char>((i * 131 + (i >> 11)) & 0xFF);
+    std::string bytes(length, '\0');
+    for (size_t k = 0; k < length; ++k) {
+        const size_t i = offset + k;
+        bytes[k] = i == 0 ? 'M' : i == 1 ? 'Z' : static_cast<char>((i * 131 + (i >> 11)) & 0xFF);
+    }
     return bytes;
 }
 
-std::string sha512Base64(const std::string &bytes)
+constexpr size_t kPieceBytes = 65536;
+
+std::string installerSha512Base64(size_t size)
 {
-    const QByteArray digest = QCryptographicHash::hash(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())),
-        QCryptographicHash::Sha512);
-    return digest.toBase64().toStdString();
+    QCryptographicHash hash(QCryptographicHash::Sha512);
+    for (size_t offset = 0; offset < size; offset += kPieceBytes) {
+        const std::string piece = installerPiece(offset, std::min(kPieceBytes, size - offset));
+        hash.addData(QByteArrayView(piece.data(), static_cast<qsizetype>(piece.size())));
+    }
+    return hash.result().toBase64().toStdString();
 }
 
 // A YAML block scalar of `text`, each line indented by two blanks.
@@ -54,7 +61,7 @@ std::string yamlBlock(const std::string &text)
     return out;
 }
 
-std::string feedYaml(const Json &release, const std::string &name, const std::string &installer)
+std::string feedYaml(const Json &release, const std::string &name, size_t installerSize)
 {
     const std::string version = release.value("version", std::string("0.0.0"));
     std::string yaml = "version: " + version + "\n";
@@ -62,8 +69,8 @@ std::string feedYaml(const Json &release, const std::string &name, const std::st
     yaml += "releaseNotes: " + yamlBlock(release.value("release_notes", std::string()));
     yaml += "files:\n";
     yaml += "  - url: " + name + "\n";
-    yaml += "    size: " + std::to_string(installer.size()) + "\n";
-    yaml += "    sha512: " + sha512Base64(installer) + "\n";
+    yaml += "    size: " + std::to_string(installerSize) + "\n";
+    yaml += "    sha512: " + installerSha512Base64(installerSize) + "\n";
     yaml += "path: " + name + "\n";
     return yaml;
 }
@@ -107,9 +114,9 @@ bool UpdateServer::pause(int64_t ms) { return m_stop.pause(ms, 10000); }
 void UpdateServer::routes(const Json &release)
 {
     m_installerName = release.value("installer", std::string("Tavik-Setup.exe"));
-    m_installer = installerBytes(release.value("installer_size", int64_t(1048576)));
+    m_installerSize = static_cast<size_t>(std::max<int64_t>(release.value("installer_size", int64_t(1048576)), 2));
     m_pauseMs = release.value("chunk_pause_ms", int64_t(0));
-    m_feed = feedYaml(release, m_installerName, m_installer);
+    m_feed = feedYaml(release, m_installerName, m_installerSize);
 
     m_server->Get("/pc/update/latest.yml", [this](const httplib::Request &, httplib::Response &res) {
         res.set_content(m_feed, "text/yaml; charset=utf-8");
@@ -117,12 +124,12 @@ void UpdateServer::routes(const Json &release)
     // The installer goes out in pieces with a pause between them, so the
     // update dialog's progress can be watched.
     m_server->Get("/pc/update/" + m_installerName, [this](const httplib::Request &, httplib::Response &res) {
-        res.set_content_provider(m_installer.size(), "application/octet-stream",
+        res.set_content_provider(m_installerSize, "application/octet-stream",
             [this](size_t offset, size_t length, httplib::DataSink &sink) {
-                const size_t piece = std::min<size_t>({length, m_installer.size() - offset, 65536});
                 if (offset > 0 && m_pauseMs > 0 && !pause(m_pauseMs))
                     return false;
-                sink.write(m_installer.data() + offset, piece);
+                const std::string piece = installerPiece(offset, std::min({length, m_installerSize - offset, kPieceBytes}));
+                sink.write(piece.data(), piece.size());
                 return true;
             });
     });

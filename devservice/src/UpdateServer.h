@@ -40,7 +40,7 @@ private:
     std::string m_base;
     std::string m_feed;
     std::string m_installerName;
-    std::string m_installer;
+    size_t m_installerSize = 0;
     int64_t m_pauseMs = 0;
 
     StopSignal m_stop;

@@ -5,8 +5,10 @@ import Tavik.Catalog
 
 // The viewer's round avatar: the picture at the avatar address, or the
 // letter avatar when there is none, it cannot be loaded, or nobody is signed
-// in ("登录" on a light disc).
-RoundClip {
+// in ("登录" on a light disc). The picture is cut round once, when it is
+// decoded, so no layer is kept for it; on the software scene graph it stays
+// square, as it always has there.
+Item {
     id: avatar
     property userSession session
     property bool signedIn: session.loggedIn
@@ -20,7 +22,6 @@ RoundClip {
 
     width: size
     height: size
-    radius: size / 2
 
     Rectangle {
         anchors.fill: parent
@@ -43,5 +44,6 @@ RoundClip {
         visible: avatar.showsPicture
         source: CatalogViews.loadableUrl(avatar.pictureUrl)
         decodeWidth: CatalogViews.decodeWidth(avatar, avatar.size)
+        radius: GraphicsInfo.api !== GraphicsInfo.Software ? avatar.size / 2 : 0
     }
 }

@@ -17,6 +17,8 @@ class DiagonalGradient : public QQuickPaintedItem {
     // Unset (invalid): no middle stop.
     Q_PROPERTY(QColor middleColor READ middleColor WRITE setMiddleColor NOTIFY colorsChanged FINAL)
     Q_PROPERTY(QColor endColor READ endColor WRITE setEndColor NOTIFY colorsChanged FINAL)
+    // Rounded corners, in the item's units; 0 keeps them square.
+    Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY radiusChanged FINAL)
 public:
     explicit DiagonalGradient(QQuickItem *parent = nullptr);
 
@@ -26,11 +28,14 @@ public:
     void setMiddleColor(const QColor &color);
     QColor endColor() const { return m_end; }
     void setEndColor(const QColor &color);
+    qreal radius() const { return m_radius; }
+    void setRadius(qreal radius);
 
     void paint(QPainter *painter) override;
 
 signals:
     void colorsChanged();
+    void radiusChanged();
 
 private:
     void setColor(QColor &slot, const QColor &color);
@@ -38,6 +43,7 @@ private:
     QColor m_start;
     QColor m_middle;
     QColor m_end;
+    qreal m_radius = 0;
 };
 
 } // namespace tavik

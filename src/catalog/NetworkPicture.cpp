@@ -1,7 +1,5 @@
 #include "NetworkPicture.h"
 
-#include "PictureCache.h"
-
 #include <QPointer>
 #include <QQuickWindow>
 #include <QSGImageNode>
@@ -34,6 +32,23 @@ void NetworkPicture::setDecodeWidth(int width)
     reload();
 }
 
+void NetworkPicture::setRadius(qreal radius)
+{
+    if (qFuzzyCompare(m_radius, radius))
+        return;
+    m_radius = radius;
+    emit radiusChanged();
+    reload();
+}
+
+PictureShape NetworkPicture::shape() const
+{
+    if (m_radius <= 0 || width() <= 0 || m_decodeWidth <= 0)
+        return {};
+    const qreal pixels = m_decodeWidth / width();
+    return PictureShape{qRound(height() * pixels), m_radius * pixels};
+}
+
 void NetworkPicture::componentComplete()
 {
     QQuickItem::componentComplete();
@@ -61,10 +76,12 @@ void NetworkPicture::reload()
     m_image = QImage();
     m_imageChanged = true;
     update();
+    m_shape = shape();
+    // A rounded picture is cut to its box: without a height there is no box yet.
+    const bool unsized = m_decodeWidth <= 0 || (m_radius > 0 && m_shape.height <= 0);
     const QString scheme = m_source.scheme().toLower();
-    if (m_source.isEmpty() || m_decodeWidth <= 0
-        || (scheme != QStringLiteral("http") && scheme != QStringLiteral("https"))) {
-        setStatus(m_source.isEmpty() || m_decodeWidth <= 0 ? Null : Error);
+    if (m_source.isEmpty() || unsized || (scheme != QStringLiteral("http") && scheme != QStringLiteral("https"))) {
+        setStatus(m_source.isEmpty() || unsized ? Null : Error);
         return;
     }
     setStatus(Loading);
@@ -73,7 +90,7 @@ void NetworkPicture::reload()
     const quint64 ticket = cache.request(m_source, m_decodeWidth, [self, serial](const QImage &image) {
         if (self && self->m_serial == serial)
             self->take(image);
-    });
+    }, m_shape);
     // A cached picture has been taken already.
     if (m_status == Loading)
         m_ticket = ticket;
@@ -91,8 +108,19 @@ void NetworkPicture::take(const QImage &image)
 void NetworkPicture::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
     QQuickItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size())
+    if (newGeometry.size() != oldGeometry.size()) {
         update();
+        // The width's decode width follows through a binding: the new shape is
+        // asked for once both have settled.
+        if (m_radius > 0)
+            polish();
+    }
+}
+
+void NetworkPicture::updatePolish()
+{
+    if (isComponentComplete() && !(shape() == m_shape))
+        reload();
 }
 
 QSGNode *NetworkPicture::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)

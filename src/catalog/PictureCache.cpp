@@ -5,14 +5,17 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPainter>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace tavik {
 
 namespace {
 
-// At most `width` wide, keeping the picture's shape; never enlarged.
-QImage decodePicture(const QByteArray &bytes, int width)
+// A picture decoded for a box `width` pixels wide: at most that wide and
+// keeping its shape, or, for a shaped box, just large enough to cover it.
+// Never enlarged.
+QImage decodePicture(const QByteArray &bytes, int width, PictureShape shape)
 {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -20,16 +23,58 @@ QImage decodePicture(const QByteArray &bytes, int width)
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     const QSize natural = reader.size();
-    if (natural.isValid() && natural.width() > width && width > 0) {
+    if (natural.isValid() && width > 0 && shape.isPlain() && natural.width() > width) {
         const int height = qMax(1, qRound(double(natural.height()) * width / natural.width()));
         reader.setScaledSize(QSize(width, height));
+    } else if (natural.isValid() && width > 0 && !shape.isPlain()) {
+        const double cover = std::max(double(width) / natural.width(), double(shape.height) / natural.height());
+        if (cover < 1)
+            reader.setScaledSize(QSize(qMax(1, qCeil(natural.width() * cover)), qMax(1, qCeil(natural.height() * cover))));
     }
     QImage image = reader.read();
     if (image.isNull())
         return {};
-    if (!natural.isValid() && image.width() > width && width > 0)
+    if (!natural.isValid() && shape.isPlain() && image.width() > width && width > 0)
         image = image.scaledToWidth(width, Qt::SmoothTransformation);
     return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+}
+
+// The part of `image` that covers a box of `box`'s shape, centred, with its
+// corners rounded by `radius` box pixels. A picture smaller than the box is
+// not enlarged: the part is cut at the picture's own resolution and the
+// radius scaled with it.
+QImage cutToShape(const QImage &image, QSize box, qreal radius)
+{
+    const qreal cover = std::max(qreal(box.width()) / image.width(), qreal(box.height()) / image.height());
+    // Already decoded at the covering size (to a pixel): no second resampling.
+    const qreal scale = cover >= 0.99 ? 1 : cover;
+    const QImage scaled = scale < 1
+        ? image.scaled(qMax(1, qCeil(image.width() * scale)), qMax(1, qCeil(image.height() * scale)),
+                       Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        : image;
+    const QSize part(qBound(1, qRound(box.width() * scale / cover), scaled.width()),
+                     qBound(1, qRound(box.height() * scale / cover), scaled.height()));
+    const QPoint origin((scaled.width() - part.width()) / 2, (scaled.height() - part.height()) / 2);
+    const qreal r = radius * scale / cover;
+    if (r <= 0)
+        return scaled.copy(QRect(origin, part));
+    QImage out(part, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QBrush(scaled));
+    painter.setBrushOrigin(-origin);
+    painter.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(part)), r, r);
+    return out;
+}
+
+QImage decodeShapedPicture(const QByteArray &bytes, int width, PictureShape shape)
+{
+    QImage image = decodePicture(bytes, width, shape);
+    if (image.isNull() || shape.isPlain())
+        return image;
+    return cutToShape(image, QSize(width, shape.height), shape.radius);
 }
 
 } // namespace
@@ -42,9 +87,12 @@ PictureCache &PictureCache::instance()
 
 PictureCache::PictureCache(QObject *parent) : QObject(parent), m_network(new QNetworkAccessManager(this)) {}
 
-QString PictureCache::keyOf(const QUrl &url, int decodeWidth)
+QString PictureCache::keyOf(const QUrl &url, int decodeWidth, PictureShape shape)
 {
-    return QString::number(decodeWidth) + QLatin1Char('@') + url.toString(QUrl::FullyEncoded);
+    QString key = QString::number(decodeWidth);
+    if (!shape.isPlain())
+        key += QLatin1Char('x') + QString::number(shape.height) + QLatin1Char('r') + QString::number(shape.radius);
+    return key + QLatin1Char('@') + url.toString(QUrl::FullyEncoded);
 }
 
 QImage PictureCache::cached(const QUrl &url, int decodeWidth)
@@ -56,18 +104,19 @@ QImage PictureCache::cached(const QUrl &url, int decodeWidth)
     return (*it)->second;
 }
 
-quint64 PictureCache::request(const QUrl &url, int decodeWidth, Callback done)
+quint64 PictureCache::request(const QUrl &url, int decodeWidth, Callback done, PictureShape shape)
 {
     const quint64 ticket = m_nextTicket++;
-    if (const QImage image = cached(url, decodeWidth); !image.isNull()) {
-        done(image);
+    const QString key = keyOf(url, decodeWidth, shape);
+    if (const auto it = m_index.constFind(key); it != m_index.cend()) {
+        m_entries.splice(m_entries.begin(), m_entries, *it);
+        done((*it)->second);
         return ticket;
     }
-    const QString key = keyOf(url, decodeWidth);
     const bool started = m_pending.contains(key);
     m_pending[key].waiters.append(Waiter{ticket, std::move(done)});
     if (!started)
-        start(key, url, decodeWidth);
+        start(key, url, decodeWidth, shape);
     return ticket;
 }
 
@@ -83,7 +132,7 @@ void PictureCache::warm(const QUrl &url, int decodeWidth)
     request(url, decodeWidth, [](const QImage &) {});
 }
 
-void PictureCache::start(const QString &key, const QUrl &url, int decodeWidth)
+void PictureCache::start(const QString &key, const QUrl &url, int decodeWidth, PictureShape shape)
 {
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -94,10 +143,10 @@ void PictureCache::start(const QString &key, const QUrl &url, int decodeWidth)
             reply->abort();
     });
     connect(reply, &QNetworkReply::finished, this,
-            [this, key, decodeWidth, reply] { fetched(key, decodeWidth, reply); });
+            [this, key, decodeWidth, shape, reply] { fetched(key, decodeWidth, shape, reply); });
 }
 
-void PictureCache::fetched(const QString &key, int decodeWidth, QNetworkReply *reply)
+void PictureCache::fetched(const QString &key, int decodeWidth, PictureShape shape, QNetworkReply *reply)
 {
     // The pending entry stays while the picture decodes; it no longer owns the reply.
     if (const auto it = m_pending.find(key); it != m_pending.end())
@@ -109,7 +158,7 @@ void PictureCache::fetched(const QString &key, int decodeWidth, QNetworkReply *r
         return;
     }
     const QByteArray bytes = reply->readAll();
-    auto decoding = QtConcurrent::run(decodePicture, bytes, decodeWidth);
+    auto decoding = QtConcurrent::run(decodeShapedPicture, bytes, decodeWidth, shape);
     decoding.then(this, [this, key](const QImage &image) { finish(key, image); });
 }
 

@@ -17,8 +17,19 @@ class QNetworkReply;
 
 namespace tavik {
 
+// How a picture is cut when it is decoded: to a box of `height` pixels at
+// the decode width (scaled to cover it, centred, the rest cropped), with
+// its corners rounded by `radius` pixels. The default keeps the picture's
+// own shape and square corners.
+struct PictureShape {
+    int height = 0;
+    qreal radius = 0;
+    bool isPlain() const { return height <= 0; }
+    bool operator==(const PictureShape &) const = default;
+};
+
 // The process-wide cache of decoded pictures from the service's addresses,
-// keyed by address and decode width. A picture is fetched without extra
+// keyed by address, decode width and shape. A picture is fetched without extra
 // headers, decoded off the main thread at the decode width (never enlarged),
 // and shared by every view that asks for the same key; a key asked for
 // again while it loads waits for the same fetch.
@@ -32,7 +43,7 @@ public:
 
     // Calls `done` on the main thread once the picture is there (at once
     // when it is cached). Returns a ticket for `forget`.
-    quint64 request(const QUrl &url, int decodeWidth, Callback done);
+    quint64 request(const QUrl &url, int decodeWidth, Callback done, PictureShape shape = {});
     // The caller no longer wants the answer of `ticket`.
     void forget(quint64 ticket);
     // Fetches into the cache without a view; failures are dropped.
@@ -59,9 +70,9 @@ private:
         QList<Waiter> waiters;
     };
 
-    static QString keyOf(const QUrl &url, int decodeWidth);
-    void start(const QString &key, const QUrl &url, int decodeWidth);
-    void fetched(const QString &key, int decodeWidth, QNetworkReply *reply);
+    static QString keyOf(const QUrl &url, int decodeWidth, PictureShape shape = {});
+    void start(const QString &key, const QUrl &url, int decodeWidth, PictureShape shape);
+    void fetched(const QString &key, int decodeWidth, PictureShape shape, QNetworkReply *reply);
     void finish(const QString &key, const QImage &image);
     void store(const QString &key, const QImage &image);
 

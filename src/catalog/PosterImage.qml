@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Tavik.Shell
 import Tavik.Catalog
 
@@ -11,42 +10,28 @@ Item {
     property bool showRemark: false
     property bool active: true
 
-    // Rounded clipping needs shader effects, which the software scene graph
-    // lacks; there the corners stay square.
+    // Corners stay square on the software scene graph, as they always have there.
     readonly property bool rounded: GraphicsInfo.api !== GraphicsInfo.Software
+    readonly property real radius: rounded ? 8 : 0
 
-    Item {
-        id: face
+    // The picture and its stand-in round their own corners (the picture once,
+    // when it is decoded), so no layer or mask is kept per poster.
+    PosterNetworkImage {
+        objectName: "poster-network-image"
         anchors.fill: parent
-        layer.enabled: poster.rounded
-        // The effect sees this file's ids; the 6.4 lint cannot tell.
-        // qmllint disable unqualified
-        layer.effect: OpacityMask {
-            maskSource: corners
-        }
-        // qmllint enable unqualified
-
-        PosterNetworkImage {
-            objectName: "poster-network-image"
-            anchors.fill: parent
-            url: poster.video.posterUrl
-            video: poster.video
-            placeholderFontSize: 20
-            active: poster.active
-        }
-        Rectangle {
-            anchors.fill: parent
-            gradient: Gradient {
-                GradientStop { position: 0.0; color: "#00000000" }
-                GradientStop { position: 1.0; color: "#99000000" }
-            }
-        }
+        url: poster.video.posterUrl
+        video: poster.video
+        placeholderFontSize: 20
+        active: poster.active
+        radius: poster.radius
     }
     Rectangle {
-        id: corners
         anchors.fill: parent
-        radius: 8
-        visible: false
+        radius: poster.radius
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: "#00000000" }
+            GradientStop { position: 1.0; color: "#99000000" }
+        }
     }
     VipCornerBadge {
         anchors.top: parent.top

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QLoggingCategory>
 #include <QQmlEngine>
+#include <QResource>
 
 namespace tavik {
 
@@ -15,9 +16,22 @@ struct LoadedFont {
     bool shipped = false;
 };
 
+// A font stored uncompressed among the program's resources is handed over
+// where it lies (adding it by its path would copy the whole file into memory,
+// for as long as the program runs); any other is added by its path.
+int addFontFile(const QString &path)
+{
+    const QResource resource(path);
+    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression && resource.data()) {
+        return QFontDatabase::addApplicationFontFromData(
+            QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), resource.size()));
+    }
+    return QFontDatabase::addApplicationFont(path);
+}
+
 LoadedFont addFont(const QString &path, const QString &knownFamily)
 {
-    const int id = QFontDatabase::addApplicationFont(path);
+    const int id = addFontFile(path);
     const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
     if (families.isEmpty()) {
         qCWarning(lcIconFonts) << "icon font not added:" << path;

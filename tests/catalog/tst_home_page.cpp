@@ -17,6 +17,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QScreen>
 #include <QtTest>
 
@@ -201,6 +202,42 @@ private slots:
 
     // 20,000 hot titles where ten were asked for, the first named by 10 MB:
     // ten cards paint, the long name cut with "…".
+    // Posters round their corners in the picture itself, once, when it is
+    // decoded: the picture has the poster's shape, its corners are clear, and
+    // no layer is kept for it.
+    void posterPicturesAreRounded()
+    {
+        StandInService service;
+        setPageCatalog(&service.catalog());
+        HomeWindow home;
+        QVERIFY(QTest::qWaitForWindowExposed(home.window.get()));
+        QTRY_COMPARE_WITH_TIMEOUT(home.state->phase(), HomePageState::Banners, kWait);
+        QQuickItem *card = findItem(home.page.get(), QStringLiteral("video-card-1001"));
+        QVERIFY(card);
+        auto *picture = qobject_cast<NetworkPicture *>(findItem(card, QStringLiteral("poster-picture")));
+        QVERIFY(picture);
+        QTRY_COMPARE_WITH_TIMEOUT(int(picture->status()), int(NetworkPicture::Ready), kWait);
+        QVERIFY(!findItem(card, QStringLiteral("poster-placeholder"))->isVisible());
+
+        const QImage image = picture->image();
+        QVERIFY(image.height() > 8 && image.width() > 8);
+        // The poster's shape, to the pixel.
+        QVERIFY(qAbs(image.height() - image.width() * picture->height() / picture->width()) <= 1.0);
+        const bool rounded = home.window->rendererInterface()->graphicsApi() != QSGRendererInterface::Software;
+        QCOMPARE(picture->radius(), rounded ? 8.0 : 0.0);
+        const QList<QPoint> corners = {QPoint(0, 0), QPoint(image.width() - 1, 0), QPoint(0, image.height() - 1),
+                                       QPoint(image.width() - 1, image.height() - 1)};
+        for (const QPoint &corner : corners)
+            QCOMPARE(qAlpha(image.pixel(corner)), rounded ? 0 : 255);
+        QCOMPARE(qAlpha(image.pixel(image.width() / 2, image.height() / 2)), 255);
+        QCOMPARE(qAlpha(image.pixel(image.width() / 2, 0)), 255);
+
+        for (QQuickItem *item : findAllItems(card, QString())) {
+            const auto *layer = item->property("layer").value<QObject *>();
+            QVERIFY2(!layer || !layer->property("enabled").toBool(), qPrintable(item->objectName()));
+        }
+    }
+
     void oversizedReplyPaintsTenCards()
     {
         StandInService service(oversizedListScenario(20000, 10 * 1024 * 1024));
