@@ -102,9 +102,17 @@ QCoro::Task<void> MediaPlayer::setSpeed(double speed)
     ensureAlive("setSpeed");
     if (!(speed > 0))
         throw AppError(QString::fromUtf8("播放速度无效"), QString::number(speed));
+    // Published at once, so that what follows the speed (the bullet comments,
+    // the menu) moves with the viewer's choice; a refused change takes it back.
+    const double previous = m_streams->rate();
     m_streams->publishRate(speed);
-    co_await setProperty(mpv::speed,
-                         QString::number(speed, 'g', QLocale::FloatingPointShortest));
+    try {
+        co_await setProperty(mpv::speed, QString::number(speed, 'g', QLocale::FloatingPointShortest));
+    } catch (...) {
+        if (m_streams->rate() == speed)
+            m_streams->publishRate(previous);
+        throw;
+    }
 }
 
 } // namespace tavik::media

@@ -212,6 +212,12 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(AppError, test::awaitTask(player.setSpeed(-1)));
         QCOMPARE(r.events, QStringList{"rate=1.5"});
         QCOMPARE(player.streams().rate(), 1.5);
+
+        // A speed libmpv refuses does not stay published.
+        player.failOn(QStringLiteral("speed"), AppError(QStringLiteral("设置失败"), QStringLiteral("refused")));
+        QVERIFY_THROWS_EXCEPTION(AppError, test::awaitTask(player.setSpeed(2)));
+        QCOMPARE(r.events, (QStringList{"rate=1.5", "rate=2", "rate=1.5"}));
+        QCOMPARE(player.streams().rate(), 1.5);
     }
 };
 
