@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QRect>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QtTest>
 #include <functional>
@@ -41,6 +42,17 @@ inline QRect findProgramWindow(qint64 pid)
         if (g.value("WIDTH") == 1280 && g.value("HEIGHT") == 760)
             return QRect(g.value("X"), g.value("Y"), 1280, 760);
     }
+    return {};
+}
+
+// Why this display cannot be driven like a viewer's (no X display, no
+// xdotool); empty when it can.
+inline QString missingProgramDriver()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        return QStringLiteral("needs an X display (run under xvfb-run)");
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        return QStringLiteral("needs xdotool");
     return {};
 }
 
@@ -89,6 +101,16 @@ inline bool waitForProgram(const std::function<bool()> &pred, int timeoutMs)
         QTest::qWait(100);
     }
     return pred();
+}
+
+// A started program's window once its start-up has run; empty when it never showed.
+inline QRect waitForProgramWindow(AppProcess &app)
+{
+    if (!app.waitForAppLog([](const QStringList &lines) { return lines.join('\n').contains("BOOT runApp.ok"); }))
+        return {};
+    QRect window;
+    waitForProgram([&] { return !(window = findProgramWindow(app.process().processId())).isEmpty(); }, 15000);
+    return window;
 }
 
 // The start-up announcement comes over the home page: waits for its load

@@ -45,10 +45,8 @@ private slots:
 
     void settingsMenuReachesTheUpdateDialog()
     {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            QSKIP("needs an X display (run under xvfb-run)");
-        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-            QSKIP("needs xdotool");
+        if (const QString missing = missingProgramDriver(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
         const QString ca = testBinDir() + QStringLiteral("/devservice-tls/ca.pem");
         if (!QFile::exists(ca))
             QSKIP("the stand-in's update certificate was not made (no openssl at build time)");
@@ -63,9 +61,8 @@ private slots:
         env.insert(QStringLiteral("TMPDIR"), temp);
         AppProcess app(env);
         QVERIFY(app.start());
-        QVERIFY(app.waitForAppLog([](const QStringList &lines) { return lines.join('\n').contains("BOOT runApp.ok"); }));
-        QRect window;
-        QVERIFY(waitForProgram([&] { return !(window = findProgramWindow(app.process().processId())).isEmpty(); }, 15000));
+        QRect window = waitForProgramWindow(app);
+        QVERIFY(!window.isEmpty());
 
         // The start-up announcement comes over the home page: close it first.
         QVERIFY(closeStartupAnnouncement(app, window));

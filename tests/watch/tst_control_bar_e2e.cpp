@@ -41,15 +41,12 @@ private slots:
 
     void menusOpenOverThePlayingVideo()
     {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            QSKIP("needs an X display (run under xvfb-run)");
-        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-            QSKIP("needs xdotool");
+        if (const QString missing = missingProgramDriver(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
         AppProcess app;
         QVERIFY(app.start());
-        QVERIFY(app.waitForAppLog([](const QStringList &lines) { return lines.join('\n').contains("BOOT runApp.ok"); }));
-        QRect window;
-        QVERIFY(waitForProgram([&] { return !(window = findProgramWindow(app.process().processId())).isEmpty(); }, 15000));
+        QRect window = waitForProgramWindow(app);
+        QVERIFY(!window.isEmpty());
         QVERIFY(closeStartupAnnouncement(app, window));
         QTest::qWait(500);
         clickAt(window, kBannerPlay);

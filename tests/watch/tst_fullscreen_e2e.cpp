@@ -47,16 +47,13 @@ private slots:
 
     void buttonEscapeAndKey()
     {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            QSKIP("needs an X display (run under xvfb-run)");
-        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-            QSKIP("needs xdotool");
+        if (const QString missing = missingProgramDriver(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
         AppProcess app;
         QVERIFY(app.start());
-        QVERIFY(app.waitForAppLog([](const QStringList &lines) { return lines.join('\n').contains("BOOT runApp.ok"); }));
+        QRect window = waitForProgramWindow(app);
+        QVERIFY(!window.isEmpty());
         const qint64 pid = app.process().processId();
-        QRect window;
-        QVERIFY(waitForProgram([&] { return !(window = findProgramWindow(pid)).isEmpty(); }, 15000));
         QVERIFY(closeStartupAnnouncement(app, window));
         QTest::qWait(500);
 

@@ -95,20 +95,17 @@ private slots:
 
     void aBannerOpensAndPlays()
     {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            QSKIP("needs an X display (run under xvfb-run)");
-        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-            QSKIP("needs xdotool");
+        if (const QString missing = missingProgramDriver(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
         QTemporaryDir scratch;
         const QString journal = scratch.filePath(QStringLiteral("journal.jsonl"));
         QProcessEnvironment env;
         env.insert(QStringLiteral("TAVIK_DEVSERVICE_JOURNAL"), journal);
         AppProcess app(env);
         QVERIFY(app.start());
-        QVERIFY(app.waitForAppLog([](const QStringList &lines) { return lines.join('\n').contains("BOOT runApp.ok"); }));
+        QRect window = waitForProgramWindow(app);
+        QVERIFY(!window.isEmpty());
         const qint64 pid = app.process().processId();
-        QRect window;
-        QVERIFY(waitForProgram([&] { return !(window = findProgramWindow(pid)).isEmpty(); }, 15000));
 
         // The home page has its banners.
         QVERIFY(waitForProgram([&] { return litShare(grabProgramWindow(window), QRect(200, 100, 800, 300), QColor(0x21, 0x24, 0x26)) > 0.3; }, 30000));
