@@ -19,23 +19,31 @@ BareMpvClient::BareMpvClient()
     resize(1280, 720);
 }
 
-BareMpvClient::~BareMpvClient()
+BareMpvClient::~BareMpvClient() { stop(); }
+
+void BareMpvClient::stop()
 {
     if (m_render) {
         m_gl.makeCurrent(this);
         mpv_render_context_free(m_render);
+        m_render = nullptr;
         m_gl.doneCurrent();
     }
     if (m_mpv) {
         mpv_set_wakeup_callback(m_mpv, nullptr, nullptr);
         mpv_terminate_destroy(m_mpv);
+        m_mpv = nullptr;
     }
+    m_firstShown.reset();
 }
 
 bool BareMpvClient::start()
 {
+    stop();
     create();
-    if (!m_gl.create() || !m_gl.makeCurrent(this))
+    if (!m_gl.isValid() && !m_gl.create())
+        return false;
+    if (!m_gl.makeCurrent(this))
         return false;
     m_mpv = mpv_create();
     if (!m_mpv)

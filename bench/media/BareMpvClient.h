@@ -16,8 +16,11 @@ public:
     BareMpvClient();
     ~BareMpvClient() override;
 
-    // Creates the core and the render context; false when either fails.
+    // Creates the core and the render context (the OpenGL context once, for
+    // the window's life); false when either fails.
     bool start();
+    // Frees the render context and the core; start() may follow.
+    void stop();
     void load(const QString &url, const QByteArray &referer);
     // With every header given as "Name: Value".
     void load(const QString &url, const QList<QByteArray> &headers);

@@ -64,12 +64,13 @@ double cpuPerSecond(int seconds)
 
 using bench::applyOptions;
 
-// One load of the surface; false (with `error`) when it could not be measured.
-bool measureSurface(std::string *error)
+// One load of the surface in `window`; false (with `error`) when it could not
+// be measured. The window outlives the loads, as the program's does: every
+// player view opens in the one window, whose render thread and OpenGL context
+// (with their compiled shaders and grown heap) are there from the start.
+bool measureSurface(QQuickWindow &window, std::string *error)
 {
     {
-        QQuickWindow window;
-        window.resize(1280, 720);
         auto *surface = new VideoSurface(window.contentItem());
         surface->setSize(QSizeF(1280, 720));
         window.show();
@@ -92,7 +93,7 @@ bool measureSurface(std::string *error)
         }
         std::atomic<bool> shown{false};
         std::atomic<qint64> shownAt{0};
-        QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
+        const auto swapped = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
             if (surface->firstFrameShown() && surface->videoRect().width() > 1 && !shown.exchange(true))
                 shownAt = SteadyClock::now().time_since_epoch().count();
         }, Qt::DirectConnection);
@@ -100,7 +101,9 @@ bool measureSurface(std::string *error)
         const auto start = SteadyClock::now();
         auto open = pipeline.player->open(MediaFixture::instance().url(kClip),
                                           {{QStringLiteral("Referer"), QString::fromLatin1(MediaFixture::requiredReferer())}}, true);
-        if (!spin([&] { return shown.load(); }, 15000)) {
+        const bool ok = spin([&] { return shown.load(); }, 15000);
+        QObject::disconnect(swapped);
+        if (!ok) {
             *error = "no first frame";
             return false;
         }
@@ -112,34 +115,45 @@ bool measureSurface(std::string *error)
         pipeline.videoController->dispose();
         pipeline.player->dispose();
         delete surface;
-        window.close();
+        // The render thread frees the render context when the picture's node goes.
         spin([] { return false; }, 100);
         MpvCore::waitForPendingDestroys(std::chrono::seconds(10));
     }
     return true;
 }
 
-bool measureBare(std::string *error)
+// Starts a core in the client's window and loads `url`: the time from the
+// load call to the first frame on screen, or none (with `error`).
+std::optional<double> loadBare(BareMpvClient &client, const QString &url, const QList<QByteArray> &headers,
+                               const char *noFrame, std::string *error)
 {
-    {
-        BareMpvClient client;
-        client.show();
-        spin([&] { return client.isExposed(); }, 5000);
-        if (!client.start()) {
-            *error = "bare client could not start";
-            return false;
-        }
-        spin([] { return false; }, 50);
-        const auto start = SteadyClock::now();
-        client.load(MediaFixture::instance().url(kClip), MediaFixture::requiredReferer());
-        if (!spin([&] { return client.firstFrameShown().has_value(); }, 15000)) {
-            *error = "no first frame";
-            return false;
-        }
-        const double ms = std::chrono::duration<double, std::milli>(*client.firstFrameShown() - start).count();
-        g_results.bareMs.push_back(ms);
-        g_results.bareCpu.push_back(cpuPerSecond(kPlaySeconds));
+    client.show();
+    spin([&] { return client.isExposed(); }, 5000);
+    if (!client.start()) {
+        *error = "bare client could not start";
+        return std::nullopt;
     }
+    spin([] { return false; }, 50);
+    const auto start = SteadyClock::now();
+    client.load(url, headers);
+    if (!spin([&] { return client.firstFrameShown().has_value(); }, 15000)) {
+        *error = noFrame;
+        return std::nullopt;
+    }
+    return std::chrono::duration<double, std::milli>(*client.firstFrameShown() - start).count();
+}
+
+// One load of the bare client in its window, which outlives the loads as the
+// surface's does: each load gets a core and a render context of its own.
+bool measureBare(BareMpvClient &client, std::string *error)
+{
+    const auto ms = loadBare(client, MediaFixture::instance().url(kClip),
+                             {"Referer: " + MediaFixture::requiredReferer()}, "no first frame", error);
+    if (!ms)
+        return false;
+    g_results.bareMs.push_back(*ms);
+    g_results.bareCpu.push_back(cpuPerSecond(kPlaySeconds));
+    client.stop();
     return true;
 }
 
@@ -180,20 +194,10 @@ bool measureRequest(test::SessionOnStandIn &standIn, OpenedSource *opened, std::
 bool measureRequestBare(const OpenedSource &opened, std::string *error)
 {
     BareMpvClient client;
-    client.show();
-    spin([&] { return client.isExposed(); }, 5000);
-    if (!client.start()) {
-        *error = "bare client could not start";
+    const auto ms = loadBare(client, opened.url, opened.headers, "no first frame of the service's address", error);
+    if (!ms)
         return false;
-    }
-    spin([] { return false; }, 50);
-    const auto start = SteadyClock::now();
-    client.load(opened.url, opened.headers);
-    if (!spin([&] { return client.firstFrameShown().has_value(); }, 15000)) {
-        *error = "no first frame of the service's address";
-        return false;
-    }
-    g_results.requestBareMs.push_back(std::chrono::duration<double, std::milli>(*client.firstFrameShown() - start).count());
+    g_results.requestBareMs.push_back(*ms);
     return true;
 }
 
@@ -219,11 +223,14 @@ BENCHMARK(BM_PlayRequestFirstFrame)->UseManualTime()->Iterations(8)->Unit(benchm
 // Both clients in turn, in alternating order, so that both see the same machine.
 void BM_FirstFrame(benchmark::State &state)
 {
+    QQuickWindow window;
+    window.resize(1280, 720);
+    BareMpvClient client;
     // One load of each first, not counted: the disk, shader and decoder
     // caches are then warm for every measured load alike.
     {
         std::string error;
-        if (!measureSurface(&error) || !measureBare(&error)) {
+        if (!measureSurface(window, &error) || !measureBare(client, &error)) {
             state.SkipWithError(error.c_str());
             return;
         }
@@ -236,8 +243,8 @@ void BM_FirstFrame(benchmark::State &state)
     for (auto _ : state) {
         std::string error;
         const bool surfaceFirst = round++ % 2 == 0;
-        const bool ok = surfaceFirst ? measureSurface(&error) && measureBare(&error)
-                                     : measureBare(&error) && measureSurface(&error);
+        const bool ok = surfaceFirst ? measureSurface(window, &error) && measureBare(client, &error)
+                                     : measureBare(client, &error) && measureSurface(window, &error);
         if (!ok) {
             state.SkipWithError(error.c_str());
             break;
@@ -246,7 +253,7 @@ void BM_FirstFrame(benchmark::State &state)
     }
     state.counters["surface_ms"] = g_results.surfaceMs.empty() ? 0 : g_results.surfaceMs.back();
 }
-BENCHMARK(BM_FirstFrame)->UseManualTime()->Iterations(12)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstFrame)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 double median(const std::vector<double> &v) { return bench::spreadOf(v).median; }
 
