@@ -7,6 +7,7 @@
 #include "PageCatalog.h"
 #include "PageWindow.h"
 #include "PictureCache.h"
+#include "PictureChoice.h"
 #include "StandInService.h"
 #include "TempDataDir.h"
 #include "WatchNavigation.h"
@@ -157,6 +158,64 @@ private slots:
         QCOMPARE(service.pictureHits(QStringLiteral("/img/banner/")), 6);
         QCOMPARE(service.pictureHits(QStringLiteral("/img/banner/3003.jpg")), 0);
         QCOMPARE(service.requests(QStringLiteral("catalog.get_banners")), 2);
+    }
+
+    // Warmed banners no view shows keep only their fetched bytes; the banner
+    // then picked shows its picture at once, decoded again from them, without
+    // a second fetch. A picture whose texture the scene lost (here: moved to
+    // another window) takes its pixels from the cache again and shows them.
+    void warmedBannersShowAtOnce()
+    {
+        StandInService service;
+        setPageCatalog(&service.catalog());
+        HomeWindow home;
+        QVERIFY(QTest::qWaitForWindowExposed(home.window.get()));
+        QTest::mouseMove(home.window.get(), QPoint(2, home.window->height() - 2));
+        QTRY_COMPARE_WITH_TIMEOUT(home.state->phase(), HomePageState::Banners, kWait);
+        const QList<VideoInfo> banners = home.state->controller()->state().data->banners.mid(0, 6);
+        QVERIFY(banners.size() >= 2);
+        QTRY_COMPARE_WITH_TIMEOUT(service.pictureHits(QStringLiteral("/img/banner/")), int(banners.size()), kWait);
+        auto *backdrop = qobject_cast<NetworkPicture *>(findItem(home.page.get(), QStringLiteral("banner-picture")));
+        QVERIFY(backdrop);
+        QTRY_COMPARE_WITH_TIMEOUT(int(backdrop->status()), int(NetworkPicture::Ready), kWait);
+        const int width = backdrop->decodeWidth();
+        QVERIFY(width > 0);
+        PictureCache &cache = PictureCache::instance();
+        for (int index = 1; index < banners.size(); ++index) {
+            const QUrl url(bannerUrl(banners.at(index)));
+            QTRY_VERIFY2_WITH_TIMEOUT(cache.held(url, width) == PictureCache::Held::Bytes, qPrintable(url.toString()),
+                                      kWait);
+        }
+
+        for (int index = 1; index < banners.size(); ++index) {
+            home.state->selectBanner(index);
+            // In the same turn of the event loop: no frame without the picture.
+            QCOMPARE(backdrop->source(), QUrl(bannerUrl(banners.at(index))));
+            QCOMPARE(int(backdrop->status()), int(NetworkPicture::Ready));
+            QCOMPARE(backdrop->image().width(), std::min(width, 1280));
+            QVERIFY(findItem(home.page.get(), QStringLiteral("banner-placeholder"))->isVisible() == false);
+        }
+        QCOMPARE(service.pictureHits(QStringLiteral("/img/banner/")), int(banners.size()));
+
+        QQuickWindow other;
+        other.resize(home.window->size());
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        const QSizeF size = backdrop->size();
+        const QImage picture = backdrop->image();
+        QVERIFY(!picture.isNull());
+        const QColor expected = picture.pixelColor(picture.width() / 2, picture.height() / 2);
+        const auto near = [&expected](const QColor &seen) {
+            return qAbs(seen.red() - expected.red()) < 24 && qAbs(seen.green() - expected.green()) < 24
+                && qAbs(seen.blue() - expected.blue()) < 24;
+        };
+        backdrop->setParentItem(other.contentItem());
+        backdrop->setPosition(QPointF(0, 0));
+        backdrop->setSize(size);
+        QTRY_VERIFY_WITH_TIMEOUT(near(other.grabWindow().pixelColor(int(size.width() / 2), int(size.height() / 2))),
+                                 kWait);
+        QCOMPARE(int(backdrop->status()), int(NetworkPicture::Ready));
+        backdrop->setParentItem(nullptr);
     }
 
     void hotOnlyWithFailedPictures()
