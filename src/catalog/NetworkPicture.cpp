@@ -79,7 +79,6 @@ void NetworkPicture::reload()
         m_image = QImage();
         cache.released();
     }
-    m_imageSize = QSize();
     m_imageChanged = true;
     update();
     m_shape = shape();
@@ -106,32 +105,9 @@ void NetworkPicture::take(const QImage &image)
 {
     m_ticket = 0;
     m_image = image;
-    m_imageSize = image.size();
     m_imageChanged = true;
     update();
     setStatus(image.isNull() ? Error : Ready);
-}
-
-void NetworkPicture::retake()
-{
-    if (m_status != Ready || !m_image.isNull())
-        return;
-    m_image = PictureCache::instance().cached(m_source, m_decodeWidth, m_shape);
-    if (m_image.isNull()) {
-        // Gone from the cache: fetched again.
-        reload();
-        return;
-    }
-    m_imageSize = m_image.size();
-    m_imageChanged = true;
-    update();
-}
-
-QImage NetworkPicture::image() const
-{
-    if (m_status != Ready)
-        return {};
-    return m_image.isNull() ? PictureCache::instance().cached(m_source, m_decodeWidth, m_shape) : m_image;
 }
 
 void NetworkPicture::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
@@ -155,37 +131,24 @@ void NetworkPicture::updatePolish()
 QSGNode *NetworkPicture::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
     auto *node = static_cast<QSGImageNode *>(old);
-    if (m_imageSize.isEmpty() || !window()) {
+    if (m_image.isNull() || width() <= 0 || height() <= 0 || !window()) {
         delete node;
         return nullptr;
     }
-    if (!node || m_imageChanged) {
-        if (m_image.isNull()) {
-            // The scene dropped the texture (a new window, a lost context)
-            // after the pixels had gone: take them again on the main thread.
-            QMetaObject::invokeMethod(this, &NetworkPicture::retake, Qt::QueuedConnection);
-            delete node;
-            return nullptr;
-        }
-        if (!node) {
-            node = window()->createImageNode();
-            node->setOwnsTexture(true);
-        }
+    if (!node) {
+        node = window()->createImageNode();
+        node->setOwnsTexture(true);
+        m_imageChanged = true;
+    }
+    if (m_imageChanged) {
         node->setTexture(window()->createTextureFromImage(m_image));
         m_imageChanged = false;
-        // The texture holds the pixels from now on; once it has taken them
-        // (the frame after this one) no other copy is needed.
-        m_image = QImage();
-        PictureCache *cache = &PictureCache::instance();
-        connect(window(), &QQuickWindow::frameSwapped, cache, [cache] { cache->released(); },
-                static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
     }
     node->setFiltering(QSGTexture::Linear);
-    // Cover: scale to fill the box, centred, the rest cropped. An empty box
-    // keeps its texture and shows nothing.
-    const QSizeF picture = m_imageSize;
+    // Cover: scale to fill the box, centred, the rest cropped.
+    const QSizeF picture = m_image.size();
     const qreal scale = std::max(width() / picture.width(), height() / picture.height());
-    const QSizeF shown = scale > 0 ? QSizeF(width() / scale, height() / scale) : picture;
+    const QSizeF shown(width() / scale, height() / scale);
     node->setSourceRect(QRectF(QPointF((picture.width() - shown.width()) / 2, (picture.height() - shown.height()) / 2),
                                shown));
     node->setRect(boundingRect());

@@ -13,8 +13,7 @@ namespace tavik {
 // centred, cropped), decoded at `decodeWidth` through the process-wide
 // picture cache. Draws nothing until the picture is there. With a `radius`,
 // the picture is cut to the box and its corners rounded once, when it is
-// decoded: no layer or mask per item. Once the picture is on the screen its
-// texture is the one decoded copy: the item and the cache let go of theirs.
+// decoded: no layer or mask per item.
 class NetworkPicture : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -38,7 +37,7 @@ public:
     void setRadius(qreal radius);
     Status status() const { return m_status; }
     // The decoded picture (null unless Ready).
-    QImage image() const;
+    QImage image() const { return m_image; }
 
 signals:
     void sourceChanged();
@@ -57,8 +56,6 @@ private:
     PictureShape shape() const;
     void setStatus(Status status);
     void take(const QImage &image);
-    // Takes the picture from the cache again: the scene lost the texture.
-    void retake();
 
     QUrl m_source;
     int m_decodeWidth = 0;
@@ -66,9 +63,7 @@ private:
     // The shape the picture was asked for in.
     PictureShape m_shape;
     Status m_status = Null;
-    // Only until the texture is made from it.
     QImage m_image;
-    QSize m_imageSize;
     quint64 m_ticket = 0;
     quint64 m_serial = 0;
     bool m_imageChanged = false;

@@ -113,9 +113,9 @@ QImage PictureCache::take(Entries::iterator entry)
     return entry->image;
 }
 
-QImage PictureCache::cached(const QUrl &url, int decodeWidth, PictureShape shape)
+QImage PictureCache::cached(const QUrl &url, int decodeWidth)
 {
-    const auto it = m_index.constFind(keyOf(url, decodeWidth, shape));
+    const auto it = m_index.constFind(keyOf(url, decodeWidth));
     return it == m_index.cend() ? QImage() : take(*it);
 }
 

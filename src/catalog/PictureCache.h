@@ -53,7 +53,7 @@ public:
     void warm(const QUrl &url, int decodeWidth);
 
     // The picture when the cache has it (decoded again if no view held it).
-    QImage cached(const QUrl &url, int decodeWidth, PictureShape shape = {});
+    QImage cached(const QUrl &url, int decodeWidth);
 
     // A view let go of a picture: its pixels go once no other view holds it.
     void released();

@@ -162,8 +162,7 @@ private slots:
 
     // Warmed banners no view shows keep only their fetched bytes; the banner
     // then picked shows its picture at once, decoded again from them, without
-    // a second fetch. A picture whose texture the scene lost (here: moved to
-    // another window) takes its pixels from the cache again and shows them.
+    // a second fetch, and the one it replaces drops back to its bytes.
     void warmedBannersShowAtOnce()
     {
         StandInService service;
@@ -173,7 +172,7 @@ private slots:
         QTest::mouseMove(home.window.get(), QPoint(2, home.window->height() - 2));
         QTRY_COMPARE_WITH_TIMEOUT(home.state->phase(), HomePageState::Banners, kWait);
         const QList<VideoInfo> banners = home.state->controller()->state().data->banners.mid(0, 6);
-        QVERIFY(banners.size() >= 2);
+        QVERIFY(banners.size() >= 3);
         QTRY_COMPARE_WITH_TIMEOUT(service.pictureHits(QStringLiteral("/img/banner/")), int(banners.size()), kWait);
         auto *backdrop = qobject_cast<NetworkPicture *>(findItem(home.page.get(), QStringLiteral("banner-picture")));
         QVERIFY(backdrop);
@@ -193,29 +192,14 @@ private slots:
             QCOMPARE(backdrop->source(), QUrl(bannerUrl(banners.at(index))));
             QCOMPARE(int(backdrop->status()), int(NetworkPicture::Ready));
             QCOMPARE(backdrop->image().width(), std::min(width, 1280));
-            QVERIFY(findItem(home.page.get(), QStringLiteral("banner-placeholder"))->isVisible() == false);
+            QVERIFY(!findItem(home.page.get(), QStringLiteral("banner-placeholder"))->isVisible());
         }
         QCOMPARE(service.pictureHits(QStringLiteral("/img/banner/")), int(banners.size()));
-
-        QQuickWindow other;
-        other.resize(home.window->size());
-        other.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&other));
-        const QSizeF size = backdrop->size();
-        const QImage picture = backdrop->image();
-        QVERIFY(!picture.isNull());
-        const QColor expected = picture.pixelColor(picture.width() / 2, picture.height() / 2);
-        const auto near = [&expected](const QColor &seen) {
-            return qAbs(seen.red() - expected.red()) < 24 && qAbs(seen.green() - expected.green()) < 24
-                && qAbs(seen.blue() - expected.blue()) < 24;
-        };
-        backdrop->setParentItem(other.contentItem());
-        backdrop->setPosition(QPointF(0, 0));
-        backdrop->setSize(size);
-        QTRY_VERIFY_WITH_TIMEOUT(near(other.grabWindow().pixelColor(int(size.width() / 2), int(size.height() / 2))),
-                                 kWait);
-        QCOMPARE(int(backdrop->status()), int(NetworkPicture::Ready));
-        backdrop->setParentItem(nullptr);
+        // Those shown in between and replaced keep only their bytes again.
+        for (int index = 1; index + 1 < banners.size(); ++index) {
+            QTRY_COMPARE_WITH_TIMEOUT(cache.held(QUrl(bannerUrl(banners.at(index))), width), PictureCache::Held::Bytes,
+                                      kWait);
+        }
     }
 
     void hotOnlyWithFailedPictures()
