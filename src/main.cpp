@@ -2,7 +2,6 @@
 #include "account/AccountScreens.h"
 #include "bridge/BridgeClient.h"
 #include "platform/linux/QtTrayHost.h"
-#include "platform/HeapPolicy.h"
 #include "platform/Process.h"
 #include "platform/linux/QtWindowHost.h"
 #include "startup/AppExit.h"
@@ -18,7 +17,6 @@
 
 int main(int argc, char **argv)
 {
-    tavik::platform::returnLargeBlocksWhenFreed();
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);

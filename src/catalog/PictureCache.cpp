@@ -1,5 +1,7 @@
 #include "PictureCache.h"
 
+#include "platform/HeapPolicy.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <QNetworkAccessManager>
@@ -196,6 +198,9 @@ void PictureCache::finish(const QString &key, const QImage &image, const QByteAr
 
 void PictureCache::store(Entry entry)
 {
+    // Pixels this cache drops are then really freed.
+    static const bool heapPolicySet = (platform::returnLargeBlocksWhenFreed(), true);
+    Q_UNUSED(heapPolicySet);
     if (const auto it = m_index.find(entry.key); it != m_index.end()) {
         m_bytes -= (*it)->cost();
         m_entries.erase(*it);
