@@ -12,6 +12,8 @@ NetworkPicture::~NetworkPicture()
 {
     if (m_ticket)
         PictureCache::instance().forget(m_ticket);
+    if (!m_image.isNull())
+        PictureCache::instance().released();
 }
 
 void NetworkPicture::setSource(const QUrl &source)
@@ -73,7 +75,10 @@ void NetworkPicture::reload()
         cache.forget(m_ticket);
         m_ticket = 0;
     }
-    m_image = QImage();
+    if (!m_image.isNull()) {
+        m_image = QImage();
+        cache.released();
+    }
     m_imageChanged = true;
     update();
     m_shape = shape();

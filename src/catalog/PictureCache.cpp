@@ -1,5 +1,7 @@
 #include "PictureCache.h"
 
+#include "platform/HeapPolicy.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <QNetworkAccessManager>
@@ -95,13 +97,28 @@ QString PictureCache::keyOf(const QUrl &url, int decodeWidth, PictureShape shape
     return key + QLatin1Char('@') + url.toString(QUrl::FullyEncoded);
 }
 
+QImage PictureCache::take(Entries::iterator entry)
+{
+    m_entries.splice(m_entries.begin(), m_entries, entry);
+    if (entry->image.isNull()) {
+        // The bytes are at hand and already cut to the decode width: decoding
+        // them here keeps the picture from missing a frame.
+        entry->image = decodeShapedPicture(entry->bytes, entry->decodeWidth, entry->shape);
+        if (entry->image.isNull()) {
+            m_bytes -= entry->cost();
+            m_index.remove(entry->key);
+            m_entries.erase(entry);
+            return {};
+        }
+        m_bytes += entry->image.sizeInBytes();
+    }
+    return entry->image;
+}
+
 QImage PictureCache::cached(const QUrl &url, int decodeWidth)
 {
     const auto it = m_index.constFind(keyOf(url, decodeWidth));
-    if (it == m_index.cend())
-        return {};
-    m_entries.splice(m_entries.begin(), m_entries, *it);
-    return (*it)->second;
+    return it == m_index.cend() ? QImage() : take(*it);
 }
 
 quint64 PictureCache::request(const QUrl &url, int decodeWidth, Callback done, PictureShape shape)
@@ -109,9 +126,12 @@ quint64 PictureCache::request(const QUrl &url, int decodeWidth, Callback done, P
     const quint64 ticket = m_nextTicket++;
     const QString key = keyOf(url, decodeWidth, shape);
     if (const auto it = m_index.constFind(key); it != m_index.cend()) {
-        m_entries.splice(m_entries.begin(), m_entries, *it);
-        done((*it)->second);
-        return ticket;
+        const QImage image = take(*it);
+        if (!image.isNull()) {
+            done(image);
+            released();
+            return ticket;
+        }
     }
     const bool started = m_pending.contains(key);
     m_pending[key].waiters.append(Waiter{ticket, std::move(done)});
@@ -154,40 +174,83 @@ void PictureCache::fetched(const QString &key, int decodeWidth, PictureShape sha
     reply->deleteLater();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || (status != 0 && (status < 200 || status >= 300))) {
-        finish(key, {});
+        finish(key, {}, {}, decodeWidth, shape);
         return;
     }
     const QByteArray bytes = reply->readAll();
     auto decoding = QtConcurrent::run(decodeShapedPicture, bytes, decodeWidth, shape);
-    decoding.then(this, [this, key](const QImage &image) { finish(key, image); });
+    decoding.then(this, [this, key, bytes, decodeWidth, shape](const QImage &image) {
+        finish(key, image, bytes, decodeWidth, shape);
+    });
 }
 
-void PictureCache::finish(const QString &key, const QImage &image)
+void PictureCache::finish(const QString &key, const QImage &image, const QByteArray &bytes, int decodeWidth,
+                          PictureShape shape)
 {
     if (!image.isNull())
-        store(key, image);
+        store(Entry{key, image, bytes, decodeWidth, shape});
     const Pending pending = m_pending.take(key);
     for (const Waiter &waiter : pending.waiters)
         waiter.done(image);
+    // A warmed picture no view has asked for yet keeps only its bytes.
+    released();
 }
 
-void PictureCache::store(const QString &key, const QImage &image)
+void PictureCache::store(Entry entry)
 {
-    if (const auto it = m_index.find(key); it != m_index.end()) {
-        m_bytes -= (*it)->second.sizeInBytes();
+    // Pixels this cache drops are then really freed.
+    static const bool heapPolicySet = (platform::returnLargeBlocksWhenFreed(), true);
+    Q_UNUSED(heapPolicySet);
+    if (const auto it = m_index.find(entry.key); it != m_index.end()) {
+        m_bytes -= (*it)->cost();
         m_entries.erase(*it);
         m_index.erase(it);
     }
-    m_entries.emplace_front(key, image);
-    m_index.insert(key, m_entries.begin());
-    m_bytes += image.sizeInBytes();
+    m_bytes += entry.cost();
+    m_entries.push_front(std::move(entry));
+    m_index.insert(m_entries.front().key, m_entries.begin());
     // The oldest pictures go first; the one just stored always stays.
     while (m_bytes > kBudgetBytes && m_entries.size() > 1) {
-        auto &oldest = m_entries.back();
-        m_bytes -= oldest.second.sizeInBytes();
-        m_index.remove(oldest.first);
+        const Entry &oldest = m_entries.back();
+        m_bytes -= oldest.cost();
+        m_index.remove(oldest.key);
         m_entries.pop_back();
     }
+}
+
+void PictureCache::released()
+{
+    // Later, once the caller's own copies (a finished decode's result, the
+    // image a view is replacing) are gone too.
+    if (m_releaseQueued)
+        return;
+    m_releaseQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_releaseQueued = false;
+            releaseUnshown();
+        },
+        Qt::QueuedConnection);
+}
+
+void PictureCache::releaseUnshown()
+{
+    for (Entry &entry : m_entries) {
+        // Only the cache's own copy is left: no view or texture upload holds it.
+        if (!entry.image.isNull() && entry.image.isDetached()) {
+            m_bytes -= entry.image.sizeInBytes();
+            entry.image = QImage();
+        }
+    }
+}
+
+PictureCache::Held PictureCache::held(const QUrl &url, int decodeWidth, PictureShape shape) const
+{
+    const auto it = m_index.constFind(keyOf(url, decodeWidth, shape));
+    if (it == m_index.cend())
+        return Held::Nothing;
+    return (*it)->image.isNull() ? Held::Bytes : Held::Pixels;
 }
 
 void PictureCache::clear()

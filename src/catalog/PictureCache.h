@@ -28,11 +28,14 @@ struct PictureShape {
     bool operator==(const PictureShape &) const = default;
 };
 
-// The process-wide cache of decoded pictures from the service's addresses,
-// keyed by address, decode width and shape. A picture is fetched without extra
-// headers, decoded off the main thread at the decode width (never enlarged),
-// and shared by every view that asks for the same key; a key asked for
-// again while it loads waits for the same fetch.
+// The process-wide cache of pictures from the service's addresses, keyed by
+// address, decode width and shape. A picture is fetched without extra headers,
+// decoded off the main thread at the decode width (never enlarged), and shared
+// by every view that asks for the same key; a key asked for again while it
+// loads waits for the same fetch.
+// The decoded pixels are kept only while a view holds them; a picture no view
+// shows keeps its fetched bytes (a banner's are a few kilobytes against its
+// megabytes of pixels) and is decoded again, at once, when asked for.
 class PictureCache : public QObject {
     Q_OBJECT
 public:
@@ -49,7 +52,15 @@ public:
     // Fetches into the cache without a view; failures are dropped.
     void warm(const QUrl &url, int decodeWidth);
 
+    // The picture when the cache has it (decoded again if no view held it).
     QImage cached(const QUrl &url, int decodeWidth);
+
+    // A view let go of a picture: its pixels go once no other view holds it.
+    void released();
+
+    // What the cache holds of a picture (tests).
+    enum class Held { Nothing, Bytes, Pixels };
+    Held held(const QUrl &url, int decodeWidth, PictureShape shape = {}) const;
 
     // Empties the cache and drops the fetches under way (tests).
     void clear();
@@ -70,19 +81,36 @@ private:
         QList<Waiter> waiters;
     };
 
+    struct Entry {
+        QString key;
+        // Null while no view holds the picture.
+        QImage image;
+        QByteArray bytes;
+        int decodeWidth = 0;
+        PictureShape shape;
+        qint64 cost() const { return image.sizeInBytes() + bytes.size(); }
+    };
+    using Entries = std::list<Entry>;
+
     static QString keyOf(const QUrl &url, int decodeWidth, PictureShape shape = {});
     void start(const QString &key, const QUrl &url, int decodeWidth, PictureShape shape);
     void fetched(const QString &key, int decodeWidth, PictureShape shape, QNetworkReply *reply);
-    void finish(const QString &key, const QImage &image);
-    void store(const QString &key, const QImage &image);
+    void finish(const QString &key, const QImage &image, const QByteArray &bytes, int decodeWidth, PictureShape shape);
+    void store(Entry entry);
+    // The entry's picture, decoded again when no view held it; a null image
+    // (and no entry) when its bytes no longer decode.
+    QImage take(Entries::iterator entry);
+    // Drops the pixels of every picture no view holds any more.
+    void releaseUnshown();
 
     QNetworkAccessManager *m_network = nullptr;
     QHash<QString, Pending> m_pending;
     // Most recently used first.
-    std::list<std::pair<QString, QImage>> m_entries;
-    QHash<QString, std::list<std::pair<QString, QImage>>::iterator> m_index;
+    Entries m_entries;
+    QHash<QString, Entries::iterator> m_index;
     qint64 m_bytes = 0;
     quint64 m_nextTicket = 1;
+    bool m_releaseQueued = false;
 };
 
 } // namespace tavik

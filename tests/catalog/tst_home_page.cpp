@@ -7,6 +7,7 @@
 #include "PageCatalog.h"
 #include "PageWindow.h"
 #include "PictureCache.h"
+#include "PictureChoice.h"
 #include "StandInService.h"
 #include "TempDataDir.h"
 #include "WatchNavigation.h"
@@ -157,6 +158,48 @@ private slots:
         QCOMPARE(service.pictureHits(QStringLiteral("/img/banner/")), 6);
         QCOMPARE(service.pictureHits(QStringLiteral("/img/banner/3003.jpg")), 0);
         QCOMPARE(service.requests(QStringLiteral("catalog.get_banners")), 2);
+    }
+
+    // Warmed banners no view shows keep only their fetched bytes; the banner
+    // then picked shows its picture at once, decoded again from them, without
+    // a second fetch, and the one it replaces drops back to its bytes.
+    void warmedBannersShowAtOnce()
+    {
+        StandInService service;
+        setPageCatalog(&service.catalog());
+        HomeWindow home;
+        QVERIFY(QTest::qWaitForWindowExposed(home.window.get()));
+        QTest::mouseMove(home.window.get(), QPoint(2, home.window->height() - 2));
+        QTRY_COMPARE_WITH_TIMEOUT(home.state->phase(), HomePageState::Banners, kWait);
+        const QList<VideoInfo> banners = home.state->controller()->state().data->banners.mid(0, 6);
+        QVERIFY(banners.size() >= 3);
+        QTRY_COMPARE_WITH_TIMEOUT(service.pictureHits(QStringLiteral("/img/banner/")), int(banners.size()), kWait);
+        auto *backdrop = qobject_cast<NetworkPicture *>(findItem(home.page.get(), QStringLiteral("banner-picture")));
+        QVERIFY(backdrop);
+        QTRY_COMPARE_WITH_TIMEOUT(int(backdrop->status()), int(NetworkPicture::Ready), kWait);
+        const int width = backdrop->decodeWidth();
+        QVERIFY(width > 0);
+        PictureCache &cache = PictureCache::instance();
+        for (int index = 1; index < banners.size(); ++index) {
+            const QUrl url(bannerUrl(banners.at(index)));
+            QTRY_VERIFY2_WITH_TIMEOUT(cache.held(url, width) == PictureCache::Held::Bytes, qPrintable(url.toString()),
+                                      kWait);
+        }
+
+        for (int index = 1; index < banners.size(); ++index) {
+            home.state->selectBanner(index);
+            // In the same turn of the event loop: no frame without the picture.
+            QCOMPARE(backdrop->source(), QUrl(bannerUrl(banners.at(index))));
+            QCOMPARE(int(backdrop->status()), int(NetworkPicture::Ready));
+            QCOMPARE(backdrop->image().width(), std::min(width, 1280));
+            QVERIFY(!findItem(home.page.get(), QStringLiteral("banner-placeholder"))->isVisible());
+        }
+        QCOMPARE(service.pictureHits(QStringLiteral("/img/banner/")), int(banners.size()));
+        // Those shown in between and replaced keep only their bytes again.
+        for (int index = 1; index + 1 < banners.size(); ++index) {
+            QTRY_COMPARE_WITH_TIMEOUT(cache.held(QUrl(bannerUrl(banners.at(index))), width), PictureCache::Held::Bytes,
+                                      kWait);
+        }
     }
 
     void hotOnlyWithFailedPictures()

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace tavik::platform {
+
+// From now on, large blocks (decoded pictures, the software renderer's
+// textures) are given back to the system as soon as they are freed. By
+// default the C library raises its limit for this to the size of the first
+// large block freed, and later pictures of that size then stay in its free
+// lists when the views let go of them. Not set from the start: mapping every
+// large block afresh slows the start-up's own allocations.
+void returnLargeBlocksWhenFreed();
+
+} // namespace tavik::platform
