@@ -134,6 +134,10 @@ PlayingRun measureProgramPlaying(const PlayingSetup &setup)
     }
     QTest::qWait(500);
     clickAt(window, kBannerPlay);
+    // Then the viewer watches: the pointer leaves the player (resting where
+    // the banner's button was, it would lie on the control bar and hold the
+    // controls up for the whole run).
+    parkPointer();
     if (!waitForProgram([&] { return logHas(QStringLiteral("probe.log"), QStringLiteral("PLAYER_OPEN_RETURN_MS")); }, 20000)) {
         run.error = QStringLiteral("the watch page's player did not open");
         return run;
