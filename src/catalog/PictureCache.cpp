@@ -101,8 +101,8 @@ QImage PictureCache::take(Entries::iterator entry)
 {
     m_entries.splice(m_entries.begin(), m_entries, entry);
     if (entry->image.isNull()) {
-        // The bytes are at hand and already cut to the decode width: decoding
-        // them here keeps the picture from missing a frame.
+        // Only the fetched bytes were kept: decoding them here, at the decode
+        // width, lets the view show the picture in this frame, not a placeholder.
         entry->image = decodeShapedPicture(entry->bytes, entry->decodeWidth, entry->shape);
         if (entry->image.isNull()) {
             m_bytes -= entry->cost();
