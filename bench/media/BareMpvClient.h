@@ -35,7 +35,6 @@ private:
     QOpenGLContext m_gl;
     mpv_handle *m_mpv = nullptr;
     mpv_render_context *m_render = nullptr;
-    bool m_renderQueued = false;
     std::optional<std::chrono::steady_clock::time_point> m_firstShown;
     std::function<void()> m_onFirstFrame;
 };

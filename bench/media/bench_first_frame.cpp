@@ -191,13 +191,15 @@ bool measureRequest(test::SessionOnStandIn &standIn, OpenedSource *opened, std::
     return true;
 }
 
-bool measureRequestBare(const OpenedSource &opened, std::string *error)
+// The bare open of the address the session opened, in a window that outlives
+// the rounds as the session's does.
+bool measureRequestBare(BareMpvClient &client, const OpenedSource &opened, std::string *error)
 {
-    BareMpvClient client;
     const auto ms = loadBare(client, opened.url, opened.headers, "no first frame of the service's address", error);
     if (!ms)
         return false;
     g_results.requestBareMs.push_back(*ms);
+    client.stop();
     return true;
 }
 
@@ -209,9 +211,10 @@ void BM_PlayRequestFirstFrame(benchmark::State &state)
         return;
     }
     OpenedSource opened;
+    BareMpvClient client;
     for (auto _ : state) {
         std::string error;
-        if (!measureRequest(standIn, &opened, &error) || !measureRequestBare(opened, &error)) {
+        if (!measureRequest(standIn, &opened, &error) || !measureRequestBare(client, opened, &error)) {
             state.SkipWithError(error.c_str());
             break;
         }
