@@ -5,7 +5,9 @@
 
 #include "StopProcess.h"
 
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -19,9 +21,11 @@ namespace {
 const QPoint kBannerPlay(250, 596);
 
 // User and system CPU seconds of a process so far, all its threads.
-double processCpuSeconds(qint64 pid)
+// With `process`, `pid` is one of its threads.
+double processCpuSeconds(qint64 pid, qint64 process = 0)
 {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    QFile stat(process ? QStringLiteral("/proc/%1/task/%2/stat").arg(process).arg(pid)
+                       : QStringLiteral("/proc/%1/stat").arg(pid));
     if (!stat.open(QIODevice::ReadOnly))
         return -1;
     const QByteArray text = stat.readAll();
@@ -32,6 +36,25 @@ double processCpuSeconds(qint64 pid)
         return -1;
     const double ticks = double(sysconf(_SC_CLK_TCK));
     return (fields[11].toDouble() + fields[12].toDouble()) / ticks;
+}
+
+// The same, by thread name: a pool's threads ("llvmpipe-0", "llvmpipe-1")
+// are summed under the name without its number.
+QMap<QString, double> threadCpuSeconds(qint64 pid)
+{
+    QMap<QString, double> out;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
+        if (!comm.open(QIODevice::ReadOnly))
+            continue;
+        QString name = QString::fromUtf8(comm.readAll()).trimmed();
+        name.remove(QRegularExpression(QStringLiteral("[-:]?\\d+$")));
+        const double cpu = processCpuSeconds(tid.toLongLong(), pid);
+        if (cpu >= 0)
+            out[name] += cpu;
+    }
+    return out;
 }
 
 double loadAverage()
@@ -53,11 +76,13 @@ PlayingRun measureStretch(qint64 pid, const QString &swapLog, const PlayingSetup
     PlayingRun run;
     QTest::qWait(setup.settleMs);
     const double cpu0 = processCpuSeconds(pid);
+    const QMap<QString, double> threads0 = threadCpuSeconds(pid);
     const qsizetype swaps0 = swapCount(swapLog);
     QElapsedTimer t;
     t.start();
     QTest::qWait(setup.measureMs);
     const double cpu1 = processCpuSeconds(pid);
+    const QMap<QString, double> threads1 = threadCpuSeconds(pid);
     const qsizetype swaps1 = swapCount(swapLog);
     const double seconds = double(t.elapsed()) / 1000.0;
     if (!alive() || cpu0 < 0 || cpu1 < 0) {
@@ -67,6 +92,9 @@ PlayingRun measureStretch(qint64 pid, const QString &swapLog, const PlayingSetup
     run.cpuPerSecond = (cpu1 - cpu0) / seconds;
     run.framesPerSecond = double(swaps1 - swaps0) / seconds;
     run.loadAverage = loadAverage();
+    // A thread that ended inside the stretch is not counted here.
+    for (auto it = threads1.cbegin(); it != threads1.cend(); ++it)
+        run.threadCpuPerSecond[it.key()] = (it.value() - threads0.value(it.key())) / seconds;
     run.ok = true;
     return run;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 
 class QProcess;
@@ -13,6 +14,9 @@ struct PlayingRun {
     double cpuPerSecond = 0;   // CPU seconds per second of playback
     double framesPerSecond = 0; // buffer swaps per second
     double loadAverage = 0;     // the one-minute load average at the end
+    // CPU seconds per second of playback by thread name (threads of one
+    // name, such as a pool's, summed): where the time goes.
+    QMap<QString, double> threadCpuPerSecond;
 };
 
 struct PlayingSetup {

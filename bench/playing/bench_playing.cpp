@@ -9,7 +9,8 @@
 // watch page's player.
 // --program measures another build of the program (it must sit beside the
 // same stand-in library and assets).
-//   bench_playing [--runs N] [--measure-ms MS] [--danmaku] [--program PATH]
+// --threads prints each run's CPU time by thread.
+//   bench_playing [--runs N] [--measure-ms MS] [--danmaku] [--threads] [--program PATH]
 #include "MediaFixture.h"
 #include "PlayingRun.h"
 #include "Spread.h"
@@ -93,6 +94,7 @@ int main(int argc, char **argv)
     setup.program = QStringLiteral(TAVIK_BUILD_BIN_DIR "/tavik");
     const QStringList args = app.arguments();
     const bool danmaku = args.contains(QStringLiteral("--danmaku"));
+    const bool threads = args.contains(QStringLiteral("--threads"));
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--runs"))
             runs = std::max(1, args[i + 1].toInt());
@@ -167,6 +169,12 @@ int main(int argc, char **argv)
             load.push_back(run.loadAverage);
             std::printf("run %2d %-8s cpu %5.3f s/s  frames %5.1f /s  load %5.2f\n", i + 1, program ? "program" : "bare",
                         run.cpuPerSecond, run.framesPerSecond, run.loadAverage);
+            if (threads) {
+                for (auto it = run.threadCpuPerSecond.cbegin(); it != run.threadCpuPerSecond.cend(); ++it) {
+                    if (it.value() >= 0.005)
+                        std::printf("         %-20s %5.3f s/s\n", qPrintable(it.key()), it.value());
+                }
+            }
             std::fflush(stdout);
         }
     }
