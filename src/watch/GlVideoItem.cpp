@@ -1,38 +1,91 @@
 #include "GlVideoItem.h"
 
 #include "MpvCore.h"
+#include "MpvNames.h"
 #include "VideoRenderRelay.h"
 
 #include <QOpenGLContext>
-#include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
 #include <QQuickOpenGLUtils>
 #include <QQuickWindow>
-#include <QSGSimpleTextureNode>
-#include <QSGTexture>
-#include <qsgtexture_platform.h>
+#include <QSGNode>
+#include <atomic>
+#include <cmath>
 
 namespace tavik {
 
 namespace {
+// libmpv clears the whole framebuffer it is given before it draws the
+// picture, and the window's framebuffer holds the rest of the window too. Its
+// clears of that framebuffer are kept to the area it owns; its own
+// intermediate framebuffers are left alone. Set around each render on the
+// render thread that makes it.
+struct ClearLimit {
+    GLuint framebuffer = 0;
+    QRect area; // in the framebuffer's own rows, from the bottom; empty: no limit
+};
+thread_local ClearLimit t_clearLimit;
+using ClearFunction = void(QOPENGLF_APIENTRYP)(GLbitfield);
+std::atomic<ClearFunction> g_clear{nullptr};
+
+void QOPENGLF_APIENTRY limitedClear(GLbitfield mask)
+{
+    const ClearFunction clear = g_clear.load(std::memory_order_relaxed);
+    auto *f = QOpenGLContext::currentContext()->functions();
+    GLint bound = 0;
+    f->glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+    if (t_clearLimit.area.isEmpty() || GLuint(bound) != t_clearLimit.framebuffer) {
+        clear(mask);
+        return;
+    }
+    const GLboolean scissored = f->glIsEnabled(GL_SCISSOR_TEST);
+    GLint box[4] = {0, 0, 0, 0};
+    f->glGetIntegerv(GL_SCISSOR_BOX, box);
+    QRect limit = t_clearLimit.area;
+    if (scissored)
+        limit &= QRect(box[0], box[1], box[2], box[3]);
+    if (limit.isEmpty())
+        return;
+    f->glEnable(GL_SCISSOR_TEST);
+    f->glScissor(limit.x(), limit.y(), limit.width(), limit.height());
+    clear(mask);
+    f->glScissor(box[0], box[1], box[2], box[3]);
+    if (!scissored)
+        f->glDisable(GL_SCISSOR_TEST);
+}
+
 void *procAddress(void *, const char *name)
 {
     QOpenGLContext *gl = QOpenGLContext::currentContext();
-    return gl ? reinterpret_cast<void *>(gl->getProcAddress(name)) : nullptr;
+    if (!gl)
+        return nullptr;
+    auto *function = reinterpret_cast<void *>(gl->getProcAddress(name));
+    if (function && qstrcmp(name, "glClear") == 0) {
+        g_clear.store(reinterpret_cast<ClearFunction>(function), std::memory_order_relaxed);
+        return reinterpret_cast<void *>(&limitedClear);
+    }
+    return function;
 }
 
 void onMpvUpdate(void *relay) { static_cast<VideoRenderRelay *>(relay)->requestUpdate(); }
 
-// Lives on the render thread. The frame is drawn in the window's
-// beforeRendering, outside its render pass.
-class GlVideoNode final : public QObject, public QSGSimpleTextureNode {
+// The pixels whose centres lie inside the span, as the scene graph fills a
+// rectangle: what borders the area meets it with no seam.
+int firstPixel(qreal edge) { return int(std::ceil(edge - 0.5)); }
+
+} // namespace
+
+// Lives on the render thread.
+class GlVideoNode final : public QObject, public QSGNode {
+    using Placement = GlVideoItem::Placement;
+
 public:
     GlVideoNode(QQuickWindow *window, std::shared_ptr<media::MpvCore> core, std::shared_ptr<VideoRenderRelay> relay)
         : m_window(window), m_core(std::move(core)), m_relay(std::move(relay))
     {
-        setOwnsTexture(true);
-        setFiltering(QSGTexture::Linear);
-        connect(window, &QQuickWindow::beforeRendering, this, &GlVideoNode::render, Qt::DirectConnection);
+        // After the pass has cleared the frame and before anything of the
+        // scene is drawn into it.
+        connect(window, &QQuickWindow::beforeRenderPassRecording, this, &GlVideoNode::render, Qt::DirectConnection);
     }
 
     ~GlVideoNode() override
@@ -46,49 +99,75 @@ public:
         m_core.reset(); // may start the core's destruction
     }
 
-    // During the scene graph's sync, the GUI thread blocked. A new frame is
-    // drawn when libmpv asked for one or the framebuffer changed size; other
-    // repaints of the scene show the last one again.
-    void sync(const QRectF &rect, const QSizeF &renderSize, bool frameRequested)
-    {
-        const QSizeF logical = renderSize.isEmpty() ? rect.size() : renderSize;
-        const QSize size = (logical * m_window->effectiveDevicePixelRatio()).toSize().expandedTo(QSize(1, 1));
-        if (!m_fbo || m_fbo->size() != size) {
-            m_fbo = std::make_unique<QOpenGLFramebufferObject>(size);
-            // Without an alpha channel the texture is drawn opaque: nothing
-            // beneath the picture is filled in for nothing.
-            setTexture(QNativeInterface::QSGOpenGLTexture::fromNative(m_fbo->texture(), m_window, size, {}));
-            frameRequested = true;
-        }
-        setRect(rect);
-        m_renderPending = m_renderPending || frameRequested;
-    }
+    // During the scene graph's sync, the GUI thread blocked.
+    void sync(const Placement &placement) { m_placement = placement; }
 
 private:
     void render()
     {
-        if (!m_renderPending || !m_fbo)
-            return;
-        m_renderPending = false;
         if (!m_context && !m_failed)
             createContext();
         if (!m_context)
             return;
-        m_window->beginExternalCommands();
-        QQuickOpenGLUtils::resetOpenGLState();
+        const Placement &p = m_placement;
         const auto &api = m_core->api();
+        m_window->beginExternalCommands();
+        // The pass draws into the window's framebuffer, or into a texture
+        // when the window is grabbed: whatever is bound now.
+        auto *gl = QOpenGLContext::currentContext()->functions();
+        GLint framebuffer = 0;
+        gl->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+        QQuickOpenGLUtils::resetOpenGLState();
+        gl->glBindFramebuffer(GL_FRAMEBUFFER, GLuint(framebuffer));
         const uint64_t flags = api.render_context_update(m_context);
-        mpv_opengl_fbo target{static_cast<int>(m_fbo->handle()), m_fbo->width(), m_fbo->height(), 0};
-        int flipY = 0; // the framebuffer is drawn upright by the scene graph
+        const bool shown = !p.area.isEmpty() && !p.frame.isEmpty();
+        if (shown)
+            place(p);
+        mpv_opengl_fbo target{framebuffer, p.frame.width(), p.frame.height(), 0};
+        int flipY = 1; // a framebuffer's rows run from the bottom
+        int skip = shown ? 0 : 1; // the frame is taken, so that playback goes on
         mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &target},
                                      {MPV_RENDER_PARAM_FLIP_Y, &flipY},
+                                     {MPV_RENDER_PARAM_SKIP_RENDERING, &skip},
                                      {MPV_RENDER_PARAM_INVALID, nullptr}};
+        t_clearLimit = {GLuint(framebuffer), QRect(p.area.left(), p.frame.height() - p.area.top() - p.area.height(),
+                                                  p.area.width(), p.area.height())};
         api.render_context_render(m_context, params);
+        t_clearLimit = {};
         QQuickOpenGLUtils::resetOpenGLState();
+        gl->glBindFramebuffer(GL_FRAMEBUFFER, GLuint(framebuffer));
         m_window->endExternalCommands();
-        markDirty(QSGNode::DirtyMaterial);
-        if (flags & MPV_RENDER_UPDATE_FRAME)
+        if (shown && (flags & MPV_RENDER_UPDATE_FRAME))
             m_relay->frameRendered();
+    }
+
+    // libmpv fits the picture between margins of the frame (shares of it,
+    // which libmpv rounds down: hence the half pixel) and fills the rest of
+    // the area with the background. A change is sent without waiting;
+    // libmpv asks for a new frame once it has it.
+    void place(const Placement &p)
+    {
+        if (p == m_sent)
+            return;
+        const auto &api = m_core->api();
+        const auto share = [](int pixels, int of) { return (pixels + 0.5) / of; };
+        const QRect &r = p.area;
+        const std::pair<const QString &, double> margins[] = {
+            {media::mpv::videoMarginRatioLeft, share(r.left(), p.frame.width())},
+            {media::mpv::videoMarginRatioRight, share(p.frame.width() - r.left() - r.width(), p.frame.width())},
+            {media::mpv::videoMarginRatioTop, share(r.top(), p.frame.height())},
+            {media::mpv::videoMarginRatioBottom, share(p.frame.height() - r.top() - r.height(), p.frame.height())},
+        };
+        for (const auto &[name, value] : margins) {
+            double v = value;
+            api.set_property_async(m_core->handle(), 0, name.toUtf8().constData(), MPV_FORMAT_DOUBLE, &v);
+        }
+        if (p.background != m_sent.background) {
+            QByteArray colour = p.background.name(QColor::HexArgb).toLatin1();
+            char *text = colour.data();
+            api.set_property_async(m_core->handle(), 0, media::mpv::background.toUtf8().constData(), MPV_FORMAT_STRING, &text);
+        }
+        m_sent = p;
     }
 
     void createContext()
@@ -109,41 +188,87 @@ private:
     QQuickWindow *m_window;
     std::shared_ptr<media::MpvCore> m_core;
     std::shared_ptr<VideoRenderRelay> m_relay;
-    std::unique_ptr<QOpenGLFramebufferObject> m_fbo;
     mpv_render_context *m_context = nullptr;
     bool m_failed = false;
-    bool m_renderPending = false;
+    Placement m_placement;
+    Placement m_sent;
 };
+
+namespace {
+// Whether the item is drawn at all: shown, and not faded out entirely.
+bool drawn(const QQuickItem *item)
+{
+    if (!item->isVisible())
+        return false;
+    qreal opacity = 1;
+    for (const QQuickItem *i = item; i; i = i->parentItem())
+        opacity *= i->opacity();
+    return opacity > 0.001;
+}
 } // namespace
 
 GlVideoItem::GlVideoItem(std::shared_ptr<media::MpvCore> core, std::shared_ptr<VideoRenderRelay> relay, QQuickItem *parent)
     : QQuickItem(parent), m_core(std::move(core)), m_relay(std::move(relay))
 {
     setFlag(ItemHasContents, true);
-    connect(m_relay.get(), &VideoRenderRelay::updateRequested, this, [this] {
-        m_frameRequested = true;
-        update();
-    });
+    connect(m_relay.get(), &VideoRenderRelay::updateRequested, this, &QQuickItem::update);
+    // The picture follows its place in the window, which the ancestors move
+    // too (a panel opening, the window in full screen), and hides with them.
+    // Checked on every frame of the window, before its sync.
+    const auto follow = [this](QQuickWindow *window) {
+        disconnect(m_frameWatch);
+        if (window) {
+            m_frameWatch = connect(window, &QQuickWindow::afterAnimating, this, [this] {
+                if (placement() != m_synced)
+                    update();
+            });
+        }
+    };
+    connect(this, &QQuickItem::windowChanged, this, follow);
+    follow(window());
 }
 
-void GlVideoItem::setRenderSize(const QSizeF &size)
+GlVideoItem::Placement GlVideoItem::placement() const
 {
-    if (size == m_renderSize)
+    Placement p;
+    QQuickWindow *w = window();
+    if (!w)
+        return p;
+    const qreal dpr = w->effectiveDevicePixelRatio();
+    const QRectF local = m_renderArea.isEmpty() || !parentItem() ? boundingRect() : mapRectFromItem(parentItem(), m_renderArea);
+    const QRectF scene = mapRectToScene(local);
+    p.frame = (QSizeF(w->size()) * dpr).toSize();
+    p.background = m_background;
+    if (drawn(this) && scene.width() > 0 && scene.height() > 0) {
+        const int left = firstPixel(scene.left() * dpr), right = firstPixel(scene.right() * dpr);
+        const int top = firstPixel(scene.top() * dpr), bottom = firstPixel(scene.bottom() * dpr);
+        p.area = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)) & QRect(QPoint(0, 0), p.frame);
+    }
+    return p;
+}
+
+void GlVideoItem::setRenderArea(const QRectF &area, const QColor &background)
+{
+    if (area == m_renderArea && background == m_background)
         return;
-    m_renderSize = size;
+    m_renderArea = area;
+    m_background = background;
+    update();
+}
+
+void GlVideoItem::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
     update();
 }
 
 QSGNode *GlVideoItem::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
     auto *node = static_cast<GlVideoNode *>(old);
-    // An empty item keeps its node: the render context goes only with the item.
-    if (width() <= 0 || height() <= 0)
-        return node;
     if (!node)
         node = new GlVideoNode(window(), m_core, m_relay);
-    node->sync(boundingRect(), m_renderSize, m_frameRequested);
-    m_frameRequested = false;
+    m_synced = placement();
+    node->sync(m_synced);
     return node;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QColor>
 #include <QQuickItem>
+#include <QRect>
 #include <memory>
 
 namespace tavik::media {
@@ -11,29 +13,50 @@ namespace tavik {
 
 class VideoRenderRelay;
 
-// Draws libmpv's frames with its OpenGL render API into a framebuffer of the
-// item's own size, on the render thread before the window's frame, and shows
-// that framebuffer as an opaque texture, so the scene graph draws nothing
-// that lies beneath the picture. A frame is rendered only when libmpv has a
-// new one (or the size changed); the scene's other repaints reuse it. The
-// render context is created there with the GL context current and freed
-// there before the core is let go.
+// Draws libmpv's frames with its OpenGL render API straight into the frame
+// the window is drawing, at the start of its render pass, under everything
+// the scene graph then draws (the bars, the bullet comments, the controls).
+// Drawing into a framebuffer of its own and then that framebuffer as a
+// texture cost a second pass over every pixel of the picture, each frame.
+// So nothing beneath the picture may draw where it lies: the item has no
+// geometry of its own, and the player keeps that place free. libmpv draws
+// the picture into the render rectangle, wherever the item's ancestors have
+// moved it this frame; it clears the rest of the frame to the window's own
+// colour, which the scene graph's clear had put there already. While the
+// item is hidden, frames are taken from libmpv but not drawn. The render
+// context is created on the render thread with the GL context current and
+// freed there before the core is let go.
 class GlVideoItem : public QQuickItem {
     Q_OBJECT
 public:
     GlVideoItem(std::shared_ptr<media::MpvCore> core, std::shared_ptr<VideoRenderRelay> relay, QQuickItem *parent);
-    // The size the picture will have once shown (empty: the item's own). The
-    // first frame is drawn at that size, so showing it needs no new render.
-    void setRenderSize(const QSizeF &size);
+    // The area libmpv draws into, in the parent's coordinates (empty: the
+    // item's own box): the picture fitted inside it, the rest in
+    // `background`. The item's own box plays no part in the drawing.
+    void setRenderArea(const QRectF &area, const QColor &background);
 
 protected:
     QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 private:
+    // What one frame of the window needs to know to draw the picture, read
+    // on the GUI thread.
+    struct Placement {
+        QRect area;        // in the frame's device pixels, from its top left; empty: not drawn
+        QSize frame;       // the frame's size in device pixels
+        QColor background; // around the picture
+        bool operator==(const Placement &) const = default;
+    };
+    friend class GlVideoNode;
+    Placement placement() const;
+
     std::shared_ptr<media::MpvCore> m_core;
     std::shared_ptr<VideoRenderRelay> m_relay;
-    QSizeF m_renderSize;
-    bool m_frameRequested = true;
+    QRectF m_renderArea;
+    QColor m_background = Qt::black;
+    Placement m_synced;
+    QMetaObject::Connection m_frameWatch;
 };
 
 } // namespace tavik

@@ -63,6 +63,7 @@ void VideoSurface::setBackgroundColor(const QColor &color)
     if (color == m_background)
         return;
     m_background = color;
+    layoutPicture();
     update();
     Q_EMIT backgroundColorChanged();
 }
@@ -123,6 +124,7 @@ void VideoSurface::rebuildRenderer()
         m_picture = new SwVideoItem(std::move(core), m_relay, this);
     m_renderPath = gl ? QStringLiteral("opengl") : QStringLiteral("software");
     layoutPicture();
+    update(); // the bars follow the path
     Q_EMIT renderPathChanged();
 }
 
@@ -140,6 +142,7 @@ void VideoSurface::dropRenderer()
         m_picture->setParentItem(nullptr);
         m_picture->deleteLater();
         m_picture = nullptr;
+        update();
         m_renderPath.clear();
         Q_EMIT renderPathChanged();
     }
@@ -152,11 +155,9 @@ void VideoSurface::layoutPicture()
     const auto textureId = m_controller ? m_controller->textureId() : std::nullopt;
     const auto videoRect = m_controller ? m_controller->rect() : std::nullopt;
     const QRectF box = videoBox(m_state->firstFrameShown(), textureId, videoRect, size());
-    if (auto *gl = qobject_cast<GlVideoItem *>(m_picture)) {
-        // The first frame is drawn at the size it will be shown at.
-        const QRectF shown = videoBox(true, textureId, videoRect, size());
-        gl->setRenderSize(shown.width() > 1 ? shown.size() : QSizeF());
-    }
+    // libmpv draws the whole box, bars and all.
+    if (auto *gl = qobject_cast<GlVideoItem *>(m_picture))
+        gl->setRenderArea(boundingRect(), m_background);
     if (QRectF(m_picture->position(), m_picture->size()) == box)
         return;
     m_picture->setPosition(box.topLeft());
@@ -185,6 +186,12 @@ void VideoSurface::itemChange(ItemChange change, const ItemChangeData &value)
 
 QSGNode *VideoSurface::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
+    // In the OpenGL path libmpv fills the whole box, bars and all, beneath
+    // the scene: a bar drawn here would only draw over it again.
+    if (qobject_cast<GlVideoItem *>(m_picture)) {
+        delete old;
+        return nullptr;
+    }
     // The background is drawn only where the picture is not: the picture's
     // texture is blended, and a full box under it would be filled twice per
     // frame (a real cost with a software OpenGL).

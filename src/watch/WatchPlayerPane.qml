@@ -1,15 +1,17 @@
 import QtQuick
 import Tavik.Watch
 
-// The player on black, clipped to its box; made again for another title.
-Rectangle {
+// The player, clipped to its box; made again for another title. The pane
+// itself draws nothing: the player's video fills the box (black where there
+// is no picture), and in the OpenGL path it is drawn beneath the whole scene,
+// where anything the pane drew would cover it.
+Item {
     id: pane
     objectName: "watch-player-pane"
     required property WatchPageController controller
     property bool covered: false
     readonly property QtObject player: loader.item
 
-    color: "black"
     clip: true
 
     Loader {

@@ -164,6 +164,89 @@ private slots:
         delete surface;
     }
 
+    // The picture lies in the surface's box wherever its ancestors move it,
+    // nothing is drawn outside that box (the window's colour stays there),
+    // and a hidden surface draws nothing; on both paths.
+    void drawsOnlyInItsBox_data()
+    {
+        QTest::addColumn<bool>("hardware");
+        QTest::newRow("hardware") << true;
+        QTest::newRow("software") << false;
+    }
+    void drawsOnlyInItsBox()
+    {
+        QFETCH(bool, hardware);
+        QQuickWindow window;
+        window.setColor(Qt::darkBlue);
+        window.resize(640, 480);
+        auto *holder = new QQuickItem(window.contentItem());
+        holder->setPosition(QPointF(40, 60));
+        auto *surface = new VideoSurface(holder);
+        surface->setSize(QSizeF(400, 300));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (softwareSceneGraph(window)) {
+            delete holder;
+            QSKIP("needs the OpenGL scene graph");
+        }
+        test::SilentPlayerFactory factory;
+        VideoPipeline pipeline = createVideoPipeline(factory, hardware, hardware ? "auto-safe" : "auto-copy", [](const QString &) {});
+        surface->setController(pipeline.videoController.get());
+        QTRY_VERIFY_WITH_TIMEOUT(pipeline.videoController->textureId().has_value(), 10000);
+        QCOMPARE(surface->renderPath(), QString(hardware ? "opengl" : "software"));
+        QTemporaryDir cache;
+        test::awaitTask(applyDirectSourceOptions(pipeline.player, pipeline.videoController,
+                                                 {cache.path(), 32 << 20, !hardware, hardware, pipeline.hwdec},
+                                                 [](const QString &) {}));
+        auto &fx = MediaFixture::instance();
+        test::awaitTask(pipeline.player->open(fx.url("/clip.mp4"), {{"Referer", QString::fromLatin1(MediaFixture::requiredReferer())}}, true));
+        QTRY_VERIFY_WITH_TIMEOUT(surface->firstFrameShown(), 10000);
+        test::awaitTask(pipeline.player->pause());
+        // The 320 x 180 clip in the 400 x 300 box: 400 x 225, bars above and below.
+        QCOMPARE(surface->videoRect(), QRectF(0, 37.5, 400, 225));
+
+        QImage shot;
+        const auto pictureAt = [&](QPointF origin) {
+            shot = window.grabWindow().convertToFormat(QImage::Format_RGB32);
+            const QRect picture = QRectF(origin + QPointF(0, 37.5), QSizeF(400, 225)).toRect().adjusted(2, 2, -2, -2);
+            const QPoint bar = (origin + QPointF(200, 10)).toPoint();
+            const QList<QPoint> outside = {QPoint(5, 5), QPoint(635, 475), (origin + QPointF(-5, 150)).toPoint(),
+                                           (origin + QPointF(405, 150)).toPoint(), (origin + QPointF(200, 305)).toPoint()};
+            bool clear = true;
+            for (const QPoint &p : outside)
+                clear = clear && (!shot.rect().contains(p) || QColor(shot.pixel(p)) == QColor(Qt::darkBlue));
+            return clear && QColor(shot.pixel(bar)) == QColor(Qt::black) && brightShare(shot.copy(picture)) > 0.5
+                   && distinctColours(shot.copy(picture)) >= 6;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(pictureAt(holder->position()), "picture in its box, the window's colour around it", 5000);
+        const QImage ref = referenceFrame();
+        const QImage shown = shot.copy(QRect(40, 98, 400, 225));
+        QVERIFY(difference(shown, ref) < difference(shown, ref.mirrored(false, true)));
+
+        // An ancestor moves: the picture goes with it.
+        holder->setPosition(QPointF(200, 120));
+        QTRY_VERIFY2_WITH_TIMEOUT(pictureAt(holder->position()), "picture moved with its ancestor", 5000);
+
+        // Hidden: nothing of it is drawn.
+        holder->setVisible(false);
+        const auto onlyWindow = [&] {
+            shot = window.grabWindow().convertToFormat(QImage::Format_RGB32);
+            for (const QPoint p : {QPoint(400, 250), QPoint(210, 130), QPoint(590, 400)}) {
+                if (QColor(shot.pixel(p)) != QColor(Qt::darkBlue))
+                    return false;
+            }
+            return true;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(onlyWindow(), "a hidden surface draws nothing", 5000);
+        holder->setVisible(true);
+        QTRY_VERIFY2_WITH_TIMEOUT(pictureAt(holder->position()), "picture back once shown", 5000);
+
+        surface->setController(nullptr);
+        pipeline.videoController->dispose();
+        pipeline.player->dispose();
+        delete holder;
+    }
+
     // Our own enhancement shaders, loaded as a list the way the session does,
     // compile and run in libmpv's OpenGL renderer: the 320x180 clip in a
     // 640x360 window takes the 2x upscaler of the chain.

@@ -73,6 +73,14 @@ inline const QString videoSyncMaxAudioChange = QStringLiteral("video-sync-max-au
 inline const QString glslShaders = QStringLiteral("glsl-shaders");
 inline const QString videoOutParams = QStringLiteral("video-out-params");
 
+// --- the OpenGL picture's place in the window it is drawn into ---
+inline const QString keepaspect = QStringLiteral("keepaspect");
+inline const QString background = QStringLiteral("background");
+inline const QString videoMarginRatioLeft = QStringLiteral("video-margin-ratio-left");
+inline const QString videoMarginRatioRight = QStringLiteral("video-margin-ratio-right");
+inline const QString videoMarginRatioTop = QStringLiteral("video-margin-ratio-top");
+inline const QString videoMarginRatioBottom = QStringLiteral("video-margin-ratio-bottom");
+
 // --- observed and read ---
 inline const QString timePos = QStringLiteral("time-pos");
 inline const QString duration = QStringLiteral("duration");
