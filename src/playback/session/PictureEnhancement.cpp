@@ -168,7 +168,10 @@ QCoro::Task<void> PictureEnhancement::clearVideoFilters(std::weak_ptr<SessionCon
 {
     auto clearList = runCommandLogged(liveSession(weak), {mpv::changeList, mpv::glslShaders, QStringLiteral("clr"), QString()});
     co_await clearList;
-    auto clearShaders = setPropertyLogged(liveSession(weak), mpv::glslShaders, QString());
+    // As an empty list: libmpv 0.35 takes the empty text for a list of one
+    // empty entry, and any entry keeps its renderer off its single-pass path
+    // (a second pass over every frame, with no shader to show for it).
+    auto clearShaders = setPropertyListLogged(liveSession(weak), mpv::glslShaders, {});
     co_await clearShaders;
     auto clearFilterList = runCommandLogged(liveSession(weak), {mpv::vf, QStringLiteral("clr"), QString()});
     co_await clearFilterList;

@@ -104,16 +104,31 @@ QCoro::Task<QString> getPropertyLogged(std::shared_ptr<SessionContext> context, 
     co_return QString();
 }
 
-QCoro::Task<void> setPropertyLogged(std::shared_ptr<SessionContext> context, QString name, QString value)
+namespace {
+// Sets a property through `start` (which calls the player); a failure is
+// logged with the value as `shown`, never thrown.
+template <typename Start>
+QCoro::Task<void> setLogged(std::shared_ptr<SessionContext> context, QString name, QString shown, Start start)
 {
     try {
-        auto player = sessionPlayer(context);
-        auto setting = player->setProperty(name, value);
+        auto setting = start(sessionPlayer(context));
         co_await setting;
     } catch (const std::exception &e) {
-        logTo(context, QStringLiteral("MPV_SET_PROPERTY_ERROR ") + name + QLatin1Char('=') + redactUrlsInText(value)
+        logTo(context, QStringLiteral("MPV_SET_PROPERTY_ERROR ") + name + QLatin1Char('=') + redactUrlsInText(shown)
                            + QLatin1Char(' ') + redactedErrorText(e));
     }
+}
+} // namespace
+
+QCoro::Task<void> setPropertyLogged(std::shared_ptr<SessionContext> context, QString name, QString value)
+{
+    return setLogged(std::move(context), name, value, [name, value](const auto &player) { return player->setProperty(name, value); });
+}
+
+QCoro::Task<void> setPropertyListLogged(std::shared_ptr<SessionContext> context, QString name, QStringList values)
+{
+    return setLogged(std::move(context), name, values.join(QLatin1Char(',')),
+                     [name, values](const auto &player) { return player->setPropertyList(name, values); });
 }
 
 QCoro::Task<void> runCommandLogged(std::shared_ptr<SessionContext> context, QStringList args)

@@ -28,6 +28,8 @@ std::shared_ptr<media::MediaPlayer> sessionPlayer(const std::shared_ptr<SessionC
 // "MPV_COMMAND_ERROR ..."). They never throw.
 QCoro::Task<QString> getPropertyLogged(std::shared_ptr<SessionContext> context, QString name);
 QCoro::Task<void> setPropertyLogged(std::shared_ptr<SessionContext> context, QString name, QString value);
+// The same for a list property.
+QCoro::Task<void> setPropertyListLogged(std::shared_ptr<SessionContext> context, QString name, QStringList values);
 QCoro::Task<void> runCommandLogged(std::shared_ptr<SessionContext> context, QStringList args);
 
 // Waits until the session's libmpv player is initialised and its video output

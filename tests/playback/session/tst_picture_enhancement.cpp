@@ -19,7 +19,7 @@ namespace {
 
 const QStringList kClear = {
     "command change-list glsl-shaders clr ",
-    "set glsl-shaders=",
+    "setList glsl-shaders=[]",
     "command vf clr ",
     "set vf=",
     "set scale=bilinear",
@@ -187,7 +187,9 @@ private slots:
         QVERIFY(f.waitForLog(toast));
         QVERIFY(f.waitForLog(line));
         QCOMPARE(state.notifiers()->uiState().enhanceMode, EnhanceMode::Off);
-        QVERIFY(f.player().callsStartingWith("setList glsl-shaders").isEmpty());
+        // No chain was handed over: at most the list was cleared.
+        for (const QString &call : f.player().callsStartingWith("setList glsl-shaders"))
+            QCOMPARE(call, QStringLiteral("setList glsl-shaders=[]"));
         QCOMPARE(awaitTask(SettingsStore::instance().loadPlayerSettings()).enhanceMode, saved);
     }
 
