@@ -14,18 +14,16 @@ namespace tavik {
 class VideoRenderRelay;
 
 // Draws libmpv's frames with its OpenGL render API straight into the frame
-// the window is drawing, at the start of its render pass, under everything
-// the scene graph then draws (the bars, the bullet comments, the controls).
-// Drawing into a framebuffer of its own and then that framebuffer as a
-// texture cost a second pass over every pixel of the picture, each frame.
-// So nothing beneath the picture may draw where it lies: the item has no
-// geometry of its own, and the player keeps that place free. libmpv draws
-// the picture into the render rectangle, wherever the item's ancestors have
-// moved it this frame; it clears the rest of the frame to the window's own
-// colour, which the scene graph's clear had put there already. While the
-// item is hidden, frames are taken from libmpv but not drawn. The render
-// context is created on the render thread with the GL context current and
-// freed there before the core is let go.
+// the window is drawing, at the start of its render pass, beneath everything
+// the scene graph then draws (the bullet comments, the controls). Drawing
+// into a framebuffer of its own and then that framebuffer as a texture cost
+// a second pass over every pixel of the picture, each frame. libmpv fills the
+// render area (the picture fitted inside it, the background around it),
+// wherever the item's ancestors have moved it this frame, and touches nothing
+// else of the frame; nothing beneath the area may draw there, since it would
+// cover the picture. While the item is hidden, frames are taken from libmpv
+// but not drawn. The render context is created on the render thread with the
+// GL context current and freed there before the core is let go.
 class GlVideoItem : public QQuickItem {
     Q_OBJECT
 public:

@@ -15,9 +15,10 @@ class VideoSurfaceState;
 
 // The video of a player: a box of the background colour, clipped, holding
 // the picture fitted inside it (contain). The picture is drawn by libmpv's
-// render API: with OpenGL inside the scene graph when the controller is a
-// hardware one and the window's scene graph really is OpenGL, else with the
-// software renderer into an image. The surface registers the texture with
+// render API: with OpenGL beneath the scene (libmpv then fills the whole box,
+// background and all) when the controller is a hardware one and the window's
+// scene graph really is OpenGL, else with the software renderer into an
+// image, the surface drawing the background around it. The surface registers the texture with
 // the controller, reports its first frame, and watches for that first frame
 // (firstFrameTimeout, 12 s): timedOut() when it does not come in time.
 class VideoSurface : public QQuickItem {
