@@ -1,6 +1,7 @@
 #include "PictureCache.h"
 
 #include "platform/HeapPolicy.h"
+#include "time/Clock.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -13,6 +14,11 @@
 namespace tavik {
 
 namespace {
+
+// How long the pictures' fetching and decoding must have rested before the
+// memory they freed is given back: their frees on the render and decoding
+// threads (texture uploads, decoder buffers) are over by then.
+constexpr std::chrono::milliseconds kQuietDelay{1000};
 
 // A picture decoded for a box `width` pixels wide: at most that wide and
 // keeping its shape, or, for a shaped box, just large enough to cover it.
@@ -89,6 +95,8 @@ PictureCache &PictureCache::instance()
 
 PictureCache::PictureCache(QObject *parent) : QObject(parent), m_network(new QNetworkAccessManager(this)) {}
 
+PictureCache::~PictureCache() = default;
+
 QString PictureCache::keyOf(const QUrl &url, int decodeWidth, PictureShape shape)
 {
     QString key = QString::number(decodeWidth);
@@ -158,6 +166,7 @@ void PictureCache::start(const QString &key, const QUrl &url, int decodeWidth, P
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply *reply = m_network->get(request);
     m_pending[key].reply = reply;
+    m_quiet.reset();
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
         if (received > kMaxDownloadBytes || total > kMaxDownloadBytes)
             reply->abort();
@@ -194,6 +203,18 @@ void PictureCache::finish(const QString &key, const QImage &image, const QByteAr
         waiter.done(image);
     // A warmed picture no view has asked for yet keeps only its bytes.
     released();
+    returnMemoryWhenQuiet();
+}
+
+void PictureCache::returnMemoryWhenQuiet()
+{
+    if (!m_pending.isEmpty())
+        return;
+    m_quiet = Scheduler::instance().schedule(kQuietDelay, [this] {
+        m_quiet.reset();
+        if (m_pending.isEmpty())
+            platform::returnFreedMemory();
+    });
 }
 
 void PictureCache::store(Entry entry)

@@ -11,11 +11,14 @@
 
 #include <functional>
 #include <list>
+#include <memory>
 
 class QNetworkAccessManager;
 class QNetworkReply;
 
 namespace tavik {
+
+class TimerHandle;
 
 // How a picture is cut when it is decoded: to a box of `height` pixels at
 // the decode width (scaled to cover it, centred, the rest cropped), with
@@ -70,6 +73,7 @@ public:
 
 private:
     explicit PictureCache(QObject *parent = nullptr);
+    ~PictureCache() override;
 
     struct Waiter {
         quint64 ticket;
@@ -102,6 +106,8 @@ private:
     QImage take(Entries::iterator entry);
     // Drops the pixels of every picture no view holds any more.
     void releaseUnshown();
+    // Once no picture has been fetched or decoded for a while.
+    void returnMemoryWhenQuiet();
 
     QNetworkAccessManager *m_network = nullptr;
     QHash<QString, Pending> m_pending;
@@ -111,6 +117,7 @@ private:
     qint64 m_bytes = 0;
     quint64 m_nextTicket = 1;
     bool m_releaseQueued = false;
+    std::unique_ptr<TimerHandle> m_quiet;
 };
 
 } // namespace tavik

@@ -10,4 +10,10 @@ namespace tavik::platform {
 // large block afresh slows the start-up's own allocations.
 void returnLargeBlocksWhenFreed();
 
+// Gives the system back the free pages inside the C library's heaps (every
+// thread's): memory freed in small blocks otherwise stays with the process
+// until the same thread allocates again. A few milliseconds; for a quiet
+// moment after a burst of work.
+void returnFreedMemory();
+
 } // namespace tavik::platform

@@ -17,4 +17,6 @@ void returnLargeBlocksWhenFreed()
     mallopt(M_TRIM_THRESHOLD, 8 * 1024 * 1024);
 }
 
+void returnFreedMemory() { malloc_trim(0); }
+
 } // namespace tavik::platform
