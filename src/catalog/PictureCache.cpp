@@ -9,6 +9,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPainter>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace tavik {
@@ -212,8 +213,9 @@ void PictureCache::returnMemoryWhenQuiet()
         return;
     m_quiet = Scheduler::instance().schedule(kQuietDelay, [this] {
         m_quiet.reset();
+        // Tens of milliseconds on a busy machine: not on this thread.
         if (m_pending.isEmpty())
-            platform::returnFreedMemory();
+            QThreadPool::globalInstance()->start([] { platform::returnFreedMemory(); });
     });
 }
 

@@ -12,8 +12,9 @@ void returnLargeBlocksWhenFreed();
 
 // Gives the system back the free pages inside the C library's heaps (every
 // thread's): memory freed in small blocks otherwise stays with the process
-// until the same thread allocates again. A few milliseconds; for a quiet
-// moment after a burst of work.
+// until the same thread allocates again. Up to tens of milliseconds, each
+// heap locked in turn: for a quiet moment after a burst of work, off the
+// main thread.
 void returnFreedMemory();
 
 } // namespace tavik::platform
