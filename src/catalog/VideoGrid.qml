@@ -57,6 +57,11 @@ Item {
             x: (itemIndex % grid.columns) * grid.cellWidth
             y: Math.floor(itemIndex / grid.columns) * grid.rowStride
             width: grid.cellWidth
+            // A card beyond the viewport's edges keeps its picture but
+            // draws nothing, so no texture is made for it until it is
+            // scrolled to.
+            visible: !cardWindow.windowed
+                || (y + grid.rowHeight > cardWindow.viewTop && y < cardWindow.viewTop + cardWindow.reach)
             video: itemIndex < grid.videos.length ? grid.videos[itemIndex] : grid.noVideo
             keyPrefix: grid.keyPrefix
             onTapped: WatchNavigation.open(video)

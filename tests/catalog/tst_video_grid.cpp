@@ -113,16 +113,24 @@ private slots:
         QVERIFY2(names.size() >= 10 && names.size() <= 40, qPrintable(QString::number(names.size())));
         QQuickItem *contentItem = page->property("contentItem").value<QQuickItem *>();
         const double top = page->property("contentY").toDouble();
-        // Every card on screen is there, at the place of its number.
+        // Every card on screen is there, at the place of its number, and
+        // drawn; the cards kept beyond the screen's edges draw nothing.
         int onScreen = 0;
+        int offScreen = 0;
         int lowest = kTitles;
         for (QQuickItem *card : cards(page.get())) {
             lowest = std::min(lowest, card->objectName().mid(11).toInt());
             const double y = card->mapToItem(contentItem, QPointF(0, 0)).y();
-            if (y + card->height() > top && y < top + 760)
+            if (y + card->height() > top && y < top + 760) {
                 ++onScreen;
+                QVERIFY2(card->isVisible(), qPrintable(card->objectName()));
+            } else if (y >= top + 760 || y + card->height() <= top) {
+                ++offScreen;
+                QVERIFY2(!card->isVisible(), qPrintable(card->objectName()));
+            }
         }
         QVERIFY(onScreen >= 5);
+        QVERIFY(offScreen >= 5);
         QVERIFY2(lowest > 5000, qPrintable(QString::number(lowest)));
 
         // Back to the top: the first cards again.
