@@ -22,16 +22,29 @@ Item {
         posterWidth: Math.max(0, card.width - 20)
         posterHeight: CatalogViews.posterHeight(card.width)
     }
-    VideoHoverCard {
+    // Made the first time the pointer comes over the card (most cards of a
+    // grid never are), then kept.
+    Loader {
+        id: hoverFace
         anchors.fill: parent
+        active: false
         visible: card.hovered
-        active: card.hovered
-        video: card.video
-        posterHeight: CatalogViews.hoverPosterHeight(card.width)
+        // The hover card sees this file's ids; the 6.4 lint cannot tell.
+        // qmllint disable unqualified
+        sourceComponent: VideoHoverCard {
+            active: card.hovered
+            video: card.video
+            posterHeight: CatalogViews.hoverPosterHeight(card.width)
+        }
+        // qmllint enable unqualified
     }
     HoverHandler {
         cursorShape: Qt.PointingHandCursor
-        onHoveredChanged: card.hovered = hovered
+        onHoveredChanged: {
+            card.hovered = hovered
+            if (hovered)
+                hoverFace.active = true
+        }
     }
     TapHandler {
         onTapped: card.tapped()

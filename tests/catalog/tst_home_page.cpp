@@ -93,6 +93,8 @@ private slots:
         scroll->setProperty("contentY", card->mapToItem(content, QPointF(0, 0)).y() - 100);
         QTest::qWait(50);
         const QPoint centre = card->mapToScene(QPointF(card->width() / 2, card->height() / 2)).toPoint();
+        // A card never pointed at has no hover card yet.
+        QVERIFY(!findItem(card, QStringLiteral("video-hover-card")));
         for (int step = 0; step < 50 && !card->property("hovered").toBool(); ++step) {
             QTest::mouseMove(home.window.get(), centre + QPoint(step % 2, 0));
             QTest::qWait(20);
