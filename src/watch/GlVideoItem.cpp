@@ -256,12 +256,6 @@ void GlVideoItem::setRenderArea(const QRectF &area, const QColor &background)
     update();
 }
 
-void GlVideoItem::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
-{
-    QQuickItem::geometryChange(newGeometry, oldGeometry);
-    update();
-}
-
 QSGNode *GlVideoItem::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
     auto *node = static_cast<GlVideoNode *>(old);

@@ -74,7 +74,6 @@ inline const QString glslShaders = QStringLiteral("glsl-shaders");
 inline const QString videoOutParams = QStringLiteral("video-out-params");
 
 // --- the OpenGL picture's place in the window it is drawn into ---
-inline const QString keepaspect = QStringLiteral("keepaspect");
 inline const QString background = QStringLiteral("background");
 inline const QString videoMarginRatioLeft = QStringLiteral("video-margin-ratio-left");
 inline const QString videoMarginRatioRight = QStringLiteral("video-margin-ratio-right");
