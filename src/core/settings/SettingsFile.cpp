@@ -3,12 +3,13 @@
 #include "error/AppError.h"
 #include "log/AppDataDirectory.h"
 #include "log/AppLog.h"
+#include "models/JsonReaders.h"
 #include "platform/Paths.h"
+#include "platform/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace tavik {
 
@@ -19,23 +20,13 @@ const QString kFileName = QStringLiteral("player_settings.json");
 QString folderOf(const QString &path) { return QFileInfo(path).absolutePath(); }
 
 // Writes `bytes` as the whole new content of `path` without ever exposing a
-// partial file: QSaveFile writes a temporary file in the same folder, syncs it
-// to disk and renames it over the target. Returns the failure, or empty.
+// partial file, and without writing through a link planted in its place.
+// Returns the failure, or empty.
 QString replaceFileContent(const QString &path, const QByteArray &bytes)
 {
     if (!platform::makePrivateDirs(folderOf(path)))
         return QStringLiteral("cannot create folder %1").arg(folderOf(path));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return {};
+    return platform::replaceFileAtomically(path, bytes);
 }
 
 AppError settingsError(const QString &message, const QString &reason)
@@ -78,20 +69,19 @@ QString SettingsFile::resolve()
 void SettingsFile::migrateLegacySettings(const QString &target)
 {
     try {
-        if (QFileInfo::exists(target))
+        // A link in the file's place counts as a file: it is never replaced
+        // by the copy.
+        if (platform::entryExists(target))
             return;
         const QString legacy = m_legacyOverride.isEmpty() ? legacySettingsPath() : m_legacyOverride;
         if (legacy == target)
             return;
-        QFile source(legacy);
-        if (!QFileInfo(legacy).isFile() || !source.open(QIODevice::ReadOnly))
-            return;
-        const QByteArray bytes = source.readAll();
-        if (source.error() != QFileDevice::NoError)
+        const platform::BoundedRead source = platform::readRegularFile(legacy, kMaxSettingsFileBytes);
+        if (source.outcome != platform::BoundedRead::Outcome::Read)
             return;
         // Copied through the same atomic replace as every write, so a kill
         // during the copy cannot leave a truncated settings file.
-        replaceFileContent(target, bytes);
+        replaceFileContent(target, source.bytes);
     } catch (...) {
         // The copy is a convenience; it is not tried again in this run.
     }
@@ -100,20 +90,24 @@ void SettingsFile::migrateLegacySettings(const QString &target)
 SettingsObject SettingsFile::read()
 {
     const QString path = resolve();
-    QFile file(path);
-    // Opened first and asked about only when that fails: a separate look
-    // before the open has been seen to miss the file while a save renames
-    // its new version into place.
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (!QFileInfo::exists(path))
-            return SettingsObject::object();
-        throw settingsError(QStringLiteral("设置文件无法读取"), file.errorString());
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw settingsError(QStringLiteral("设置文件无法读取"), file.errorString());
-    if (QString::fromUtf8(bytes).trimmed().isEmpty())
+    const platform::BoundedRead file = platform::readRegularFile(path, kMaxSettingsFileBytes);
+    switch (file.outcome) {
+    case platform::BoundedRead::Outcome::Missing:
         return SettingsObject::object();
+    case platform::BoundedRead::Outcome::NotRegularFile:
+    case platform::BoundedRead::Outcome::Failed:
+        throw settingsError(QStringLiteral("设置文件无法读取"), file.error);
+    case platform::BoundedRead::Outcome::TooLarge:
+        throw malformed(QStringLiteral("larger than %1 bytes").arg(kMaxSettingsFileBytes));
+    case platform::BoundedRead::Outcome::Read:
+        break;
+    }
+    const QByteArray &bytes = file.bytes;
+    if (trimText(QString::fromUtf8(bytes)).isEmpty())
+        return SettingsObject::object();
+    // The parser and every copy of the object recurse once per level.
+    if (!jsonTextDepthWithin(std::string_view(bytes.constData(), size_t(bytes.size())), kMaxJsonDepth))
+        throw malformed(QStringLiteral("nested deeper than %1 levels").arg(kMaxJsonDepth));
 
     SettingsObject parsed;
     try {
@@ -121,15 +115,21 @@ SettingsObject SettingsFile::read()
     } catch (const nlohmann::json::exception &e) {
         // The parser quotes the text it stopped in, which can be the rest of
         // a large file; the start of it says enough.
-        const QString reason = QString::fromUtf8(e.what()).left(200);
-        // A broken file is left for the viewer to repair; one line per
-        // breakage is enough, every load and save runs into it again.
-        if (!m_malformedLogged.exchange(true))
-            writeAppLog(QStringLiteral("SETTINGS file.invalidJson kept=true error=") + reason);
-        throw settingsError(QStringLiteral("设置文件格式错误，未作修改"), reason);
+        throw malformed(QString::fromUtf8(e.what()).left(200));
     }
     m_malformedLogged = false;
-    return parsed.is_object() ? parsed : SettingsObject::object();
+    if (!parsed.is_object())
+        return SettingsObject::object();
+    return parsed;
+}
+
+AppError SettingsFile::malformed(const QString &reason)
+{
+    // A broken file is left for the viewer to repair; one line per breakage
+    // is enough, every load and save runs into it again.
+    if (!m_malformedLogged.exchange(true))
+        writeAppLog(QStringLiteral("SETTINGS file.invalidJson kept=true error=") + reason);
+    return settingsError(QStringLiteral("设置文件格式错误，未作修改"), reason);
 }
 
 void SettingsFile::write(const SettingsObject &settings)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "error/AppError.h"
 #include "settings/PlayerPreferences.h"
 
 #include <QByteArray>
@@ -8,6 +9,10 @@
 #include <mutex>
 
 namespace tavik {
+
+// The program writes a few kilobytes; a settings file larger than this is
+// read as malformed, without being read into memory.
+inline constexpr qint64 kMaxSettingsFileBytes = 1048576;
 
 // "player_settings.json" in the data folder of the logs.
 QString settingsFilePath();
@@ -25,11 +30,14 @@ public:
     // when there is no settings file yet. Calls made meanwhile wait for it.
     QString resolve();
     // The file's object; missing, empty or non-object content reads as an
-    // empty object. Throws AppError when the file cannot be read or is not
-    // valid JSON (the latter written once to app.log).
+    // empty object. Throws AppError when the file cannot be read (a link, a
+    // folder or anything but a plain file in its place counts as unreadable)
+    // or is malformed: not valid JSON, over kMaxSettingsFileBytes or nested
+    // deeper than any reply the program accepts (written once to app.log).
     SettingsObject read();
     // Replaces the file's content atomically: a temporary file beside it is
-    // written, flushed to disk and renamed over it. Throws AppError.
+    // written, flushed to disk and renamed over it (over a link in its place,
+    // never through it). Throws AppError.
     void write(const SettingsObject &settings);
 
     // Two-space indentation, no final line break, reals with a fraction.
@@ -42,6 +50,7 @@ public:
 
 private:
     void migrateLegacySettings(const QString &target);
+    AppError malformed(const QString &reason);
 
     std::mutex m_resolveMutex;
     bool m_legacyChecked = false;

@@ -1,4 +1,5 @@
 #include "AwaitTask.h"
+#include "SettingsFailure.h"
 #include "TempDataDir.h"
 #include "error/AppError.h"
 #include "settings/SettingsFile.h"
@@ -27,16 +28,7 @@ T await(QCoro::Task<T> task)
     return test::awaitTask(std::move(task));
 }
 
-// The failure of a save, or empty when it succeeded.
-QString failureOf(QCoro::Task<> task)
-{
-    try {
-        test::awaitTask(std::move(task));
-        return {};
-    } catch (const AppError &e) {
-        return e.toString();
-    }
-}
+using test::failureOf;
 
 int countLines(const QStringList &lines, const QString &part)
 {
