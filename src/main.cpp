@@ -3,6 +3,7 @@
 #include "bridge/BridgeClient.h"
 #include "platform/linux/QtTrayHost.h"
 #include "platform/Process.h"
+#include "platform/TerminationSignal.h"
 #include "platform/linux/QtWindowHost.h"
 #include "startup/AppExit.h"
 #include "startup/ErrorHooks.h"
@@ -33,6 +34,9 @@ int main(int argc, char **argv)
         std::setlocale(LC_NUMERIC, "C");
         tavik::installAccountScreens();
         tavik::installUpdater();
+        // Asked by the system to end, the program ends its own way: partial
+        // downloads deleted, pending settings written.
+        tavik::platform::onTerminationRequest([] { tavik::exitApplication(); });
     };
     env.window = std::make_shared<tavik::platform::QtWindowHost>();
     env.tray = std::make_shared<tavik::platform::QtTrayHost>();

@@ -4,6 +4,7 @@
 #include "InstallerSignature.h"
 #include "UpdateHttp.h"
 #include "error/AppError.h"
+#include "platform/FileLock.h"
 #include "platform/Paths.h"
 
 #include <QCryptographicHash>
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QtConcurrent>
 #include <qcoro/qcorofuture.h>
 #include <unistd.h>
@@ -20,6 +22,11 @@ namespace tavik {
 namespace {
 constexpr auto kFolderName = "tavik-updates";
 const QString kForbidden = QStringLiteral("\\/:*?\"<>|");
+
+QString folderOrDefault(const QString &wanted)
+{
+    return wanted.isEmpty() ? QDir(platform::tempFolder()).filePath(QLatin1String(kFolderName)) : wanted;
+}
 
 QString replaceForbidden(QString name)
 {
@@ -79,6 +86,33 @@ QString timeoutDetail(const DownloadOptions &options, const UpdateHttpTimeout &t
         .arg(timeout.text());
 }
 
+// Download files still being written, so that the end of the program can
+// delete them. Touched on the main thread only.
+QSet<QString> &unfinishedDownloads()
+{
+    static QSet<QString> paths;
+    return paths;
+}
+
+// A download file from the first byte to the end of its call: whatever ends
+// the call (a failure, the task dropped mid-wait, the end of the program),
+// the partial file goes with it. After the final rename there is nothing
+// left to delete.
+class UnfinishedDownload {
+public:
+    explicit UnfinishedDownload(QString path) : m_path(std::move(path)) { unfinishedDownloads().insert(m_path); }
+    ~UnfinishedDownload()
+    {
+        unfinishedDownloads().remove(m_path);
+        deleteInstallerQuietly(m_path);
+    }
+    UnfinishedDownload(const UnfinishedDownload &) = delete;
+    UnfinishedDownload &operator=(const UnfinishedDownload &) = delete;
+
+private:
+    QString m_path;
+};
+
 struct Received {
     qint64 total = 0;
     std::optional<qint64> expected;
@@ -90,7 +124,8 @@ struct Received {
 QCoro::Task<Received> receiveInto(UpdateHttpGet &get, QFile &file, const QString &address, qint64 declared,
                                   qint64 ceiling, const DownloadProgress &onProgress, const DownloadOptions &options)
 {
-    co_await get.waitForResponse(options.responseLimit);
+    auto waitForResponseTask = get.waitForResponse(options.responseLimit);
+    co_await waitForResponseTask;
     if (get.status() != 200)
         throw AppError(QStringLiteral("更新包下载失败"), QStringLiteral("HTTP %1: %2").arg(get.status()).arg(address));
     const std::optional<qint64> length = get.contentLength();
@@ -108,8 +143,12 @@ QCoro::Task<Received> receiveInto(UpdateHttpGet &get, QFile &file, const QString
     QFile::remove(file.fileName());
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         throw AppError(QStringLiteral("无法写入更新包"), file.errorString());
+    // Held while the file is open: the sweep of leftovers at the next check
+    // (of this or another instance of the program) leaves it alone.
+    platform::tryLockExclusive(file);
     while (true) {
-        const std::optional<QByteArray> chunk = co_await get.nextChunk(options.idleLimit);
+        auto nextChunkTask = get.nextChunk(options.idleLimit);
+        const std::optional<QByteArray> chunk = co_await nextChunkTask;
         if (!chunk)
             break;
         got.total += chunk->size();
@@ -129,9 +168,31 @@ QCoro::Task<Received> receiveInto(UpdateHttpGet &get, QFile &file, const QString
 }
 } // namespace
 
+void deleteUnfinishedDownloads()
+{
+    for (const QString &path : std::as_const(unfinishedDownloads()))
+        deleteInstallerQuietly(path);
+    unfinishedDownloads().clear();
+}
+
+void removeUnfinishedDownloads(const QString &wanted)
+{
+    const QString folder = folderOrDefault(wanted);
+    const QFileInfo info(folder);
+    if (info.isSymLink() || !info.isDir() || info.ownerId() != ::geteuid())
+        return;
+    const QStringList names = QDir(folder).entryList({QStringLiteral("*.download")},
+                                                     QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        const QString path = QDir(folder).filePath(name);
+        if (!unfinishedDownloads().contains(path))
+            platform::removeUnlessLocked(path);
+    }
+}
+
 QString updateFolder(const QString &wanted)
 {
-    const QString folder = wanted.isEmpty() ? QDir(platform::tempFolder()).filePath(QLatin1String(kFolderName)) : wanted;
+    const QString folder = folderOrDefault(wanted);
     const QFileInfo before(folder);
     if (before.isSymLink())
         throw AppError(QStringLiteral("更新目录不安全"), folder);
@@ -191,11 +252,13 @@ QCoro::Task<QString> downloadUpdate(UpdateInfo info, DownloadProgress onProgress
     // a coroutine is one of the forms GCC 12 miscompiles.
     Received got;
     std::exception_ptr failure;
+    const UnfinishedDownload unfinished(downloadPath);
     {
         UpdateHttpGet get(*url);
         QFile file(downloadPath);
         try {
-            got = co_await receiveInto(get, file, address, declared, ceiling, onProgress, options);
+            auto receiveIntoTask = receiveInto(get, file, address, declared, ceiling, onProgress, options);
+            got = co_await receiveIntoTask;
         } catch (const UpdateHttpTimeout &timeout) {
             failure = std::make_exception_ptr(AppError(QStringLiteral("更新包下载超时"), timeoutDetail(options, timeout)));
         } catch (...) {

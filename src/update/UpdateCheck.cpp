@@ -2,12 +2,14 @@
 
 #include "FeedParser.h"
 #include "FeedUrls.h"
+#include "InstallerDownload.h"
 #include "UpdateHttp.h"
 #include "error/AppError.h"
 #include "services/AppService.h"
+#include "settings/FileWorkQueue.h"
 
 #include <QDeadlineTimer>
-#include <QStringDecoder>
+#include <qcoro/qcorofuture.h>
 
 namespace tavik {
 
@@ -30,7 +32,8 @@ namespace {
 // the deadline passes. The caller awaits it at once.
 QCoro::Task<FeedResponse> receiveFeed(UpdateHttpGet &get, const QDeadlineTimer &deadline, const FeedLimits &limits)
 {
-    co_await get.waitForResponse(remaining(deadline));
+    auto waitForResponseTask = get.waitForResponse(remaining(deadline));
+    co_await waitForResponseTask;
     FeedResponse response;
     response.status = get.status();
     if (const auto length = get.contentLength(); length && *length > limits.maxBytes)
@@ -41,7 +44,8 @@ QCoro::Task<FeedResponse> receiveFeed(UpdateHttpGet &get, const QDeadlineTimer &
     while (true) {
         if (deadline.hasExpired())
             throw UpdateHttpTimeout(feedTimeoutText(limits));
-        const std::optional<QByteArray> chunk = co_await get.nextChunk(remaining(deadline));
+        auto nextChunkTask = get.nextChunk(remaining(deadline));
+        const std::optional<QByteArray> chunk = co_await nextChunkTask;
         if (!chunk)
             break;
         response.body += *chunk;
@@ -65,7 +69,8 @@ QCoro::Task<FeedResponse> fetchLimitedBody(QUrl url, FeedLimits limits)
         // The time-out is turned into the check's own failure after the
         // handler: GCC 12 miscompiles a throw from inside one in a coroutine.
         try {
-            response = co_await receiveFeed(get, deadline, limits);
+            auto receiveFeedTask = receiveFeed(get, deadline, limits);
+            response = co_await receiveFeedTask;
         } catch (const UpdateHttpTimeout &) {
             timedOut = true;
         }
@@ -82,17 +87,22 @@ QCoro::Task<UpdateInfo> fetchUpdateFeed(QString feedUrl, FeedLimits limits)
         throw AppError(QStringLiteral("更新源地址非法"), feedUrl);
     if (url.scheme().toLower() != QLatin1String("https"))
         throw AppError(QStringLiteral("更新源必须使用 HTTPS"), feedUrl);
-    const FeedResponse response = co_await fetchLimitedBody(url, limits);
+    auto fetchLimitedBodyTask = fetchLimitedBody(url, limits);
+    const FeedResponse response = co_await fetchLimitedBodyTask;
     if (response.status != 200)
         throw AppError(QStringLiteral("读取更新源失败"), QStringLiteral("HTTP %1: %2").arg(response.status).arg(feedUrl));
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder(response.body);
-    if (decoder.hasError())
-        throw AppError(QStringLiteral("更新源内容格式非法"), QStringLiteral("不是有效的 UTF-8"));
-    const UpdateInfo info = parseUpdateInfo(feedUrl, parseFeedText(text));
-    if (info.version.isEmpty())
-        throw AppError(QStringLiteral("更新源内容格式非法"), feedUrl);
-    co_return info;
+    auto readUpdateFeedOffThreadTask = readUpdateFeedOffThread(feedUrl, response.body);
+    co_return co_await readUpdateFeedOffThreadTask;
+}
+
+QCoro::Task<UpdateInfo> readUpdateFeedOffThread(QString feedUrl, QByteArray body, FeedReader reader)
+{
+    // One reader thread for the whole program: feeds are read one at a
+    // time, and the limits of the reader bound how long each one takes.
+    static FileWorkQueue *readers = new FileWorkQueue(1);
+    QFuture<UpdateInfo> reading = readers->run([feedUrl = std::move(feedUrl), body = std::move(body),
+                                                reader = std::move(reader)] { return reader(feedUrl, body); });
+    co_return co_await reading;
 }
 
 UpdateCheckSources UpdateCheckSources::fromService(AppService &service)
@@ -101,23 +111,28 @@ UpdateCheckSources UpdateCheckSources::fromService(AppService &service)
     s.builtInFeedUrl = tavik::builtInFeedUrl();
     s.fetchUpdateConfig = [&service] { return service.fetchUpdateConfig(); };
     s.currentVersion = currentAppVersion;
+    s.removeLeftovers = [] { removeUnfinishedDownloads(); };
     return s;
 }
 
 QCoro::Task<UpdateInfo> checkForUpdate(UpdateCheckSources sources)
 {
+    if (sources.removeLeftovers)
+        sources.removeLeftovers();
     const QString running = sources.currentVersion();
     QString feedUrl;
     QString notesOverride;
     if (!sources.builtInFeedUrl.trimmed().isEmpty()) {
         feedUrl = resolveFeedUrl(sources.builtInFeedUrl, Json::object());
     } else {
-        const Json reply = co_await sources.fetchUpdateConfig();
+        auto fetchUpdateConfigTask = sources.fetchUpdateConfig();
+        const Json reply = co_await fetchUpdateConfigTask;
         feedUrl = resolveFeedUrl(QString(), reply);
         notesOverride = readFirstText(updateReplyFields(reply),
                                       {"description", "releaseNotes", "release_notes", "notes", "content"});
     }
-    const UpdateInfo info = co_await fetchUpdateFeed(feedUrl, sources.limits);
+    auto fetchUpdateFeedTask = fetchUpdateFeed(feedUrl, sources.limits);
+    const UpdateInfo info = co_await fetchUpdateFeedTask;
     co_return info.withReleaseNotes(notesOverride).withCurrentVersion(running);
 }
 
@@ -130,7 +145,8 @@ QCoro::Task<bool> runSilentUpdateCheck(AppService &service)
 {
     bool available = false;
     try {
-        const UpdateInfo info = co_await checkForUpdate(service);
+        auto checkForUpdateTask = checkForUpdate(service);
+        const UpdateInfo info = co_await checkForUpdateTask;
         available = info.hasUpdate();
     } catch (...) {
         available = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FeedParser.h"
 #include "UpdateInfo.h"
 #include "models/JsonReaders.h"
 
@@ -35,12 +36,20 @@ QCoro::Task<FeedResponse> fetchLimitedBody(QUrl url, FeedLimits limits = {});
 // UTF-8); the result has a version.
 QCoro::Task<UpdateInfo> fetchUpdateFeed(QString feedUrl, FeedLimits limits = {});
 
+// Reads a fetched feed's body on the updater's reader thread, never on the
+// caller's; `reader` is readUpdateFeed unless a test hands in its own.
+using FeedReader = std::function<UpdateInfo(const QString &feedUrl, const QByteArray &body)>;
+QCoro::Task<UpdateInfo> readUpdateFeedOffThread(QString feedUrl, QByteArray body, FeedReader reader = readUpdateFeed);
+
 // What the check needs from the rest of the program; tests hand in their own.
 struct UpdateCheckSources {
     QString builtInFeedUrl;
     std::function<QCoro::Task<Json>()> fetchUpdateConfig;
     std::function<QString()> currentVersion;
     FeedLimits limits;
+    // Runs first: the program's own check deletes partial installers that an
+    // earlier run left behind.
+    std::function<void()> removeLeftovers;
 
     static UpdateCheckSources fromService(AppService &service);
 };

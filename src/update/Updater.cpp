@@ -1,9 +1,11 @@
 #include "Updater.h"
 
+#include "InstallerDownload.h"
 #include "UpdateCheck.h"
 #include "services/AppService.h"
 #include "shell/HeaderMenuHooks.h"
 #include "shell/RootNavigator.h"
+#include "startup/AppExit.h"
 
 #include <QUrl>
 
@@ -19,6 +21,7 @@ void installUpdater()
     // beside the update dialog does not close it.
     setUpdateDialogOpener([](QQuickItem *) { RootNavigator::instance()->showDialog(kUpdateDialogUrl, {}, false); });
     setSilentUpdateCheck([] { return runSilentUpdateCheck(AppService::instance()); });
+    AppExit::instance().addCleanup(deleteUnfinishedDownloads);
 }
 
 } // namespace tavik

@@ -19,6 +19,7 @@ AppExit &AppExit::instance()
 }
 
 void AppExit::addDrain(Drain drain) { m_drains.push_back(std::move(drain)); }
+void AppExit::addCleanup(std::function<void()> cleanup) { m_cleanups.push_back(std::move(cleanup)); }
 void AppExit::setTray(std::shared_ptr<platform::TrayHost> tray) { m_tray = std::move(tray); }
 void AppExit::setProcessExit(std::function<void(int)> exitFn) { m_exit = std::move(exitFn); }
 
@@ -34,6 +35,12 @@ void AppExit::exitApplication()
         }
         try {
             m_tray->destroy();
+        } catch (...) {
+        }
+    }
+    for (const auto &cleanup : m_cleanups) {
+        try {
+            cleanup();
         } catch (...) {
         }
     }
@@ -61,6 +68,7 @@ void AppExit::resetForTest()
     m_tray.reset();
     m_exit = nullptr;
     m_drains.clear();
+    m_cleanups.clear();
 }
 
 } // namespace tavik

@@ -18,6 +18,9 @@ public:
     // whether it finished.
     using Drain = std::function<bool(std::chrono::milliseconds)>;
     void addDrain(Drain drain);
+    // A quick step that must not be skipped (deleting a partial file): runs
+    // before the drains, whatever time they take.
+    void addCleanup(std::function<void()> cleanup);
 
     void setTray(std::shared_ptr<platform::TrayHost> tray);
     void setProcessExit(std::function<void(int)> exitFn);
@@ -35,6 +38,7 @@ private:
     std::shared_ptr<platform::TrayHost> m_tray;
     std::function<void(int)> m_exit;
     std::vector<Drain> m_drains;
+    std::vector<std::function<void()>> m_cleanups;
 };
 
 inline void exitApplication() { AppExit::instance().exitApplication(); }
