@@ -90,9 +90,14 @@ int danmakuBurstLimit(int areaPercent, int bucketSize, double fontSize, double f
         return 0;
     const int area = std::clamp(areaPercent, 10, 100);
     const double font = std::clamp(fontSize, 15.0, 35.0);
-    const int lanes = viewHeight > 0
-        ? std::max(1, static_cast<int>(std::floor(viewHeight * area / 100.0 / (font * 1.45 * fontScale))))
-        : 6;
+    int lanes = 6;
+    if (viewHeight > 0) {
+        // A scale of 0 (or a huge view) gives an infinite or enormous count,
+        // and NaN none at all: neither may reach the integer conversion.
+        // Any count past the cap gives the same limit.
+        const double fit = std::floor(viewHeight * area / 100.0 / (font * 1.45 * fontScale));
+        lanes = fit >= 1.0 ? static_cast<int>(std::min(fit, 10000.0)) : 1;
+    }
     int limit = std::max(6, static_cast<int>(std::lround(lanes * 0.55)));
     limit = std::min(limit, bucketSize < 18 ? 14 : 10);
     return std::min(limit, bucketSize);

@@ -4,6 +4,8 @@
 #include "playback/session/PlayerKeyMap.h"
 
 #include <QtTest>
+#include <cmath>
+#include <limits>
 
 using namespace tavik;
 using namespace tavik::test;
@@ -39,6 +41,29 @@ private slots:
         QFETCH(double, height);
         QFETCH(int, limit);
         QCOMPARE(danmakuBurstLimit(area, bucket, font, 1.0, height), limit);
+    }
+
+    // Scales and heights no viewer sets, which the sanitizer build would
+    // report as an out-of-range conversion before the fix.
+    void burstLimitOddScale_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<double>("height");
+        QTest::addColumn<int>("limit");
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("scale 0: lanes without end") << 0.0 << 720.0 << 14;
+        QTest::newRow("scale 1e-300") << 1e-300 << 720.0 << 14;
+        QTest::newRow("infinite view") << 1.0 << inf << 14;
+        QTest::newRow("negative scale: one lane") << -1.0 << 720.0 << 6;
+        QTest::newRow("NaN scale: one lane") << std::nan("") << 720.0 << 6;
+        QTest::newRow("infinite scale: one lane") << inf << 720.0 << 6;
+    }
+    void burstLimitOddScale()
+    {
+        QFETCH(double, scale);
+        QFETCH(double, height);
+        QFETCH(int, limit);
+        QCOMPARE(danmakuBurstLimit(100, 17, 21.0, scale, height), limit);
     }
 
     void bucketsAndKeys()
