@@ -44,7 +44,8 @@ QCoro::Task<std::optional<QString>> showCaptchaDialog(Captcha captcha)
         if (open)
             open->close(result);
     });
-    const QVariant result = co_await qCoro(route, &NavigatorRoute::closed);
+    auto closedTask = qCoro(route, &NavigatorRoute::closed);
+    const QVariant result = co_await closedTask;
     if (!result.isValid())
         co_return std::nullopt;
     co_return result.toString();

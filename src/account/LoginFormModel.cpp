@@ -120,8 +120,9 @@ QCoro::Task<SessionPtr> LoginFormModel::loginWithPassword(QString account, QStri
         co_return SessionPtr();
     beginRequest();
     // The password goes exactly as typed: blanks around it are part of it.
-    co_return co_await finishLogin(m_api.submitPasswordLogin(trimText(account), password, m_fields.remember),
-                                   kPasswordLoginNoSession);
+    auto finishLoginTask = finishLogin(m_api.submitPasswordLogin(trimText(account), password, m_fields.remember),
+                                       kPasswordLoginNoSession);
+    co_return co_await finishLoginTask;
 }
 
 QCoro::Task<SessionPtr> LoginFormModel::loginWithCode(QString code, QString email)
@@ -132,7 +133,8 @@ QCoro::Task<SessionPtr> LoginFormModel::loginWithCode(QString code, QString emai
                     {trimText(code).isEmpty(), kCodeEmpty}}))
         co_return SessionPtr();
     beginRequest();
-    co_return co_await finishLogin(m_api.submitCodeLogin(trimText(code), trimText(email)), kCodeLoginNoSession);
+    auto finishLoginTask = finishLogin(m_api.submitCodeLogin(trimText(code), trimText(email)), kCodeLoginNoSession);
+    co_return co_await finishLoginTask;
 }
 
 QCoro::Task<SessionPtr> LoginFormModel::finishLogin(QCoro::Task<SessionPtr> login, QString noSessionMessage)
@@ -175,8 +177,9 @@ QCoro::Task<bool> LoginFormModel::registerAccount(QString code, QString confirma
     beginRequest();
 
     QPointer<LoginFormModel> self(this);
-    const auto [failure] =
-        co_await failureOf(m_api.submitRegistration(trimText(code), trimText(email), trimText(nickname), confirmation));
+    auto failureOfTask =
+        failureOf(m_api.submitRegistration(trimText(code), trimText(email), trimText(nickname), confirmation));
+    const auto [failure] = co_await failureOfTask;
     if (!self)
         co_return false;
     m_fields.busy = false;
@@ -212,8 +215,8 @@ QCoro::Task<bool> LoginFormModel::sendVerificationCode(QString email, CaptchaPro
     bool sent = false;
     std::exception_ptr failure;
     try {
-        auto sending = sendCodeWithCaptcha(address, std::move(prompt), type);
-        sent = co_await sending;
+        auto sendCodeWithCaptchaTask = sendCodeWithCaptcha(address, std::move(prompt), type);
+        sent = co_await sendCodeWithCaptchaTask;
     } catch (...) {
         failure = std::current_exception();
     }
@@ -239,7 +242,8 @@ QCoro::Task<bool> LoginFormModel::sendCodeWithCaptcha(QString email, CaptchaProm
     QString dots;
     int answered = 0;
     for (;;) {
-        const auto [failure] = co_await failureOf(api.requestVerificationCode(dots, email, type, uuid));
+        auto failureOfTask = failureOf(api.requestVerificationCode(dots, email, type, uuid));
+        const auto [failure] = co_await failureOfTask;
         if (!failure)
             co_return true;
         if (!asksForCaptcha(errorText(failure)))
@@ -250,12 +254,12 @@ QCoro::Task<bool> LoginFormModel::sendCodeWithCaptcha(QString email, CaptchaProm
         if (!self || self->isDisposed())
             throw AppError(kCaptchaRequired);
         self->refuse(kCaptchaRequired);
-        auto fetching = api.fetchCaptcha(type);
-        const Captcha captcha = co_await fetching;
+        auto fetchCaptchaTask = api.fetchCaptcha(type);
+        const Captcha captcha = co_await fetchCaptchaTask;
         if (!prompt)
             co_return false;
-        auto asking = prompt(captcha);
-        const std::optional<QString> answer = co_await asking;
+        auto promptTask = prompt(captcha);
+        const std::optional<QString> answer = co_await promptTask;
         if (!answer || trimText(*answer).isEmpty())
             co_return false;
         uuid = captcha.uuid;

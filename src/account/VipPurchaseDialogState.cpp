@@ -142,8 +142,8 @@ QCoro::Task<> VipPurchaseDialogState::loadVipPlans()
     emit changed();
     std::exception_ptr failure;
     try {
-        auto fetching = m_catalog.fetchVipPlans();
-        QList<VipPlan> plans = co_await fetching;
+        auto fetchVipPlansTask = m_catalog.fetchVipPlans();
+        QList<VipPlan> plans = co_await fetchVipPlansTask;
         std::stable_sort(plans.begin(), plans.end(), comparePlans);
         if (!self || !self->m_open)
             co_return;
@@ -184,8 +184,8 @@ QCoro::Task<> VipPurchaseDialogState::createPaymentOrder()
     emit changed();
     const auto current = [&self, gen, planId] { return self && self->isCurrent(gen, planId); };
     try {
-        auto creating = m_catalog.createVipOrder(planId);
-        const PaymentOrder order = co_await creating;
+        auto createVipOrderTask = m_catalog.createVipOrder(planId);
+        const PaymentOrder order = co_await createVipOrderTask;
         if (current()) {
             m_order = order;
             m_orderLoading = false;
@@ -240,14 +240,15 @@ QCoro::Task<> VipPurchaseDialogState::pollPaymentStatus(PaymentOrder order, qint
     const auto current = [&self, generation, planId] { return self && self->isCurrent(generation, planId); };
     bool queryFailed = false;
     try {
-        auto querying = m_catalog.queryOrderStatus(order.orderNo);
-        const OrderStatus reply = co_await querying;
+        auto queryOrderStatusTask = m_catalog.queryOrderStatus(order.orderNo);
+        const OrderStatus reply = co_await queryOrderStatusTask;
         if (!self || !self->m_open)
             co_return;
         // A payment the viewer made is kept even when another plan was picked
         // while its reply was on the way.
         if (confirmsPayment(reply, order.orderNo)) {
-            co_await finishPurchase();
+            auto finishPurchaseTask = finishPurchase();
+            co_await finishPurchaseTask;
             co_return;
         }
         if (!current())
@@ -286,8 +287,8 @@ QCoro::Task<> VipPurchaseDialogState::finishPurchase()
     setPaymentStatusText(kPaidRefreshing);
     QPointer<VipPurchaseDialogState> self(this);
     try {
-        auto refreshing = m_auth.refreshUserInfo();
-        SessionPtr session = co_await refreshing;
+        auto refreshUserInfoTask = m_auth.refreshUserInfo();
+        SessionPtr session = co_await refreshUserInfoTask;
         if (!self || !self->m_open)
             co_return;
         if (m_onSession)

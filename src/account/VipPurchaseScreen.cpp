@@ -36,7 +36,8 @@ QCoro::Task<> showVipPurchaseDialog(QObject *, SessionPtr session, SessionCallba
             dialog->tearDown();
     });
     state->setUp();
-    co_await qCoro(route, &NavigatorRoute::closed);
+    auto closedTask = qCoro(route, &NavigatorRoute::closed);
+    co_await closedTask;
 }
 
 } // namespace tavik

@@ -39,7 +39,8 @@ QCoro::Task<> ChannelBarState::loadChannels(CatalogService *catalog, quint64 gen
     QList<Channel> channels;
     bool failed = false;
     try {
-        channels = co_await loadChannelList(*catalog);
+        auto loadChannelListTask = loadChannelList(*catalog);
+        channels = co_await loadChannelListTask;
     } catch (...) {
         failed = true;
     }

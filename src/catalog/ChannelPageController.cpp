@@ -28,8 +28,8 @@ QCoro::Task<> runChannelPageLoad(CatalogService *catalog, qint64 channelId, QStr
                                  std::shared_ptr<SharedLoad<ChannelPageData>> load,
                                  std::function<void(const ChannelPageData &)> firstPhase)
 {
-    auto fetching = fetchChannelPageData(catalog, channelId, std::move(firstPhase));
-    ChannelPageData result = co_await fetching;
+    auto fetchChannelPageDataTask = fetchChannelPageData(catalog, channelId, std::move(firstPhase));
+    ChannelPageData result = co_await fetchChannelPageDataTask;
     ChannelCaches &caches = channelCaches();
     caches.results.insertOrAssign(key, result);
     caches.trim(kChannelCacheLimit);
@@ -141,7 +141,8 @@ QCoro::Task<> ChannelPageController::applyWhenDone(std::shared_ptr<SharedLoad<Ch
                                                    quint64 generation)
 {
     QPointer<ChannelPageController> self(this);
-    ChannelPageData result = co_await awaitShared(std::move(load));
+    auto awaitSharedTask = awaitShared(std::move(load));
+    ChannelPageData result = co_await awaitSharedTask;
     if (!self || self->m_disposed || self->m_generation != generation)
         co_return;
     self->publishData(std::move(result));

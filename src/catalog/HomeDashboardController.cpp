@@ -16,8 +16,8 @@ namespace {
 QCoro::Task<> runHomeDashboardLoad(CatalogService *catalog, QString key,
                                    std::shared_ptr<SharedLoad<HomeDashboardData>> load)
 {
-    auto fetching = fetchHomeDashboard(catalog);
-    HomeDashboardData result = co_await fetching;
+    auto fetchHomeDashboardTask = fetchHomeDashboard(catalog);
+    HomeDashboardData result = co_await fetchHomeDashboardTask;
     HomeCaches &caches = homeCaches();
     if (!result.error) {
         caches.results.insertOrAssign(key, result);
@@ -111,7 +111,8 @@ QCoro::Task<> HomeDashboardController::applyWhenDone(std::shared_ptr<SharedLoad<
                                                      quint64 generation)
 {
     QPointer<HomeDashboardController> self(this);
-    HomeDashboardData result = co_await awaitShared(std::move(load));
+    auto awaitSharedTask = awaitShared(std::move(load));
+    HomeDashboardData result = co_await awaitSharedTask;
     if (!self || self->m_disposed || self->m_generation != generation)
         co_return;
     HomeViewState next = self->m_state;

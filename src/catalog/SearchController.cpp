@@ -38,7 +38,8 @@ QCoro::Task<SearchResultData> runSearch(CatalogService *catalog, QString keyword
 QCoro::Task<VideoInfo> loadMergedVideoDetail(VideoInfo item, CatalogService *catalog)
 {
     try {
-        const std::optional<VideoInfo> detail = co_await catalog->fetchVideoDetail(item.id);
+        auto fetchVideoDetailTask = catalog->fetchVideoDetail(item.id);
+        const std::optional<VideoInfo> detail = co_await fetchVideoDetailTask;
         if (!detail)
             co_return item;
         co_return mergeVideoDetail(item, *detail);

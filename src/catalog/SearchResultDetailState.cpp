@@ -36,7 +36,8 @@ QCoro::Task<> SearchResultDetailState::loadDetail()
 {
     m_started = true;
     QPointer<SearchResultDetailState> self(this);
-    VideoInfo merged = co_await loadMergedVideoDetail(m_item.video, &pageCatalog());
+    auto loadMergedVideoDetailTask = loadMergedVideoDetail(m_item.video, &pageCatalog());
+    VideoInfo merged = co_await loadMergedVideoDetailTask;
     if (!self)
         co_return;
     m_detailLoaded = true;

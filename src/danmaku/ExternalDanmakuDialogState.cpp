@@ -102,7 +102,8 @@ void ExternalDanmakuDialogState::setMessage(const QString &message)
 QCoro::Task<void> ExternalDanmakuDialogState::runInitialDialogSearch()
 {
     const QPointer<ExternalDanmakuDialogState> self(this);
-    co_await searchExternalAnimeInDialog();
+    auto searchExternalAnimeInDialogTask = searchExternalAnimeInDialog();
+    co_await searchExternalAnimeInDialogTask;
     if (!self || !m_shown || m_results.isEmpty())
         co_return;
     ExternalAnime pick = m_results.front();
@@ -112,7 +113,8 @@ QCoro::Task<void> ExternalDanmakuDialogState::runInitialDialogSearch()
             break;
         }
     }
-    co_await loadEpisodesInDialog(pick);
+    auto loadEpisodesInDialogTask = loadEpisodesInDialog(pick);
+    co_await loadEpisodesInDialogTask;
 }
 
 QCoro::Task<void> ExternalDanmakuDialogState::searchExternalAnimeInDialog()
@@ -134,7 +136,8 @@ QCoro::Task<void> ExternalDanmakuDialogState::searchExternalAnimeInDialog()
 
     const QPointer<ExternalDanmakuDialogState> self(this);
     try {
-        const QList<ExternalAnime> found = co_await m_services.searchExternalAnime(query);
+        auto searchExternalAnimeTask = m_services.searchExternalAnime(query);
+        const QList<ExternalAnime> found = co_await searchExternalAnimeTask;
         if (!self || !m_shown)
             co_return;
         m_results = found.mid(0, kMaxResults);
@@ -162,7 +165,8 @@ QCoro::Task<void> ExternalDanmakuDialogState::loadEpisodesInDialog(ExternalAnime
 
     const QPointer<ExternalDanmakuDialogState> self(this);
     try {
-        const QList<ExternalEpisode> episodes = co_await m_services.fetchExternalEpisodes(anime);
+        auto fetchExternalEpisodesTask = m_services.fetchExternalEpisodes(anime);
+        const QList<ExternalEpisode> episodes = co_await fetchExternalEpisodesTask;
         if (!self || !m_shown)
             co_return;
         m_episodes = episodes;
@@ -189,7 +193,8 @@ QCoro::Task<void> ExternalDanmakuDialogState::attachFromDialog(ExternalEpisode e
     try {
         if (!m_seed.attach)
             throw AppError(QStringLiteral(u"当前没有可匹配的播放信息"));
-        const int count = co_await m_seed.attach(anime, episode);
+        auto attachTask = m_seed.attach(anime, episode);
+        const int count = co_await attachTask;
         if (!self || !m_shown)
             co_return;
         m_boundAnime = anime;

@@ -46,7 +46,8 @@ QCoro::Task<> loadAnnouncementsOnStart(MainShellState &shell, AnnouncementSource
     QPointer<MainShellState> self(&shell);
     writeAppLog(QStringLiteral("HOME affiche.load.start"));
     try {
-        QList<Announcement> announcements = co_await sources.fetch();
+        auto fetchTask = sources.fetch();
+        QList<Announcement> announcements = co_await fetchTask;
         if (self && self->isMounted() && !announcements.isEmpty()) {
             writeAppLog(QStringLiteral("HOME affiche.load.ok count=%1").arg(announcements.size()));
             sources.show(std::move(announcements), [self] {

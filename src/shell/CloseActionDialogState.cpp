@@ -10,7 +10,8 @@ namespace tavik {
 namespace {
 QCoro::Task<> preselectSaved(QPointer<CloseActionDialogState> self)
 {
-    const CloseActionChoice saved = co_await CloseFlowServices::current().loadCloseAction();
+    auto loadCloseActionTask = CloseFlowServices::current().loadCloseAction();
+    const CloseActionChoice saved = co_await loadCloseActionTask;
     if (self)
         self->select(saved.action);
 }

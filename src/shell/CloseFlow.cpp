@@ -22,7 +22,8 @@ QCoro::Task<std::optional<CloseActionResult>> askWithDialog(QQuickItem *context)
         RootNavigator::instance()->showDialog(kCloseActionDialogUrl, {}, /*barrierDismissible=*/true);
     if (!route)
         co_return std::nullopt;
-    const QVariant result = co_await qCoro(route.data(), &NavigatorRoute::closed);
+    auto closedTask = qCoro(route.data(), &NavigatorRoute::closed);
+    const QVariant result = co_await closedTask;
     const QVariantMap answer = result.toMap();
     if (answer.isEmpty())
         co_return std::nullopt;
@@ -73,14 +74,16 @@ QCoro::Task<> runCloseFlow(QQuickItem *context, CloseFlowServices services)
     if (services.isExiting())
         co_return;
     QPointer<QQuickItem> mounted(context);
-    const CloseActionChoice stored = co_await services.loadCloseAction();
+    auto loadCloseActionTask = services.loadCloseAction();
+    const CloseActionChoice stored = co_await loadCloseActionTask;
     if (stored.confirmed) {
         carryOut(stored.action, services);
         co_return;
     }
     if (!mounted)
         co_return;
-    const std::optional<CloseActionResult> answer = co_await services.askCloseAction(mounted);
+    auto askCloseActionTask = services.askCloseAction(mounted);
+    const std::optional<CloseActionResult> answer = co_await askCloseActionTask;
     if (!answer)
         co_return;
     // The exit waits for the settings chain, so a remembered choice reaches

@@ -56,7 +56,8 @@ void HeaderBarState::tearDown()
 QCoro::Task<> HeaderBarState::checkForUpdateSilently()
 {
     QPointer<HeaderBarState> self(this);
-    const bool available = co_await runSilentUpdateCheck();
+    auto runSilentUpdateCheckTask = runSilentUpdateCheck();
+    const bool available = co_await runSilentUpdateCheckTask;
     if (self && self->m_mounted)
         self->setUpdateAvailable(available);
 }

@@ -48,7 +48,8 @@ QCoro::Task<bool> runSilentUpdateCheck()
     if (!check)
         co_return false;
     try {
-        co_return co_await check();
+        auto checkTask = check();
+        co_return co_await checkTask;
     } catch (...) {
         co_return false;
     }

@@ -121,7 +121,8 @@ QCoro::Task<> MainShellState::loadShellHeaderOpacity()
     try {
         if (!m_services.loadHeaderOpacity)
             co_return;
-        const double value = co_await m_services.loadHeaderOpacity();
+        auto loadHeaderOpacityTask = m_services.loadHeaderOpacity();
+        const double value = co_await loadHeaderOpacityTask;
         if (!self || !self->m_mounted)
             co_return;
         m_controller->applyHeaderOpacity(value);

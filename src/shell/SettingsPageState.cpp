@@ -104,7 +104,8 @@ void SettingsPageState::setUp()
 QCoro::Task<> SettingsPageState::loadCloseActionForSettings()
 {
     QPointer<SettingsPageState> self(this);
-    const CloseActionChoice choice = co_await m_services.loadCloseAction();
+    auto loadCloseActionTask = m_services.loadCloseAction();
+    const CloseActionChoice choice = co_await loadCloseActionTask;
     if (!self)
         co_return;
     update([&](SettingsPageRecord &s) { s.closeAction = choice.action; });
@@ -126,7 +127,8 @@ QCoro::Task<> SettingsPageState::loadHostConfigForSettings()
         s.info.clear();
     });
     try {
-        const HostConfig config = co_await m_services.fetchHostConfig();
+        auto fetchHostConfigTask = m_services.fetchHostConfig();
+        const HostConfig config = co_await fetchHostConfigTask;
         if (!self)
             co_return;
         update([&](SettingsPageRecord &s) {
@@ -206,7 +208,8 @@ QCoro::Task<> SettingsPageState::saveProxy()
     proxy.url = url;
     QPointer<SettingsPageState> self(this);
     try {
-        const HostConfig config = co_await m_services.saveProxyConfig(proxy);
+        auto saveProxyConfigTask = m_services.saveProxyConfig(proxy);
+        const HostConfig config = co_await saveProxyConfigTask;
         if (!self)
             co_return;
         update([&](SettingsPageRecord &s) {

@@ -140,7 +140,8 @@ QCoro::Task<> verifyInstallerSignature(QString file, SignatureCheckOptions optio
 
 QCoro::Task<> launchInstaller(QString file, SignatureCheckOptions options)
 {
-    co_await verifyInstallerSignature(file, options);
+    auto verifyInstallerSignatureTask = verifyInstallerSignature(file, options);
+    co_await verifyInstallerSignatureTask;
     if (!platform::startDetachedProgram(file))
         throw AppError(QStringLiteral("无法启动安装程序"), file);
 }

@@ -49,7 +49,8 @@ QCoro::Task<> UpdateDialogState::runCheck()
     std::optional<UpdateInfo> info;
     std::exception_ptr failure;
     try {
-        info = co_await check();
+        auto checkTask = check();
+        info = co_await checkTask;
     } catch (...) {
         failure = std::current_exception();
     }

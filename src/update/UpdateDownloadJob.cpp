@@ -60,8 +60,10 @@ QCoro::Task<> UpdateDownloadJob::run(UpdateInfo info)
     const Steps steps = m_steps;
     std::exception_ptr failure;
     try {
-        const QString file = co_await steps.download(std::move(info), progress);
-        co_await steps.launch(file);
+        auto downloadTask = steps.download(std::move(info), progress);
+        const QString file = co_await downloadTask;
+        auto launchTask = steps.launch(file);
+        co_await launchTask;
     } catch (...) {
         failure = std::current_exception();
     }

@@ -120,7 +120,8 @@ QCoro::Task<> UpdateHttpGet::waitForResponse(std::chrono::milliseconds limit)
         const auto left = std::chrono::milliseconds(deadline.remainingTime());
         if (left <= std::chrono::milliseconds::zero())
             throw UpdateHttpTimeout(QStringLiteral("no response within %1 ms").arg(limit.count()));
-        co_await waitForProgress(left);
+        auto waitForProgressTask = waitForProgress(left);
+        co_await waitForProgressTask;
     }
     throwIfFailed();
 }
@@ -154,7 +155,8 @@ QCoro::Task<std::optional<QByteArray>> UpdateHttpGet::nextChunk(std::chrono::mil
                 throw AppError(QStringLiteral("网络请求失败"), m_reply->errorString());
             co_return std::nullopt;
         }
-        const bool moved = co_await waitForProgress(idle);
+        auto waitForProgressTask = waitForProgress(idle);
+        const bool moved = co_await waitForProgressTask;
         if (!moved && m_reply && m_reply->bytesAvailable() == 0 && !m_reply->isFinished())
             throw UpdateHttpTimeout(QStringLiteral("no data within %1 ms").arg(idle.count()));
     }

@@ -133,7 +133,8 @@ QCoro::Task<> CommentsPanelState::runLoad(int load, QString videoId)
     std::optional<CommentPage> page;
     std::optional<QString> help;
     try {
-        page = co_await m_calls.fetchComments(std::move(videoId));
+        auto fetchCommentsTask = m_calls.fetchComments(std::move(videoId));
+        page = co_await fetchCommentsTask;
     } catch (...) {
         help = buildErrorHelpText(std::current_exception());
     }
@@ -151,7 +152,8 @@ QCoro::Task<> CommentsPanelState::runRefreshSession()
 {
     QPointer<CommentsPanelState> self(this);
     try {
-        SessionPtr session = co_await m_calls.refreshSession();
+        auto refreshSessionTask = m_calls.refreshSession();
+        SessionPtr session = co_await refreshSessionTask;
         if (!self || !session)
             co_return;
         CommentsPanelRecord next = copy();
@@ -240,7 +242,8 @@ QCoro::Task<> CommentsPanelState::runPost(QString text, QString videoId, QString
     const QString postedFor = videoId;
     std::optional<QString> failure;
     try {
-        co_await m_calls.postComment(std::move(text), std::move(videoId), std::move(replyToId));
+        auto postCommentTask = m_calls.postComment(std::move(text), std::move(videoId), std::move(replyToId));
+        co_await postCommentTask;
     } catch (...) {
         failure = describeError(std::current_exception());
     }

@@ -60,7 +60,8 @@ QCoro::Task<> FeedbackDialogState::submit(QString text)
     QPointer<FeedbackDialogState> self(this);
     std::optional<QString> failure;
     try {
-        co_await m_onSubmit(std::move(text));
+        auto m_onSubmitTask = m_onSubmit(std::move(text));
+        co_await m_onSubmitTask;
     } catch (...) {
         failure = describeError(std::current_exception());
     }

@@ -81,8 +81,10 @@ public:
     QCoro::Task<void> cancelKeyboardHold() override
     {
         ViewerControls *controls = m_session && m_session->state() ? m_session->state()->controls() : nullptr;
-        if (controls)
-            co_await controls->cancelKeyboardHold();
+        if (controls) {
+            auto cancelKeyboardHoldTask = controls->cancelKeyboardHold();
+            co_await cancelKeyboardHoldTask;
+        }
     }
     void videoOutputChanged() override
     {

@@ -82,7 +82,8 @@ QCoro::Task<> RecommendationsController::runLoad(int g)
     QList<VideoInfo> list;
     std::optional<QString> help;
     try {
-        list = co_await m_fetch();
+        auto m_fetchTask = m_fetch();
+        list = co_await m_fetchTask;
     } catch (...) {
         help = buildErrorHelpText(std::current_exception());
     }

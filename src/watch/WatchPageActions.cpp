@@ -62,7 +62,8 @@ QCoro::Task<> WatchPageActions::runToggleFavorite()
     QPointer<WatchPageActions> self(this);
     std::optional<QString> failure;
     try {
-        co_await m_calls.setFavorite(!was, id);
+        auto setFavoriteTask = m_calls.setFavorite(!was, id);
+        co_await setFavoriteTask;
     } catch (...) {
         failure = describeError(std::current_exception());
     }
@@ -108,14 +109,16 @@ void WatchPageActions::openFeedbackDialog()
 QCoro::Task<> WatchPageActions::sendFeedback(QString text)
 {
     QPointer<WatchPageActions> self(this);
-    const SessionPtr session = co_await m_calls.refreshSession();
+    auto refreshSessionTask = m_calls.refreshSession();
+    const SessionPtr session = co_await refreshSessionTask;
     if (!session || !session->loggedIn)
         throw AppError(QString::fromUtf16(kSignInFirst));
     // The page may have closed while the session was refreshed.
     if (!self || !isOpen())
         throw AppError(QStringLiteral("反馈失败"));
     const PlayTarget target = m_controller->target();
-    co_await m_calls.reportProblem(std::move(text), target.video.id, target.part, target.line, session->userId);
+    auto reportProblemTask = m_calls.reportProblem(std::move(text), target.video.id, target.part, target.line, session->userId);
+    co_await reportProblemTask;
 }
 
 void WatchPageActions::dispose()

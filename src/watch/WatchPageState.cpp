@@ -65,7 +65,8 @@ QCoro::Task<void> WatchPageState::loadWatchDetail(bool showLoading)
     std::optional<VideoInfo> detail;
     std::optional<QString> failure;
     try {
-        detail = co_await m_fetch(id);
+        auto m_fetchTask = m_fetch(id);
+        detail = co_await m_fetchTask;
     } catch (...) {
         failure = describeError(std::current_exception());
     }

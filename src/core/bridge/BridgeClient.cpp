@@ -73,7 +73,8 @@ std::chrono::milliseconds BridgeClient::timeoutFor(const QString &command) const
 QCoro::Task<BridgeReply> BridgeClient::requestOverBridge(QString command, nlohmann::ordered_json payload)
 {
     const std::shared_ptr<PoolStart> start = poolStartShared();
-    const std::vector<RequestPort> &ports = co_await start->wait();
+    auto waitTask = start->wait();
+    const std::vector<RequestPort> &ports = co_await waitTask;
 
     const int index = pickWorker(command, int(ports.size()));
     const std::int64_t id = ++m_lastRequestId;
@@ -96,13 +97,15 @@ QCoro::Task<BridgeReply> BridgeClient::requestOverBridge(QString command, nlohma
     // A worker that has already ended drops it; the request then ends by its
     // timeout or with the other open requests.
     ports[std::size_t(index)].send(WorkerRequestMessage{id, std::move(command), std::move(payload)});
-    co_return co_await reply->wait();
+    auto waitTask2 = reply->wait();
+    co_return co_await waitTask2;
 }
 
 QCoro::Task<std::vector<RequestPort>> BridgeClient::ensureWorkerPool()
 {
     const std::shared_ptr<PoolStart> start = poolStartShared();
-    co_return co_await start->wait();
+    auto waitTask = start->wait();
+    co_return co_await waitTask;
 }
 
 void BridgeClient::dispatchReply(WorkerReplyMessage message)
@@ -144,13 +147,15 @@ void BridgeClient::failAllPending(const AppError &error)
 
 QCoro::Task<BridgeReply> sendCommand(QString command, nlohmann::ordered_json payload)
 {
-    co_return co_await BridgeClient::instance().requestOverBridge(std::move(command), std::move(payload));
+    auto requestOverBridgeTask = BridgeClient::instance().requestOverBridge(std::move(command), std::move(payload));
+    co_return co_await requestOverBridgeTask;
 }
 
 QCoro::Task<> warmUpBridge()
 {
     try {
-        co_await BridgeClient::instance().ensureWorkerPool();
+        auto ensureWorkerPoolTask = BridgeClient::instance().ensureWorkerPool();
+        co_await ensureWorkerPoolTask;
     } catch (...) {
         // The next command starts a new pool.
     }

@@ -37,7 +37,8 @@ QCoro::Task<> BridgeClient::startWorkerPool(std::shared_ptr<PoolStart> start)
         m_responsePort = responsePort;
         const QString version = m_options.version ? m_options.version() : serviceClientVersion();
 
-        const WorkerReady first = co_await spawnWorker(0, version, responsePort, m_serviceHandle);
+        auto spawnWorkerTask = spawnWorker(0, version, responsePort, m_serviceHandle);
+        const WorkerReady first = co_await spawnWorkerTask;
         if (!self)
             throw poolRebuilt();
         QCoro::Task<WorkerReady> second = spawnWorker(1, version, responsePort, first.serviceAddress);
@@ -114,7 +115,8 @@ QCoro::Task<WorkerReady> BridgeClient::spawnWorker(int index, QString version, R
                 portContext(), [ready, timeoutText] { ready->resolve(timeoutText); }, Qt::QueuedConnection);
         });
 
-    WorkerReadyMessage message = co_await ready->wait();
+    auto waitTask = ready->wait();
+    WorkerReadyMessage message = co_await waitTask;
     readyPort.close();
     if (!self) {
         if (worker)

@@ -111,7 +111,8 @@ QCoro::Task<T> SettingsStore::loadCached(std::optional<T> &cache, Read read, T f
     if (cache)
         co_return *cache;
     try {
-        const SettingsObject settings = co_await readSettings();
+        auto readSettingsTask = readSettings();
+        const SettingsObject settings = co_await readSettingsTask;
         co_return cacheIfUnset(cache, read(settings));
     } catch (...) {
         co_return fallback;
@@ -140,7 +141,8 @@ QCoro::Task<double> SettingsStore::loadHeaderOpacityChecked()
 {
     if (m_cachedHeaderOpacity)
         co_return *m_cachedHeaderOpacity;
-    const SettingsObject settings = co_await readSettings();
+    auto readSettingsTask = readSettings();
+    const SettingsObject settings = co_await readSettingsTask;
     const Json &value = settingsMember(settings, "headerOpacity");
     if (!value.is_null() && !parseFiniteDouble(value))
         throw AppError(QStringLiteral("顶部栏透明度设置无法读取"),
@@ -177,7 +179,8 @@ QCoro::Task<PlayerSettings> SettingsStore::loadPlayerSettings()
         // A save made while the file is read is newer than what the read finds.
         const int enhanceSaves = m_enhanceSaves;
         const int decodeSaves = m_decodeSaves;
-        const SettingsObject settings = co_await readSettings();
+        auto readSettingsTask = readSettings();
+        const SettingsObject settings = co_await readSettingsTask;
         const PlayerSettings out = readPlayerSettings(settings);
         if (m_enhanceSaves == enhanceSaves)
             m_cachedEnhanceMode = out.enhanceMode;
@@ -197,7 +200,8 @@ QCoro::Task<IntroSkipSetting> SettingsStore::loadIntroSkip(QString seriesKey)
     if (const auto it = m_introSkipCache.constFind(seriesKey); it != m_introSkipCache.constEnd())
         co_return *it;
     try {
-        const SettingsObject settings = co_await readSettings();
+        auto readSettingsTask = readSettings();
+        const SettingsObject settings = co_await readSettingsTask;
         const Json &all = settingsMember(settings, "introSkip");
         if (!all.is_object())
             co_return IntroSkipSetting{};

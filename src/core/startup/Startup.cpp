@@ -30,7 +30,8 @@ std::unique_ptr<TrayListener> &listenerSlot()
 QCoro::Task<> detached(std::function<QCoro::Task<>()> body, std::function<void()> onDone)
 {
     try {
-        co_await body();
+        auto bodyTask = body();
+        co_await bodyTask;
     } catch (...) {
         reportZoneError(std::current_exception());
     }

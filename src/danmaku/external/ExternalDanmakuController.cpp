@@ -120,14 +120,16 @@ QCoro::Task<void> ExternalDanmakuController::autoMatchExternalDanmaku(QString op
 {
     if (!request || !m_enabled)
         co_return;
-    co_await runAutoMatch(std::move(*request), ticket(openKey));
+    auto runAutoMatchTask = runAutoMatch(std::move(*request), ticket(openKey));
+    co_await runAutoMatchTask;
 }
 
 QCoro::Task<void> ExternalDanmakuController::runAutoMatch(PlayRequest request, Ticket current)
 {
     QString step = QStringLiteral("searchExternalAnime");
     try {
-        const QList<ExternalAnime> found = co_await m_catalog.searchExternalAnime(request.title);
+        auto searchExternalAnimeTask = m_catalog.searchExternalAnime(request.title);
+        const QList<ExternalAnime> found = co_await searchExternalAnimeTask;
         if (!current.holds())
             co_return;
         if (found.isEmpty()) {
@@ -137,7 +139,8 @@ QCoro::Task<void> ExternalDanmakuController::runAutoMatch(PlayRequest request, T
         }
         const ExternalAnime anime = pickExternalAnime(found, request.title);
         step = QStringLiteral("fetchExternalEpisodes");
-        const QList<ExternalEpisode> episodes = co_await m_catalog.fetchExternalEpisodes(anime);
+        auto fetchExternalEpisodesTask = m_catalog.fetchExternalEpisodes(anime);
+        const QList<ExternalEpisode> episodes = co_await fetchExternalEpisodesTask;
         if (!current.holds())
             co_return;
         if (isWeakFeatureMatch(anime, episodes, request)) {
@@ -154,12 +157,14 @@ QCoro::Task<void> ExternalDanmakuController::runAutoMatch(PlayRequest request, T
             co_return;
         }
         step = QStringLiteral("fetchExternalComments");
-        DanmakuCommentList comments = co_await m_catalog.fetchExternalComments(*episode);
+        auto fetchExternalCommentsTask = m_catalog.fetchExternalComments(*episode);
+        DanmakuCommentList comments = co_await fetchExternalCommentsTask;
         if (!current.holds())
             co_return;
         const int count = int(comments.size());
         step = QStringLiteral("insertDanmakuInChunks");
-        co_await insertInChunks(std::move(comments), current);
+        auto insertInChunksTask = insertInChunks(std::move(comments), current);
+        co_await insertInChunksTask;
         if (!current.holds())
             co_return;
         const ExternalDanmakuStatus status = externalStatusAttached(anime, *episode, count);
@@ -181,7 +186,8 @@ QCoro::Task<void> ExternalDanmakuController::runAutoMatch(PlayRequest request, T
 
 QCoro::Task<void> ExternalDanmakuController::insertDanmakuInChunks(DanmakuCommentList comments, QString openKey)
 {
-    co_await insertInChunks(std::move(comments), ticket(openKey));
+    auto insertInChunksTask = insertInChunks(std::move(comments), ticket(openKey));
+    co_await insertInChunksTask;
 }
 
 QCoro::Task<void> ExternalDanmakuController::insertInChunks(DanmakuCommentList comments, Ticket current)
@@ -191,8 +197,10 @@ QCoro::Task<void> ExternalDanmakuController::insertInChunks(DanmakuCommentList c
         if (!current.holds())
             co_return;
         m_buckets.addDanmakuToBuckets(all.subspan(i, std::min<std::size_t>(kChunkSize, all.size() - i)));
-        if (i + kChunkSize < all.size())
-            co_await delayFor(std::chrono::milliseconds(0));
+        if (i + kChunkSize < all.size()) {
+            auto delayForTask = delayFor(std::chrono::milliseconds(0));
+            co_await delayForTask;
+        }
     }
 }
 
@@ -215,12 +223,14 @@ QCoro::Task<int> ExternalDanmakuController::attachExternalDanmaku(ExternalAnime 
     const QString switched = QStringLiteral(u"当前播放已切换，请重新打开外部弹幕设置");
     QString step = QStringLiteral("fetchExternalComments");
     try {
-        DanmakuCommentList comments = co_await m_catalog.fetchExternalComments(episode);
+        auto fetchExternalCommentsTask = m_catalog.fetchExternalComments(episode);
+        DanmakuCommentList comments = co_await fetchExternalCommentsTask;
         if (!current.holds())
             throw AppError(switched);
         const int count = int(comments.size());
         step = QStringLiteral("insertDanmakuInChunks");
-        co_await insertInChunks(std::move(comments), current);
+        auto insertInChunksTask = insertInChunks(std::move(comments), current);
+        co_await insertInChunksTask;
         if (!current.holds())
             throw AppError(switched);
         const ExternalDanmakuStatus status = externalStatusAttached(anime, episode, count);

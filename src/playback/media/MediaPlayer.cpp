@@ -60,26 +60,33 @@ QCoro::Task<void> MediaPlayer::open(QString url, HttpHeaders headers, bool play,
     m_item = {headerFieldEntries(headers), startSeconds};
     m_streams->setPlayRequested(play);
     // A paused open must not play a moment of the new file first.
-    if (!play)
-        co_await setProperty(mpv::pause, QString::fromUtf8("yes"));
+    if (!play) {
+        auto setPropertyTask = setProperty(mpv::pause, QString::fromUtf8("yes"));
+        co_await setPropertyTask;
+    }
     QStringList args;
     args << mpv::loadfile << url << QString::fromUtf8("replace");
-    co_await command(args);
-    if (play)
-        co_await setProperty(mpv::pause, QString::fromUtf8("no"));
+    auto commandTask = command(args);
+    co_await commandTask;
+    if (play) {
+        auto setPropertyTask2 = setProperty(mpv::pause, QString::fromUtf8("no"));
+        co_await setPropertyTask2;
+    }
 }
 
 QCoro::Task<void> MediaPlayer::play()
 {
     ensureAlive("play");
     m_streams->setPlayRequested(true);
-    co_await setProperty(mpv::pause, QString::fromUtf8("no"));
+    auto setPropertyTask = setProperty(mpv::pause, QString::fromUtf8("no"));
+    co_await setPropertyTask;
 }
 
 QCoro::Task<void> MediaPlayer::pause()
 {
     ensureAlive("pause");
-    co_await setProperty(mpv::pause, QString::fromUtf8("yes"));
+    auto setPropertyTask = setProperty(mpv::pause, QString::fromUtf8("yes"));
+    co_await setPropertyTask;
 }
 
 QCoro::Task<void> MediaPlayer::seek(double seconds)
@@ -87,14 +94,15 @@ QCoro::Task<void> MediaPlayer::seek(double seconds)
     ensureAlive("seek");
     QStringList args;
     args << mpv::seek << formatReal(seconds, 3) << QString::fromUtf8("absolute");
-    co_await command(args);
+    auto commandTask = command(args);
+    co_await commandTask;
 }
 
 QCoro::Task<void> MediaPlayer::setVolume(double volume)
 {
     ensureAlive("setVolume");
-    co_await setProperty(mpv::volume,
-                         QString::number(volume, 'g', QLocale::FloatingPointShortest));
+    auto setPropertyTask = setProperty(mpv::volume, QString::number(volume, 'g', QLocale::FloatingPointShortest));
+    co_await setPropertyTask;
 }
 
 QCoro::Task<void> MediaPlayer::setSpeed(double speed)
@@ -107,7 +115,8 @@ QCoro::Task<void> MediaPlayer::setSpeed(double speed)
     const double previous = m_streams->rate();
     m_streams->publishRate(speed);
     try {
-        co_await setProperty(mpv::speed, QString::number(speed, 'g', QLocale::FloatingPointShortest));
+        auto setPropertyTask = setProperty(mpv::speed, QString::number(speed, 'g', QLocale::FloatingPointShortest));
+        co_await setPropertyTask;
     } catch (...) {
         if (m_streams->rate() == speed)
             m_streams->publishRate(previous);

@@ -289,7 +289,8 @@ QCoro::Task<void> MpvPlayer::setProperty(QString name, QString value)
         const char *data = v.constData();
         return api().set_property_async(handle(), id, n.constData(), MPV_FORMAT_STRING, &data);
     };
-    co_await request(what, send);
+    auto requestTask = request(what, send);
+    co_await requestTask;
 }
 
 QCoro::Task<void> MpvPlayer::setPropertyList(QString name, QStringList values)
@@ -301,7 +302,8 @@ QCoro::Task<void> MpvPlayer::setPropertyList(QString name, QStringList values)
         NodeStringList list(values); // copied by libmpv before the call returns
         return api().set_property_async(handle(), id, n.constData(), MPV_FORMAT_NODE, list.node());
     };
-    co_await request(what, send);
+    auto requestTask = request(what, send);
+    co_await requestTask;
 }
 
 QCoro::Task<QString> MpvPlayer::getProperty(QString name)
@@ -312,7 +314,8 @@ QCoro::Task<QString> MpvPlayer::getProperty(QString name)
     std::function<int(quint64)> send = [&](quint64 id) {
         return api().get_property_async(handle(), id, n.constData(), MPV_FORMAT_STRING);
     };
-    const QVariant value = co_await request(what, send);
+    auto requestTask = request(what, send);
+    const QVariant value = co_await requestTask;
     co_return value.toString();
 }
 
@@ -334,7 +337,8 @@ QCoro::Task<void> MpvPlayer::command(QStringList args)
         argv.push_back(nullptr);
         return api().command_async(handle(), id, argv.data());
     };
-    co_await request(what, send);
+    auto requestTask = request(what, send);
+    co_await requestTask;
 }
 
 void MpvPlayer::observeProperty(const QString &name, PropertyFormat format)

@@ -43,9 +43,12 @@ QCoro::Task<void> VideoController::attach(QString hwdec)
     if (value.isEmpty())
         value = QString::fromUtf8("auto");
     try {
-        co_await player->setProperty(mpv::vo, QString::fromUtf8("libmpv"));
-        co_await player->setProperty(mpv::hwdec, value);
-        co_await player->setProperty(mpv::vid, QString::fromUtf8("auto"));
+        auto setPropertyTask = player->setProperty(mpv::vo, QString::fromUtf8("libmpv"));
+        co_await setPropertyTask;
+        auto setPropertyTask2 = player->setProperty(mpv::hwdec, value);
+        co_await setPropertyTask2;
+        auto setPropertyTask3 = player->setProperty(mpv::vid, QString::fromUtf8("auto"));
+        co_await setPropertyTask3;
     } catch (const std::exception &e) {
         // Whoever waits for the attachment gets its time-out.
         qCWarning(lcMedia) << "video output not attached:" << e.what();
@@ -56,14 +59,16 @@ QCoro::Task<void> VideoController::attach(QString hwdec)
 
 QCoro::Task<void> VideoController::waitAttached(std::chrono::milliseconds limit)
 {
-    const bool attached = co_await m_attached.wait(limit);
+    auto waitTask = m_attached.wait(limit);
+    const bool attached = co_await waitTask;
     if (!attached)
         throw AppError(QString::fromUtf8("视频输出未就绪"), QString::fromUtf8("video output not attached in time"));
 }
 
 QCoro::Task<void> VideoController::waitTextureRegistered(std::chrono::milliseconds limit)
 {
-    const bool registered = co_await m_textureGate.wait(limit);
+    auto waitTask = m_textureGate.wait(limit);
+    const bool registered = co_await waitTask;
     if (!registered)
         throw AppError(QString::fromUtf8("视频输出未就绪"), QString::fromUtf8("no texture registered in time"));
 }

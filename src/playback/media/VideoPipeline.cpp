@@ -24,7 +24,8 @@ QString errorText(const std::exception &e)
 QCoro::Task<void> setDetached(std::shared_ptr<MediaPlayer> player, QString name, QString value)
 {
     try {
-        co_await player->setProperty(name, value);
+        auto setPropertyTask = player->setProperty(name, value);
+        co_await setPropertyTask;
     } catch (const std::exception &e) {
         qCWarning(lcMedia) << "set" << name << "failed:" << e.what();
     }
@@ -66,12 +67,15 @@ QCoro::Task<void> applyDirectSourceOptions(std::shared_ptr<MediaPlayer> player,
     }
     QString step = QString::fromUtf8("wait-initialized");
     try {
-        co_await player->waitInitialized();
+        auto waitInitializedTask = player->waitInitialized();
+        co_await waitInitializedTask;
         if (controller) {
             step = QString::fromUtf8("wait-video-output-attached");
-            co_await controller->waitAttached(kVideoOutputWait);
+            auto waitAttachedTask = controller->waitAttached(kVideoOutputWait);
+            co_await waitAttachedTask;
             step = QString::fromUtf8("wait-video-output-created");
-            co_await controller->waitTextureRegistered(kVideoOutputWait);
+            auto waitTextureRegisteredTask = controller->waitTextureRegistered(kVideoOutputWait);
+            co_await waitTextureRegisteredTask;
         }
         DirectSourceSettings settings;
         settings.cacheDir = ctx.cacheDir;
@@ -84,7 +88,8 @@ QCoro::Task<void> applyDirectSourceOptions(std::shared_ptr<MediaPlayer> player,
             const QString name = values[i].first;
             const QString value = values[i].second;
             step = QString::fromUtf8("set ") + name;
-            co_await player->setProperty(name, value);
+            auto setPropertyTask = player->setProperty(name, value);
+            co_await setPropertyTask;
         }
         write(QString::fromUtf8("DIRECT_SOURCE_OPTIONS demuxer-cache-dir=%1 af=scaletempo2=max-speed=8 compatibility=%2 hardware=%3 hwdec=%4")
                   .arg(ctx.cacheDir, flag(ctx.compatibility), flag(ctx.hardware), ctx.hwdec));
@@ -100,9 +105,12 @@ QCoro::Task<void> observeHwdecCurrent(std::shared_ptr<MediaPlayer> player,
     if (!player || !player->isNative())
         co_return;
     try {
-        co_await player->waitInitialized();
-        if (controller)
-            co_await controller->waitAttached(kVideoOutputWait);
+        auto waitInitializedTask = player->waitInitialized();
+        co_await waitInitializedTask;
+        if (controller) {
+            auto waitAttachedTask = controller->waitAttached(kVideoOutputWait);
+            co_await waitAttachedTask;
+        }
         player->observeProperty(mpv::hwdecCurrent, PropertyFormat::String);
     } catch (const std::exception &e) {
         if (log)
@@ -115,7 +123,8 @@ QCoro::Task<std::optional<double>> readDemuxerCacheDuration(std::shared_ptr<Medi
     if (!player || !player->isNative())
         co_return std::nullopt;
     try {
-        const QString text = co_await player->getProperty(mpv::demuxerCacheDuration);
+        auto getPropertyTask = player->getProperty(mpv::demuxerCacheDuration);
+        const QString text = co_await getPropertyTask;
         bool ok = false;
         const double v = text.trimmed().toDouble(&ok);
         if (!ok)
@@ -129,7 +138,8 @@ QCoro::Task<std::optional<double>> readDemuxerCacheDuration(std::shared_ptr<Medi
 QCoro::Task<void> sampleStallBaseline(std::shared_ptr<MediaPlayer> player, std::function<bool()> stillWanted,
                                       std::function<void(double)> store)
 {
-    const std::optional<double> value = co_await readDemuxerCacheDuration(std::move(player));
+    auto readDemuxerCacheDurationTask = readDemuxerCacheDuration(std::move(player));
+    const std::optional<double> value = co_await readDemuxerCacheDurationTask;
     if (stillWanted && stillWanted() && store)
         store(value.value_or(-1.0));
 }

@@ -61,7 +61,8 @@ QCoro::Task<void> BarSeek::runSeek(double target)
     try {
         if (m_context->danmaku)
             m_context->danmaku->resetTimeline();
-        co_await player->seek(std::round(target) / 1000.0);
+        auto seekTask = player->seek(std::round(target) / 1000.0);
+        co_await seekTask;
         if (sameSource() && m_context->recovery)
             m_context->recovery->restartStallWatchIfArmed();
     } catch (const std::exception &e) {

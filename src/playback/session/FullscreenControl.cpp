@@ -93,7 +93,8 @@ QCoro::Task<platform::ChannelReply> askChannel(platform::NativeFullscreenChannel
         if (slot->waiter)
             std::exchange(slot->waiter, {}).resume();
     });
-    co_await ReplyAwaiter{slot.get()};
+    auto awaitedTask = ReplyAwaiter{slot.get()};
+    co_await awaitedTask;
     co_return *slot->reply;
 }
 
@@ -160,7 +161,8 @@ QCoro::Task<std::optional<T>> FullscreenControl::guardWindowCall(QString label, 
                 r->settle(true);
         });
     }
-    co_await RaceAwaiter<T>{race.get()};
+    auto awaitedTask = RaceAwaiter<T>{race.get()};
+    co_await awaitedTask;
     if (race->timedOut) {
         m_context->appendPlayerLog(QStringLiteral("FULLSCREEN_TIMEOUT ") + label);
         co_return std::nullopt;
@@ -174,8 +176,8 @@ QCoro::Task<bool> FullscreenControl::windowReportsFullScreen(QString label)
 {
     const QPointer<platform::WindowHost> window = m_host.window;
     auto pending = callWindow([window] { return requireWindow(window).isFullScreen(); });
-    auto guarded = guardWindowCall(std::move(label), std::move(pending));
-    const std::optional<bool> reported = co_await guarded;
+    auto guardWindowCallTask = guardWindowCall(std::move(label), std::move(pending));
+    const std::optional<bool> reported = co_await guardWindowCallTask;
     co_return reported.value_or(false);
 }
 
@@ -186,8 +188,8 @@ QCoro::Task<void> FullscreenControl::windowCall(QString label, std::function<voi
         call(requireWindow(window));
         return true;
     });
-    auto guarded = guardWindowCall(std::move(label), std::move(pending));
-    co_await guarded;
+    auto guardWindowCallTask = guardWindowCall(std::move(label), std::move(pending));
+    co_await guardWindowCallTask;
 }
 
 QCoro::Task<std::optional<platform::ChannelReply>> FullscreenControl::invokeChannel(QString label, QString method,
@@ -195,20 +197,20 @@ QCoro::Task<std::optional<platform::ChannelReply>> FullscreenControl::invokeChan
 {
     if (!m_host.channel) {
         auto pending = noChannel();
-        auto guarded = guardWindowCall(std::move(label), std::move(pending));
-        co_return co_await guarded;
+        auto guardWindowCallTask = guardWindowCall(std::move(label), std::move(pending));
+        co_return co_await guardWindowCallTask;
     }
     auto pending = askChannel(m_host.channel, std::move(method), std::move(argument));
-    auto guarded = guardWindowCall(std::move(label), std::move(pending));
-    co_return co_await guarded;
+    auto guardWindowCallTask2 = guardWindowCall(std::move(label), std::move(pending));
+    co_return co_await guardWindowCallTask2;
 }
 
 QCoro::Task<bool> FullscreenControl::callNativeFullscreen(bool enter)
 {
-    const std::optional<platform::ChannelReply> reply =
-        co_await invokeChannel(enter ? QStringLiteral("native.enter") : QStringLiteral("native.exit"),
-                               enter ? QStringLiteral("enterNativeFullscreen") : QStringLiteral("exitNativeFullscreen"),
-                               QVariant());
+    auto invokeChannelTask =
+        invokeChannel(enter ? QStringLiteral("native.enter") : QStringLiteral("native.exit"),
+                      enter ? QStringLiteral("enterNativeFullscreen") : QStringLiteral("exitNativeFullscreen"), QVariant());
+    const std::optional<platform::ChannelReply> reply = co_await invokeChannelTask;
     // A call that timed out counts as made.
     if (!reply)
         co_return true;
@@ -229,8 +231,9 @@ QCoro::Task<bool> FullscreenControl::callNativeFullscreen(bool enter)
 
 QCoro::Task<bool> FullscreenControl::queryCoveringMonitor()
 {
-    const std::optional<platform::ChannelReply> reply = co_await invokeChannel(
-        QStringLiteral("native.isCoveringMonitor"), QStringLiteral("isCoveringMonitor"), QVariant());
+    auto invokeChannelTask = invokeChannel(QStringLiteral("native.isCoveringMonitor"),
+                                           QStringLiteral("isCoveringMonitor"), QVariant());
+    const std::optional<platform::ChannelReply> reply = co_await invokeChannelTask;
     if (!reply)
         co_return false;
     if (reply->outcome == Outcome::MissingImplementation) {
@@ -246,9 +249,10 @@ QCoro::Task<bool> FullscreenControl::queryCoveringMonitor()
 
 QCoro::Task<void> FullscreenControl::setNativeCursorVisible(bool visible)
 {
-    const std::optional<platform::ChannelReply> reply = co_await invokeChannel(
+    auto invokeChannelTask = invokeChannel(
         visible ? QStringLiteral("native.cursor.show") : QStringLiteral("native.cursor.hide"),
         QStringLiteral("setCursorVisible"), QVariant(visible));
+    const std::optional<platform::ChannelReply> reply = co_await invokeChannelTask;
     if (!reply)
         co_return;
     if (reply->outcome == Outcome::MissingImplementation)
@@ -276,56 +280,72 @@ QCoro::Task<void> FullscreenControl::setFullscreen(bool requested)
     bool fallback = false;
     try {
         if (requested) {
-            co_await windowCall(QStringLiteral("windowManager.enter"), [](platform::WindowHost &w) { w.setFullScreen(true); });
+            auto windowCallTask = windowCall(QStringLiteral("windowManager.enter"), [](platform::WindowHost &w) { w.setFullScreen(true); });
+            co_await windowCallTask;
             if (!still.holds())
                 co_return;
-            co_await delayFor(kSettleDelay);
+            auto delayForTask = delayFor(kSettleDelay);
+            co_await delayForTask;
             if (!still.holds())
                 co_return;
-            reported = co_await windowReportsFullScreen(QStringLiteral("windowManager.isFullScreen.enter"));
+            auto windowReportsFullScreenTask = windowReportsFullScreen(QStringLiteral("windowManager.isFullScreen.enter"));
+            reported = co_await windowReportsFullScreenTask;
             if (!still.holds())
                 co_return;
-            covers = co_await queryCoveringMonitor();
+            auto queryCoveringMonitorTask = queryCoveringMonitor();
+            covers = co_await queryCoveringMonitorTask;
             if (!still.holds())
                 co_return;
             if (!covers) {
-                fallback = co_await callNativeFullscreen(true);
+                auto callNativeFullscreenTask = callNativeFullscreen(true);
+                fallback = co_await callNativeFullscreenTask;
                 if (!still.holds())
                     co_return;
-                co_await delayFor(kSettleDelay);
+                auto delayForTask2 = delayFor(kSettleDelay);
+                co_await delayForTask2;
                 if (!still.holds())
                     co_return;
-                covers = co_await queryCoveringMonitor();
+                auto queryCoveringMonitorTask2 = queryCoveringMonitor();
+                covers = co_await queryCoveringMonitorTask2;
             }
         } else {
-            co_await windowCall(QStringLiteral("windowManager.exit"), [](platform::WindowHost &w) { w.setFullScreen(false); });
+            auto windowCallTask2 = windowCall(QStringLiteral("windowManager.exit"), [](platform::WindowHost &w) { w.setFullScreen(false); });
+            co_await windowCallTask2;
             if (!still.holds())
                 co_return;
-            fallback = co_await callNativeFullscreen(false);
+            auto callNativeFullscreenTask2 = callNativeFullscreen(false);
+            fallback = co_await callNativeFullscreenTask2;
             if (!still.holds())
                 co_return;
-            co_await delayFor(kSettleDelay);
+            auto delayForTask3 = delayFor(kSettleDelay);
+            co_await delayForTask3;
             if (!still.holds())
                 co_return;
-            reported = co_await windowReportsFullScreen(QStringLiteral("windowManager.isFullScreen.exit"));
+            auto windowReportsFullScreenTask2 = windowReportsFullScreen(QStringLiteral("windowManager.isFullScreen.exit"));
+            reported = co_await windowReportsFullScreenTask2;
             if (!still.holds())
                 co_return;
-            covers = co_await queryCoveringMonitor();
+            auto queryCoveringMonitorTask3 = queryCoveringMonitor();
+            covers = co_await queryCoveringMonitorTask3;
             if (!still.holds())
                 co_return;
             if (covers) {
-                fallback = co_await callNativeFullscreen(false);
+                auto callNativeFullscreenTask3 = callNativeFullscreen(false);
+                fallback = co_await callNativeFullscreenTask3;
                 if (!still.holds())
                     co_return;
-                co_await delayFor(kSettleDelay);
+                auto delayForTask4 = delayFor(kSettleDelay);
+                co_await delayForTask4;
                 if (!still.holds())
                     co_return;
-                covers = co_await queryCoveringMonitor();
+                auto queryCoveringMonitorTask4 = queryCoveringMonitor();
+                covers = co_await queryCoveringMonitorTask4;
             }
         }
         if (!still.holds())
             co_return;
-        co_await windowCall(QStringLiteral("windowManager.focus"), [](platform::WindowHost &w) { w.focus(); });
+        auto windowCallTask3 = windowCall(QStringLiteral("windowManager.focus"), [](platform::WindowHost &w) { w.focus(); });
+        co_await windowCallTask3;
         if (!still.holds())
             co_return;
         m_requested = requested;
@@ -358,10 +378,14 @@ QCoro::Task<void> FullscreenControl::toggleFullscreen()
         co_return;
     const Continuation still{SessionGuard::active(m_context), m_lifetime};
     bool current = m_requested;
-    if (!current)
-        current = co_await queryCoveringMonitor();
-    if (still.holds())
-        co_await setFullscreen(!current);
+    if (!current) {
+        auto queryCoveringMonitorTask = queryCoveringMonitor();
+        current = co_await queryCoveringMonitorTask;
+    }
+    if (still.holds()) {
+        auto setFullscreenTask = setFullscreen(!current);
+        co_await setFullscreenTask;
+    }
 }
 
 void FullscreenControl::armFullscreenGuard(std::chrono::milliseconds delay)
@@ -386,10 +410,12 @@ QCoro::Task<void> FullscreenControl::checkFullscreenGuard()
     const Continuation still{SessionGuard::active(m_context), m_lifetime};
     const auto stillWanted = [&] { return still.holds() && m_requested; };
     FullscreenGuard &g = m_viewer.fullscreenGuard;
-    const bool reported = co_await windowReportsFullScreen(QStringLiteral("windowManager.isFullScreen.guard"));
+    auto windowReportsFullScreenTask = windowReportsFullScreen(QStringLiteral("windowManager.isFullScreen.guard"));
+    const bool reported = co_await windowReportsFullScreenTask;
     if (!stillWanted())
         co_return;
-    bool covers = co_await queryCoveringMonitor();
+    auto queryCoveringMonitorTask = queryCoveringMonitor();
+    bool covers = co_await queryCoveringMonitorTask;
     if (!stillWanted())
         co_return;
     const QString seen = QStringLiteral("reported=") + flag(reported) + QStringLiteral(" covers=") + flag(covers);
@@ -407,24 +433,30 @@ QCoro::Task<void> FullscreenControl::checkFullscreenGuard()
     ++g.guardRecoveries;
     m_context->appendPlayerLog(QStringLiteral("FULLSCREEN_GUARD_RECOVER attempt=")
                                + QString::number(g.guardRecoveries) + u' ' + seen);
-    co_await windowCall(QStringLiteral("windowManager.recover.enter"),
-                        [](platform::WindowHost &w) { w.setFullScreen(true); });
+    auto windowCallTask4 = windowCall(QStringLiteral("windowManager.recover.enter"),
+                             [](platform::WindowHost &w) { w.setFullScreen(true); });
+    co_await windowCallTask4;
     if (!stillWanted())
         co_return;
-    co_await delayFor(kSettleDelay);
+    auto delayForTask = delayFor(kSettleDelay);
+    co_await delayForTask;
     if (!stillWanted())
         co_return;
-    covers = co_await queryCoveringMonitor();
+    auto queryCoveringMonitorTask2 = queryCoveringMonitor();
+    covers = co_await queryCoveringMonitorTask2;
     if (!stillWanted())
         co_return;
     if (!covers) {
-        co_await callNativeFullscreen(true);
+        auto callNativeFullscreenTask = callNativeFullscreen(true);
+        co_await callNativeFullscreenTask;
         if (!stillWanted())
             co_return;
-        co_await delayFor(kSettleDelay);
+        auto delayForTask2 = delayFor(kSettleDelay);
+        co_await delayForTask2;
         if (!stillWanted())
             co_return;
-        covers = co_await queryCoveringMonitor();
+        auto queryCoveringMonitorTask3 = queryCoveringMonitor();
+        covers = co_await queryCoveringMonitorTask3;
         if (!stillWanted())
             co_return;
     }

@@ -39,7 +39,8 @@ QCoro::Task<void> KeyboardSeek::seekByKeyboard(int key, KeyboardSeekHoldMode dir
         co_return;
     const std::weak_ptr<SessionContext> weak = m_context;
     if (hold.pendingKey && !isPending(key, direction)) {
-        co_await m_controls.cancelKeyboardHold(true);
+        auto cancelKeyboardHoldTask = m_controls.cancelKeyboardHold(true);
+        co_await cancelKeyboardHoldTask;
         if (weak.expired() || !active())
             co_return;
     }
@@ -65,7 +66,8 @@ QCoro::Task<void> KeyboardSeek::seekByKeyboard(int key, KeyboardSeekHoldMode dir
             co_return;
         hold.holdDecisionTimer.cancel();
     }
-    co_await startKeyboardHold(key, direction);
+    auto startKeyboardHoldTask = startKeyboardHold(key, direction);
+    co_await startKeyboardHoldTask;
 }
 
 QCoro::Task<void> KeyboardSeek::startKeyboardHold(int key, KeyboardSeekHoldMode direction)
@@ -74,7 +76,8 @@ QCoro::Task<void> KeyboardSeek::startKeyboardHold(int key, KeyboardSeekHoldMode 
     if (!active() || !isPending(key, direction) || (hold.heldKey == key && hold.holdMode == direction))
         co_return;
     const std::weak_ptr<SessionContext> weak = m_context;
-    co_await m_controls.cancelKeyboardHold(false);
+    auto cancelKeyboardHoldTask = m_controls.cancelKeyboardHold(false);
+    co_await cancelKeyboardHoldTask;
     if (weak.expired() || !active() || !isPending(key, direction))
         co_return;
     hold.heldKey = key;
@@ -87,7 +90,8 @@ QCoro::Task<void> KeyboardSeek::startKeyboardHold(int key, KeyboardSeekHoldMode 
         hold.wasPlayingBeforeHold = m_context->flags && m_context->flags->playing();
         if (hold.wasPlayingBeforeHold && player) {
             try {
-                co_await player->pause();
+                auto pauseTask = player->pause();
+                co_await pauseTask;
             } catch (const std::exception &e) {
                 guard.appendPlayerLog(QStringLiteral("KEYBOARD_HOLD_BACKWARD_PAUSE_ERROR ") + redactedErrorText(e));
                 guard.appendPlayerLog(QStringLiteral("KEYBOARD_HOLD_BACKWARD_PAUSE_STACK at startKeyboardHold"));
@@ -97,14 +101,17 @@ QCoro::Task<void> KeyboardSeek::startKeyboardHold(int key, KeyboardSeekHoldMode 
             co_return;
         m_context->ui->showToastAndLog(QStringLiteral("2x 快退中"), false);
         armBackwardRepeat();
-        co_await stepBackwardHold();
+        auto stepBackwardHoldTask = stepBackwardHold();
+        co_await stepBackwardHoldTask;
         co_return;
     }
 
     hold.savedSpeed = m_context->ui->copies().ui.playbackSpeed;
     try {
-        if (player)
-            co_await player->setSpeed(kHoldSpeed);
+        if (player) {
+            auto setSpeedTask = player->setSpeed(kHoldSpeed);
+            co_await setSpeedTask;
+        }
     } catch (const std::exception &e) {
         guard.appendPlayerLog(QStringLiteral("KEYBOARD_HOLD_FORWARD_ERROR ") + redactedErrorText(e));
         guard.appendPlayerLog(QStringLiteral("KEYBOARD_HOLD_FORWARD_STACK at startKeyboardHold"));
@@ -148,7 +155,8 @@ QCoro::Task<void> KeyboardSeek::stepBackwardHold()
     hold.backwardStepInFlight = true;
     const SessionGuard guard = SessionGuard::active(m_context);
     try {
-        co_await seekByOffset(-kBackwardStep, false);
+        auto seekByOffsetTask = seekByOffset(-kBackwardStep, false);
+        co_await seekByOffsetTask;
     } catch (const std::exception &e) {
         guard.appendPlayerLog(QStringLiteral("KEYBOARD_SEEK_ERROR ") + redactedErrorText(e));
     }
@@ -167,14 +175,16 @@ QCoro::Task<void> KeyboardSeek::handleArrowKeyUp(int key)
     if (!active())
         co_return;
     if (wasHeld) {
-        co_await m_controls.cancelKeyboardHold(false, key);
+        auto cancelKeyboardHoldTask = m_controls.cancelKeyboardHold(false, key);
+        co_await cancelKeyboardHoldTask;
         co_return;
     }
     if (!step)
         co_return;
     const SessionGuard guard = SessionGuard::active(m_context);
     try {
-        co_await seekByOffset(*step, true);
+        auto seekByOffsetTask = seekByOffset(*step, true);
+        co_await seekByOffsetTask;
     } catch (const std::exception &e) {
         guard.appendPlayerLog(QStringLiteral("KEYBOARD_SEEK_ERROR ") + redactedErrorText(e));
     }
@@ -193,8 +203,10 @@ QCoro::Task<void> KeyboardSeek::seekByOffset(milliseconds offset, bool showToast
         m_context->danmaku->resetTimeline();
     const std::shared_ptr<media::MediaPlayer> player = m_context->pipeline.player;
     const SessionGuard guard = SessionGuard::active(m_context);
-    if (player)
-        co_await player->seek(static_cast<double>(clamped) / 1000.0);
+    if (player) {
+        auto seekTask = player->seek(static_cast<double>(clamped) / 1000.0);
+        co_await seekTask;
+    }
     if (!guard.holds())
         co_return;
     if (m_context->recovery)

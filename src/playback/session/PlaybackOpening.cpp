@@ -54,18 +54,18 @@ QCoro::Task<void> PlaybackOpening::startPlayback()
     prefetchPlaybackSource();
     m_settingsLoad = std::make_shared<bridge::SharedCompletion<bool>>();
     const auto settingsLoad = m_settingsLoad;
-    auto applying = applyLoadedSettings();
-    co_await applying;
+    auto applyLoadedSettingsTask = applyLoadedSettings();
+    co_await applyLoadedSettingsTask;
     settingsLoad->resolve(true);
     if (!guard.holds())
         co_return;
-    auto options = applySessionSourceOptions(guard.contextPtr());
-    co_await options;
+    auto applySessionSourceOptionsTask = applySessionSourceOptions(guard.contextPtr());
+    co_await applySessionSourceOptionsTask;
     if (!guard.holds())
         co_return;
     // The guard held: this sequence's session is still the one that started.
-    auto open = openPlayback();
-    co_await open;
+    auto openPlaybackTask = openPlayback();
+    co_await openPlaybackTask;
 }
 
 QCoro::Task<void> PlaybackOpening::awaitSettingsLoad()
@@ -73,7 +73,8 @@ QCoro::Task<void> PlaybackOpening::awaitSettingsLoad()
     const auto load = m_settingsLoad;
     if (!load)
         co_return;
-    co_await load->wait();
+    auto waitTask = load->wait();
+    co_await waitTask;
 }
 
 void PlaybackOpening::prefetchPlaybackSource()
@@ -98,10 +99,12 @@ QCoro::Task<ResolvedSource> PlaybackOpening::takeOrResolveSource(PlayRequest req
     m_prefetched.reset();
     m_prefetchKey.reset();
     prefetched = taken != nullptr;
-    if (taken)
-        co_return co_await taken->wait();
-    auto resolving = resolvePlaybackSource(request, sourceResolution());
-    co_return co_await resolving;
+    if (taken) {
+        auto waitTask = taken->wait();
+        co_return co_await waitTask;
+    }
+    auto resolvePlaybackSourceTask = resolvePlaybackSource(request, sourceResolution());
+    co_return co_await resolvePlaybackSourceTask;
 }
 
 void PlaybackOpening::showWaitingForRequest()
@@ -146,8 +149,8 @@ QCoro::Task<void> PlaybackOpening::openPlayback()
     {
         SessionHooks *hooks = context->hooks;
         context.reset();
-        auto cancelling = hooks->cancelKeyboardHold();
-        co_await cancelling;
+        auto cancelKeyboardHoldTask = hooks->cancelKeyboardHold();
+        co_await cancelKeyboardHoldTask;
         context = m_context.lock();
         if (!context || !context->isPlayerActive())
             co_return;
@@ -173,19 +176,19 @@ QCoro::Task<void> PlaybackOpening::openPlayback()
         PictureEnhancement *enhancement = context->enhancement;
         context.reset();
 
-        auto introSkip = loadSessionIntroSkip(openKey, probeKeyOf(request));
-        co_await introSkip;
+        auto loadSessionIntroSkipTask = loadSessionIntroSkip(openKey, probeKeyOf(request));
+        co_await loadSessionIntroSkipTask;
         if (!guard.holds())
             co_return;
-        auto enhance = ensureEnhanceSettingsLoaded();
-        co_await enhance;
+        auto ensureEnhanceSettingsLoadedTask = ensureEnhanceSettingsLoaded();
+        co_await ensureEnhanceSettingsLoadedTask;
         if (!guard.holds())
             co_return;
 
         const auto resolveStarted = Clock::instance().monotonic();
         bool prefetched = false;
-        auto resolving = takeOrResolveSource(request, prefetched);
-        const ResolvedSource source = co_await resolving;
+        auto takeOrResolveSourceTask = takeOrResolveSource(request, prefetched);
+        const ResolvedSource source = co_await takeOrResolveSourceTask;
         guard.appendPlayerLog(QStringLiteral("SOURCE_RESOLVE_MS %1 prefetched=%2")
                                   .arg(elapsedMs(resolveStarted), logFlag(prefetched)));
         if (!guard.holds())
@@ -194,12 +197,12 @@ QCoro::Task<void> PlaybackOpening::openPlayback()
         guard.context().appendPlayerLog(QStringLiteral("SOURCE_QUALITY ") + source.label);
         guard.context().qualityLabel = source.label;
 
-        auto hwdecPolicy = decoding->applyHwdecPolicy(source.label, QStringLiteral("open"), true);
-        co_await hwdecPolicy;
+        auto applyHwdecPolicyTask = decoding->applyHwdecPolicy(source.label, QStringLiteral("open"), true);
+        co_await applyHwdecPolicyTask;
         if (!guard.holds())
             co_return;
-        auto uhd = enhancement->autoDisableEnhanceFor4k();
-        co_await uhd;
+        auto autoDisableEnhanceFor4kTask = enhancement->autoDisableEnhanceFor4k();
+        co_await autoDisableEnhanceFor4kTask;
         if (!guard.holds())
             co_return;
 
@@ -209,20 +212,20 @@ QCoro::Task<void> PlaybackOpening::openPlayback()
         guard.context().probe->rememberActiveSource(source.headers, source.label, source.url);
         const std::shared_ptr<media::MediaPlayer> player = guard.context().pipeline.player;
         const std::shared_ptr<SessionContext> shared = guard.contextPtr();
-        auto settingVolume = player->setVolume(volume);
-        co_await settingVolume;
-        auto interpolation = disableFrameInterpolation(shared);
-        co_await interpolation;
-        auto opening = player->open(source.url, source.headers, true);
-        co_await opening;
+        auto setVolumeTask = player->setVolume(volume);
+        co_await setVolumeTask;
+        auto disableFrameInterpolationTask = disableFrameInterpolation(shared);
+        co_await disableFrameInterpolationTask;
+        auto openTask = player->open(source.url, source.headers, true);
+        co_await openTask;
         if (!guard.holds())
             co_return;
         guard.context().recovery->armOpenTimeout(openKey);
         guard.context().appendPlayerLog(QStringLiteral("PLAYER_OPEN_RETURN_MS ") + elapsedMs(playerOpenStarted));
-        auto prefs = applyPlaybackPrefs(shared, QStringLiteral("open"), speed, volume);
-        co_await prefs;
-        auto enhancing = enhancement->applyEnhancement(shared->ui->copies().ui.enhanceMode, false);
-        co_await enhancing;
+        auto applyPlaybackPrefsTask = applyPlaybackPrefs(shared, QStringLiteral("open"), speed, volume);
+        co_await applyPlaybackPrefsTask;
+        auto applyEnhancementTask = enhancement->applyEnhancement(shared->ui->copies().ui.enhanceMode, false);
+        co_await applyEnhancementTask;
         if (!guard.holds())
             co_return;
 

@@ -35,7 +35,8 @@ QCoro::Task<void> pause(std::chrono::milliseconds delay)
     if (delay <= 0ms)
         co_return;
     media::Gate never;
-    co_await never.wait(delay);
+    auto waitTask = never.wait(delay);
+    co_await waitTask;
 }
 
 } // namespace
@@ -123,8 +124,8 @@ QCoro::Task<void> PlaybackRecovery::retryAfterOpenFailure(QString reason, QStrin
         if (reopenAt <= kRestoreMinimum && context->progress->lastNonZeroPosition() > reopenAt)
             reopenAt = context->progress->lastNonZeroPosition();
     }
-    auto refreshing = refreshPlaybackOptions(QStringLiteral("open-failure"));
-    const std::optional<QualityOptionList> options = co_await refreshing;
+    auto refreshPlaybackOptionsTask = refreshPlaybackOptions(QStringLiteral("open-failure"));
+    const std::optional<QualityOptionList> options = co_await refreshPlaybackOptionsTask;
     if (!current()) {
         m_retryRunning = false;
         co_return;
@@ -163,8 +164,8 @@ QCoro::Task<void> PlaybackRecovery::retryAfterOpenFailure(QString reason, QStrin
             co_return;
         }
         context.reset();
-        auto uhd = enhancement->autoDisableEnhanceFor4k();
-        co_await uhd;
+        auto autoDisableEnhanceFor4kTask = enhancement->autoDisableEnhanceFor4k();
+        co_await autoDisableEnhanceFor4kTask;
         context = current();
         if (!context) {
             m_retryRunning = false;
@@ -178,8 +179,8 @@ QCoro::Task<void> PlaybackRecovery::retryAfterOpenFailure(QString reason, QStrin
         if (reopenAt > kRestoreMinimum)
             start = reopenAt.count() / 1e6;
         context.reset();
-        auto opening = player->open(quality.url, quality.headers, play, start);
-        co_await opening;
+        auto openTask = player->open(quality.url, quality.headers, play, start);
+        co_await openTask;
         context = current();
         if (!context) {
             m_retryRunning = false;
@@ -189,8 +190,8 @@ QCoro::Task<void> PlaybackRecovery::retryAfterOpenFailure(QString reason, QStrin
         auto prefs = applyPlaybackPrefs(context, QStringLiteral("open-failure-retry"), speed, volume);
         context.reset();
         co_await prefs;
-        auto restore = restorePlaybackPosition(retryKey, reopenAt, QStringLiteral("open-failure-retry"));
-        co_await restore;
+        auto restorePlaybackPositionTask = restorePlaybackPosition(retryKey, reopenAt, QStringLiteral("open-failure-retry"));
+        co_await restorePlaybackPositionTask;
         context = current();
         if (!context) {
             m_retryRunning = false;
@@ -239,8 +240,8 @@ QCoro::Task<std::optional<QualityOptionList>> PlaybackRecovery::refreshPlaybackO
     const media::PlayerLogFn log = context->playerLogFn();
     const auto started = Clock::instance().monotonic();
     try {
-        auto resolving = resolvePlaybackSource(request, resolution);
-        const ResolvedSource source = co_await resolving;
+        auto resolvePlaybackSourceTask = resolvePlaybackSource(request, resolution);
+        const ResolvedSource source = co_await resolvePlaybackSourceTask;
         const qsizetype count = source.options ? source.options->size() : 0;
         log(QStringLiteral("PLAYBACK_REFRESH_OK reason=%1 ms=%2 options=%3")
                 .arg(reason)
@@ -269,8 +270,8 @@ QCoro::Task<void> PlaybackRecovery::restorePlaybackPosition(QString openKey, Mic
         co_return;
     }
     for (int attempt = 1; attempt <= int(kRestoreWaits.size()); ++attempt) {
-        auto waiting = pause(kRestoreWaits[attempt - 1]);
-        co_await waiting;
+        auto pauseTask = pause(kRestoreWaits[attempt - 1]);
+        co_await pauseTask;
         const auto context = weak.lock();
         const QString tag = QStringLiteral("reason=%1 attempt=%2/4 target=%3ms").arg(reason).arg(attempt).arg(t);
         if (!context || !context->isPlayerActive() || context->openKey != openKey) {
@@ -294,8 +295,8 @@ QCoro::Task<void> PlaybackRecovery::restorePlaybackPosition(QString openKey, Mic
         }
         const auto player = context->pipeline.player;
         try {
-            auto seeking = player->seek(target.count() / 1e6);
-            co_await seeking;
+            auto seekTask = player->seek(target.count() / 1e6);
+            co_await seekTask;
             restartStallWatchIfArmed();
             log(QStringLiteral("PLAYBACK_POSITION_RESTORE_SEEK ") + where);
         } catch (const std::exception &e) {

@@ -37,7 +37,8 @@ PlayerViewState::PlayerViewState(PlayerViewConfig config, SessionDependencies de
     m_context->fallback = m_fallback.get();
     m_context->switchVideoPipeline = [fallback = m_fallback.get()](bool hardware, QString hwdec,
                                                                     QString reason) -> QCoro::Task<void> {
-        co_await fallback->switchVideoPipeline(hardware, hwdec, reason);
+        auto switchVideoPipelineTask = fallback->switchVideoPipeline(hardware, hwdec, reason);
+        co_await switchVideoPipelineTask;
     };
     m_events = std::make_unique<PlayerEvents>(m_context, m_viewer);
     m_context->events = m_events.get();
@@ -228,21 +229,21 @@ QCoro::Task<void> PlayerViewState::reopenPlayback()
     if (ctx.pipeline.player)
         startIgnoringFailure(ctx.pipeline.player->pause());
 
-    auto settingsLoad = m_opening->awaitSettingsLoad();
-    co_await settingsLoad;
+    auto awaitSettingsLoadTask = m_opening->awaitSettingsLoad();
+    co_await awaitSettingsLoadTask;
     if (!guard.holds())
         co_return;
     SessionContext &current = guard.context();
     // A view whose player could not be made has said so; there is nothing to open.
     if (!current.pipeline.player)
         co_return;
-    auto apply = applySessionSourceOptions(guard.contextPtr());
-    co_await apply;
+    auto applySessionSourceOptionsTask = applySessionSourceOptions(guard.contextPtr());
+    co_await applySessionSourceOptionsTask;
     if (!guard.holds())
         co_return;
     // The guard held: this state object is still the one that started.
-    auto open = m_opening->openPlayback();
-    co_await open;
+    auto openPlaybackTask = m_opening->openPlayback();
+    co_await openPlaybackTask;
 }
 
 void PlayerViewState::disposePlayer()
@@ -350,7 +351,8 @@ void PlayerViewState::onWindowBlur()
     if (!isPlayerActive() || !m_controls)
         return;
     auto blur = [](ViewerControls *controls, NativeCursor *cursor, SessionGuard guard) -> QCoro::Task<void> {
-        co_await controls->cancelKeyboardHold(true);
+        auto cancelKeyboardHoldTask = controls->cancelKeyboardHold(true);
+        co_await cancelKeyboardHoldTask;
         // The tear-down shows the cursor itself.
         if (guard.holds())
             cursor->restoreCursorVisible();

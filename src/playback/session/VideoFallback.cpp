@@ -204,31 +204,31 @@ QCoro::Task<bool> VideoFallback::checkVideoOutput(media::HttpHeaders headers, QS
     };
     context.reset();
     try {
-        auto entering = enterCompatibilityMode();
-        co_await entering;
+        auto enterCompatibilityModeTask = enterCompatibilityMode();
+        co_await enterCompatibilityModeTask;
         if (!current())
             co_return true;
-        auto options = applySessionSourceOptions(current());
-        co_await options;
+        auto applySessionSourceOptionsTask = applySessionSourceOptions(current());
+        co_await applySessionSourceOptionsTask;
         context = current();
         if (!context)
             co_return true;
         const double volume = context->ui->copies().ui.volume;
         const double speed = context->ui->copies().ui.playbackSpeed;
         const auto player = context->pipeline.player;
-        auto settingVolume = player->setVolume(volume);
-        co_await settingVolume;
-        auto interpolation = disableFrameInterpolation(context);
-        co_await interpolation;
-        auto opening = player->open(url, headers, true);
-        co_await opening;
-        auto prefs = applyPlaybackPrefs(context, QStringLiteral("video-compatibility"), speed, volume);
-        co_await prefs;
+        auto setVolumeTask = player->setVolume(volume);
+        co_await setVolumeTask;
+        auto disableFrameInterpolationTask = disableFrameInterpolation(context);
+        co_await disableFrameInterpolationTask;
+        auto openTask = player->open(url, headers, true);
+        co_await openTask;
+        auto applyPlaybackPrefsTask = applyPlaybackPrefs(context, QStringLiteral("video-compatibility"), speed, volume);
+        co_await applyPlaybackPrefsTask;
         PlaybackRecovery *recovery = context->recovery;
         context.reset();
         if (recovery) {
-            auto restoring = recovery->restorePlaybackPosition(openKey, position, QStringLiteral("video-compatibility"));
-            co_await restoring;
+            auto restorePlaybackPositionTask = recovery->restorePlaybackPosition(openKey, position, QStringLiteral("video-compatibility"));
+            co_await restorePlaybackPositionTask;
         }
         context = current();
         if (!context)
@@ -266,8 +266,8 @@ QCoro::Task<bool> VideoFallback::checkVideoOutput(media::HttpHeaders headers, QS
 
 QCoro::Task<void> VideoFallback::enterCompatibilityMode()
 {
-    auto switching = switchVideoPipeline(false, QStringLiteral("auto-copy"), QStringLiteral("auto-video-output-fallback"));
-    co_await switching;
+    auto switchVideoPipelineTask = switchVideoPipeline(false, QStringLiteral("auto-copy"), QStringLiteral("auto-video-output-fallback"));
+    co_await switchVideoPipelineTask;
     const auto context = m_context.lock();
     if (!context)
         co_return;
@@ -283,11 +283,13 @@ QCoro::Task<bool> VideoFallback::runOnChain(std::function<QCoro::Task<bool>()> s
     const auto before = m_chain->last;
     const auto mine = std::make_shared<bridge::SharedCompletion<bool>>();
     m_chain->last = mine;
-    if (before)
-        co_await before->wait();
+    if (before) {
+        auto waitTask = before->wait();
+        co_await waitTask;
+    }
     try {
-        auto running = step();
-        const bool result = co_await running;
+        auto stepTask = step();
+        const bool result = co_await stepTask;
         mine->resolve(true);
         co_return result;
     } catch (...) {
@@ -298,8 +300,8 @@ QCoro::Task<bool> VideoFallback::runOnChain(std::function<QCoro::Task<bool>()> s
 
 QCoro::Task<bool> VideoFallback::switchVideoPipeline(bool hardware, QString hwdec, QString reason)
 {
-    auto switching = runOnChain([this, hardware, hwdec, reason] { return applyVideoPipeline(hardware, hwdec, reason); });
-    co_return co_await switching;
+    auto runOnChainTask = runOnChain([this, hardware, hwdec, reason] { return applyVideoPipeline(hardware, hwdec, reason); });
+    co_return co_await runOnChainTask;
 }
 
 QCoro::Task<void> VideoFallback::switchHwdecLive(QString hwdec)
@@ -311,8 +313,8 @@ QCoro::Task<void> VideoFallback::switchHwdecLive(QString hwdec)
         const auto player = context->pipeline.player;
         if (!player || !player->isNative())
             throw AppError(QStringLiteral("当前播放器不支持切换解码"));
-        auto setting = player->setProperty(media::mpv::hwdec, hwdec);
-        co_await setting;
+        auto setPropertyTask = player->setProperty(media::mpv::hwdec, hwdec);
+        co_await setPropertyTask;
         if (const auto current = weak.lock(); current && current->pipeline.player == player)
             current->pipeline.hwdec = hwdec;
         co_return false;
@@ -330,8 +332,8 @@ QCoro::Task<bool> VideoFallback::applyVideoPipeline(bool hardware, QString hwdec
     if (hardware == context->pipeline.hardware && context->pipeline.player && context->pipeline.player->isNative()) {
         const auto player = context->pipeline.player;
         try {
-            auto setting = player->setProperty(media::mpv::hwdec, hwdec);
-            co_await setting;
+            auto setPropertyTask = player->setProperty(media::mpv::hwdec, hwdec);
+            co_await setPropertyTask;
             if ((context = m_context.lock())) {
                 context->pipeline.hwdec = hwdec;
                 context->appendPlayerLog(QStringLiteral("VIDEO_PIPELINE_HWDEC_SWITCH reason=%1 hwdec=%2").arg(reason, hwdec));

@@ -19,7 +19,8 @@ namespace {
 QCoro::Task<void> saveQuietly(ViewerAdjustments::Saver saver, double value)
 {
     try {
-        co_await saver(value);
+        auto saverTask = saver(value);
+        co_await saverTask;
     } catch (...) {
     }
 }
@@ -50,7 +51,8 @@ QCoro::Task<void> ViewerAdjustments::setPlaybackSpeed(double value)
     const double speed = parsePlaybackSpeed(nlohmann::ordered_json(value));
     const SessionGuard guard = SessionGuard::active(m_context);
     const std::shared_ptr<media::MediaPlayer> player = m_context->pipeline.player;
-    co_await player->setSpeed(speed);
+    auto setSpeedTask = player->setSpeed(speed);
+    co_await setSpeedTask;
     if (!guard.holds())
         co_return;
     SessionContext &context = guard.context();
@@ -117,7 +119,8 @@ QCoro::Task<void> ViewerAdjustments::runApplyVolume(double volume)
     std::exception_ptr failure;
     try {
         if (player) {
-            co_await player->setVolume(volume);
+            auto setVolumeTask = player->setVolume(volume);
+            co_await setVolumeTask;
             if (save)
                 startIgnoringFailure(saveQuietly(save, volume));
         }

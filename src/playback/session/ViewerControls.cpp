@@ -153,10 +153,13 @@ QCoro::Task<void> ViewerControls::togglePlayPause()
     const std::shared_ptr<media::MediaPlayer> player = m_context->pipeline.player;
     const bool playing = m_context->flags->playing();
     try {
-        if (playing)
-            co_await player->pause();
-        else
-            co_await player->play();
+        if (playing) {
+            auto pauseTask = player->pause();
+            co_await pauseTask;
+        } else {
+            auto playTask = player->play();
+            co_await playTask;
+        }
     } catch (const std::exception &) {
         // The flags follow the player's own events; a refused command leaves them.
     }
@@ -196,14 +199,16 @@ QCoro::Task<void> ViewerControls::cancelKeyboardHold(bool clearPending, std::opt
     try {
         if (mode == KeyboardSeekHoldMode::Forward && hold.savedSpeed && player) {
             const double speed = *hold.savedSpeed;
-            co_await player->setSpeed(speed);
+            auto setSpeedTask = player->setSpeed(speed);
+            co_await setSpeedTask;
             if (guard.holds()) {
                 m_context->ui->updatePlayerUiState({.playbackSpeed = speed});
                 if (m_context->danmaku)
                     m_context->danmaku->updateRenderSpeed(speed);
             }
         } else if (mode == KeyboardSeekHoldMode::Backward && hold.wasPlayingBeforeHold && player) {
-            co_await player->play();
+            auto playTask = player->play();
+            co_await playTask;
         }
     } catch (const std::exception &e) {
         if (guard.holds()) {
@@ -241,7 +246,8 @@ QCoro::Task<void> ViewerControls::resumeFromPrompt()
         co_return;
     const SessionGuard guard = SessionGuard::forOpen(m_context);
     try {
-        co_await player->seek(static_cast<double>(seconds));
+        auto seekTask = player->seek(static_cast<double>(seconds));
+        co_await seekTask;
     } catch (const std::exception &e) {
         if (guard.holds())
             m_context->appendPlayerLog(QStringLiteral("RESUME_SEEK_ERROR ") + redactedErrorText(e));
