@@ -4,6 +4,9 @@
 
 #include <QCoreApplication>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <deque>
 #include <optional>
 
 namespace tavik::platform {
@@ -13,58 +16,113 @@ namespace {
 const QString kService = QStringLiteral("org.freedesktop.ScreenSaver");
 const QString kPath = QStringLiteral("/org/freedesktop/ScreenSaver");
 const QString kInterface = QStringLiteral("org.freedesktop.ScreenSaver");
-// The call runs on the main thread: a screensaver that does not answer
-// quickly counts as a refusal rather than a frozen window.
+// A screensaver that does not answer within this counts as a refusal.
 constexpr int kCallTimeoutMs = 1000;
 
-class ScreenSaverInhibitor final : public DisplayWakeLock {
-public:
-    explicit ScreenSaverInhibitor(QDBusConnection bus) : m_bus(std::move(bus)) {}
+QDBusMessage methodCall(const QString &method, const QVariantList &arguments)
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
+    message.setArguments(arguments);
+    return message;
+}
 
-    ~ScreenSaverInhibitor() override
-    {
-        if (m_cookie)
-            request(false);
-    }
+// Asks one call at a time: an UnInhibit needs the cookie of the Inhibit
+// before it. The state outlives the lock while a call is on its way, so that
+// a cookie that arrives after the lock went is handed back at once.
+struct InhibitorState {
+    explicit InhibitorState(QDBusConnection b) : bus(std::move(b)) {}
 
-    bool request(bool keepAwake) override
-    {
-        if (keepAwake == m_cookie.has_value())
-            return true;
-        if (!m_bus.isConnected())
-            return false;
+    QDBusConnection bus;
+    std::optional<uint> cookie;
+    bool calling = false;
+    bool orphaned = false;
+    std::deque<std::pair<bool, DisplayWakeLock::Done>> waiting;
+};
+
+void answer(const DisplayWakeLock::Done &done, bool ok)
+{
+    if (done)
+        done(ok);
+}
+
+void releaseLeftCookie(InhibitorState &s)
+{
+    if (s.cookie && s.bus.isConnected())
+        s.bus.send(methodCall(QStringLiteral("UnInhibit"), {*s.cookie}));
+    s.cookie.reset();
+}
+
+void askNext(const std::shared_ptr<InhibitorState> &state)
+{
+    InhibitorState &s = *state;
+    while (!s.calling && !s.waiting.empty()) {
+        auto [keepAwake, done] = std::move(s.waiting.front());
+        s.waiting.pop_front();
+        if (keepAwake == s.cookie.has_value()) {
+            answer(done, true);
+            continue;
+        }
+        if (!s.bus.isConnected()) {
+            answer(done, false);
+            continue;
+        }
+        QDBusMessage message;
         if (keepAwake) {
             QString app = QCoreApplication::applicationName();
             if (app.isEmpty())
                 app = QStringLiteral("tavik");
-            const QDBusMessage reply = call(QStringLiteral("Inhibit"),
-                                            {app, QStringLiteral("正在播放视频")});
-            if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-                return false;
-            bool ok = false;
-            const uint cookie = reply.arguments().constFirst().toUInt(&ok);
-            if (!ok)
-                return false;
-            m_cookie = cookie;
-            return true;
+            message = methodCall(QStringLiteral("Inhibit"), {app, QStringLiteral("正在播放视频")});
+        } else {
+            message = methodCall(QStringLiteral("UnInhibit"), {*s.cookie});
         }
-        const QDBusMessage reply = call(QStringLiteral("UnInhibit"), {*m_cookie});
-        if (reply.type() != QDBusMessage::ReplyMessage)
-            return false;
-        m_cookie.reset();
-        return true;
+        s.calling = true;
+        auto *watcher = new QDBusPendingCallWatcher(s.bus.asyncCall(message, kCallTimeoutMs));
+        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                         [state, keepAwake, done = std::move(done)](QDBusPendingCallWatcher *call) {
+                             call->deleteLater();
+                             InhibitorState &st = *state;
+                             st.calling = false;
+                             bool ok = !call->isError();
+                             if (ok && keepAwake) {
+                                 const QDBusPendingReply<uint> reply = *call;
+                                 ok = reply.isValid();
+                                 if (ok)
+                                     st.cookie = reply.value();
+                             } else if (ok) {
+                                 st.cookie.reset();
+                             }
+                             if (st.orphaned) {
+                                 releaseLeftCookie(st);
+                                 return;
+                             }
+                             answer(done, ok);
+                             askNext(state);
+                         });
+        return;
+    }
+}
+
+class ScreenSaverInhibitor final : public DisplayWakeLock {
+public:
+    explicit ScreenSaverInhibitor(QDBusConnection bus) : m_state(std::make_shared<InhibitorState>(std::move(bus))) {}
+
+    ~ScreenSaverInhibitor() override
+    {
+        m_state->orphaned = true;
+        m_state->waiting.clear();
+        // With a call on its way, its answer hands the cookie back.
+        if (!m_state->calling)
+            releaseLeftCookie(*m_state);
+    }
+
+    void request(bool keepAwake, Done done) override
+    {
+        m_state->waiting.emplace_back(keepAwake, std::move(done));
+        askNext(m_state);
     }
 
 private:
-    QDBusMessage call(const QString &method, const QVariantList &arguments)
-    {
-        QDBusMessage message = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
-        message.setArguments(arguments);
-        return m_bus.call(message, QDBus::Block, kCallTimeoutMs);
-    }
-
-    QDBusConnection m_bus;
-    std::optional<uint> m_cookie;
+    std::shared_ptr<InhibitorState> m_state;
 };
 
 } // namespace

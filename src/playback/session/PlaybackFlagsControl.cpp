@@ -33,17 +33,17 @@ bool PlaybackFlagsControl::updatePlaybackFlags(std::optional<bool> playing, std:
 void PlaybackFlagsControl::updateDisplaySleepGuard()
 {
     const bool wanted = m_playing && !m_completed;
-    if (wanted == m_sleepGuard.enabled())
+    if (wanted == m_sleepGuard.wanted())
         return;
-    const bool ok = setDisplaySleepGuard(m_sleepGuard, wanted);
-    m_context.appendPlayerLog(QStringLiteral("DISPLAY_SLEEP_GUARD ")
-                              + (wanted ? QStringLiteral("enabled") : QStringLiteral("disabled"))
-                              + QStringLiteral(" ok=") + (ok ? QStringLiteral("true") : QStringLiteral("false")));
-}
-
-bool PlaybackFlagsControl::setDisplaySleepGuard(platform::DisplaySleepGuard &guard, bool wanted)
-{
-    return guard.set(wanted);
+    // The system answers later; the guard (and so this control) outlives
+    // every answer it passes on.
+    m_sleepGuard.set(wanted, [this, wanted](bool ok) {
+        if (!m_context.isPlayerActive())
+            return;
+        m_context.appendPlayerLog(QStringLiteral("DISPLAY_SLEEP_GUARD ")
+                                  + (wanted ? QStringLiteral("enabled") : QStringLiteral("disabled"))
+                                  + QStringLiteral(" ok=") + (ok ? QStringLiteral("true") : QStringLiteral("false")));
+    });
 }
 
 void PlaybackFlagsControl::updateCursorHiding()

@@ -28,12 +28,11 @@ public:
     bool updatePlaybackFlags(std::optional<bool> playing, std::optional<bool> buffering,
                              std::optional<bool> completed);
 
-    // Brings the guard in line with the flags; each change writes one
-    // "DISPLAY_SLEEP_GUARD" line with its outcome.
+    // Brings the guard in line with the flags without waiting for the
+    // system; each change writes one "DISPLAY_SLEEP_GUARD" line with its
+    // outcome once the system answered.
     void updateDisplaySleepGuard();
-    // True when the guard already was as wanted or the system agreed.
-    static bool setDisplaySleepGuard(platform::DisplaySleepGuard &guard, bool wanted);
-    bool releaseDisplaySleepGuard() { return setDisplaySleepGuard(m_sleepGuard, false); }
+    void releaseDisplaySleepGuard() { m_sleepGuard.set(false); }
     const platform::DisplaySleepGuard &displaySleepGuard() const { return m_sleepGuard; }
 
     // Hidden exactly while the pointer is over the player, playing, not

@@ -17,10 +17,10 @@ namespace tavik::test {
 
 using namespace std::chrono_literals;
 
-bool FakeWakeLock::request(bool keepAwake)
+void FakeWakeLock::request(bool keepAwake, Done done)
 {
     m_events->append(QStringLiteral("wakeLock ") + (keepAwake ? QStringLiteral("true") : QStringLiteral("false")));
-    return !m_script->refuse;
+    done(!m_script->refuse);
 }
 
 struct SettingsGate {

@@ -42,7 +42,7 @@ public:
         : m_events(std::move(events)), m_script(std::move(script))
     {
     }
-    bool request(bool keepAwake) override;
+    void request(bool keepAwake, Done done) override;
 
 private:
     EventList m_events;

@@ -5,9 +5,12 @@
 #include <QDBusConnectionInterface>
 #include <QMutex>
 #include <QProcess>
+#include <QSemaphore>
 #include <QStandardPaths>
 #include <QThread>
 #include <QtTest>
+#include <atomic>
+#include <optional>
 
 using namespace tavik;
 
@@ -28,6 +31,8 @@ public:
 public slots:
     uint Inhibit(const QString &application, const QString &reason)
     {
+        if (holdInhibit)
+            m_release.acquire();
         QMutexLocker lock(&m_mutex);
         m_calls << QStringLiteral("Inhibit %1 %2").arg(application, reason);
         return ++m_next;
@@ -38,14 +43,20 @@ public slots:
         m_calls << QStringLiteral("UnInhibit %1").arg(cookie);
     }
 
+public:
+    // While set, each Inhibit waits for release(): a screensaver that is slow to answer.
+    std::atomic<bool> holdInhibit{false};
+    void release() { m_release.release(); }
+
 private:
+    QSemaphore m_release;
     mutable QMutex m_mutex;
     QStringList m_calls;
     uint m_next = 40;
 };
 
 // A bus daemon of the test's own, and the screensaver served from a thread of
-// its own (the guard's calls block the main thread until answered).
+// its own.
 class PrivateBus {
 public:
     bool start()
@@ -80,9 +91,12 @@ public:
 
     QDBusConnection client() { return QDBusConnection::connectToBus(m_address, QStringLiteral("client")); }
     QStringList calls() const { return m_service.calls(); }
+    FakeScreenSaver &service() { return m_service; }
 
     ~PrivateBus()
     {
+        m_service.holdInhibit = false;
+        m_service.release();
         if (m_thread.isRunning()) {
             QMetaObject::invokeMethod(
                 &m_service, [] { QDBusConnection::disconnectFromBus(QStringLiteral("screensaver")); },
@@ -104,6 +118,15 @@ private:
 
 } // namespace
 
+// The guard's answer, once the event loop brought it.
+struct Answer {
+    std::optional<bool> ok;
+    platform::DisplayWakeLock::Done done()
+    {
+        return [this](bool value) { ok = value; };
+    }
+};
+
 class TestDisplaySleepGuardLinux : public QObject {
     Q_OBJECT
 private slots:
@@ -113,10 +136,16 @@ private slots:
             QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/tavik-bus"), QStringLiteral("none"));
         QVERIFY(!none.isConnected());
         platform::DisplaySleepGuard guard(platform::screenSaverWakeLock(none));
-        QVERIFY(!guard.set(true));
+        Answer on;
+        guard.set(true, on.done());
+        QTRY_VERIFY(on.ok.has_value());
+        QVERIFY(!*on.ok);
         QVERIFY(!guard.enabled());
+        QVERIFY(!guard.wanted());
         // Already as wanted: nothing to ask.
-        QVERIFY(guard.set(false));
+        Answer off;
+        guard.set(false, off.done());
+        QCOMPARE(off.ok, std::optional<bool>(true));
         QDBusConnection::disconnectFromBus(QStringLiteral("none"));
     }
 
@@ -126,7 +155,10 @@ private slots:
         if (!bus.start())
             QSKIP("dbus-daemon is not available");
         platform::DisplaySleepGuard guard(platform::screenSaverWakeLock(bus.client()));
-        QVERIFY(!guard.set(true));
+        Answer on;
+        guard.set(true, on.done());
+        QTRY_VERIFY(on.ok.has_value());
+        QVERIFY(!*on.ok);
         QVERIFY(!guard.enabled());
     }
 
@@ -139,15 +171,44 @@ private slots:
         QCoreApplication::setApplicationName(QStringLiteral("tavik"));
         {
             platform::DisplaySleepGuard guard(platform::screenSaverWakeLock(bus.client()));
-            QVERIFY(guard.set(true));
+            Answer on, again, off, last;
+            guard.set(true, on.done());
+            // Asked twice before the first answer: one call.
+            guard.set(true, again.done());
+            QCOMPARE(again.ok, std::optional<bool>(true));
+            QTRY_COMPARE(on.ok, std::optional<bool>(true));
             QVERIFY(guard.enabled());
-            QVERIFY(guard.set(true));
-            QVERIFY(guard.set(false));
-            QVERIFY(!guard.enabled());
-            QVERIFY(guard.set(true));
+            guard.set(false, off.done());
+            guard.set(true, last.done());
+            QTRY_COMPARE(last.ok, std::optional<bool>(true));
+            QCOMPARE(off.ok, std::optional<bool>(true));
+            QVERIFY(guard.enabled());
         } // destroyed while on
-        QCOMPARE(bus.calls(), (QStringList{"Inhibit tavik 正在播放视频", "UnInhibit 41", "Inhibit tavik 正在播放视频",
-                                           "UnInhibit 42"}));
+        QTRY_COMPARE(bus.calls(), (QStringList{"Inhibit tavik 正在播放视频", "UnInhibit 41",
+                                               "Inhibit tavik 正在播放视频", "UnInhibit 42"}));
+    }
+
+    // The main thread goes on while the screensaver takes its time; a guard
+    // that goes before the answer came still hands the cookie back.
+    void aSlowScreenSaverNeitherHoldsTheCallerNorKeepsTheLock()
+    {
+        PrivateBus bus;
+        if (!bus.start())
+            QSKIP("dbus-daemon is not available");
+        QVERIFY(bus.serveScreenSaver());
+        QCoreApplication::setApplicationName(QStringLiteral("tavik"));
+        bus.service().holdInhibit = true;
+        Answer on;
+        {
+            platform::DisplaySleepGuard guard(platform::screenSaverWakeLock(bus.client()));
+            guard.set(true, on.done());
+            QVERIFY(guard.wanted());
+            QVERIFY(!guard.enabled());
+        } // gone while its Inhibit is unanswered
+        bus.service().holdInhibit = false;
+        bus.service().release();
+        QTRY_COMPARE(bus.calls(), (QStringList{"Inhibit tavik 正在播放视频", "UnInhibit 41"}));
+        QVERIFY(!on.ok.has_value());
     }
 };
 
