@@ -3,7 +3,9 @@
 #include "PageCatalog.h"
 #include "PictureChoice.h"
 #include "PictureWarmUp.h"
+#include "playback/media/MediaPlayerFactory.h"
 
+#include <QQuickWindow>
 #include <algorithm>
 
 namespace tavik {
@@ -78,6 +80,8 @@ void HomePageState::takeState()
         m_thumbnailViews = toVideoViews(m_banners.mid(0, kThumbnailCount));
         m_hotViews = toVideoViews(m_hot);
         emit contentChanged();
+        if (m_phase != Loading)
+            loadMediaEngineAfterPaint();
     }
     const int selected = m_banners.isEmpty() ? 0 : std::clamp(state.selectedBanner, 0, int(m_banners.size()) - 1);
     const VideoInfo banner = m_banners.isEmpty() ? VideoInfo{} : m_banners.at(selected);
@@ -98,6 +102,23 @@ void HomePageState::retry()
 {
     if (m_controller)
         m_controller->retryHomeDashboard();
+}
+
+void HomePageState::loadMediaEngineAfterPaint()
+{
+    if (m_mediaEngineLoadArmed)
+        return;
+    m_mediaEngineLoadArmed = true;
+    // After the frame that shows the home page's data, so that loading
+    // libmpv takes nothing from it; the first watch page then finds it ready.
+    QQuickWindow *window = m_view ? m_view->window() : nullptr;
+    if (!window) {
+        media::loadMediaEngineInBackground();
+        return;
+    }
+    connect(window, &QQuickWindow::frameSwapped, this, [] { media::loadMediaEngineInBackground(); },
+            Qt::SingleShotConnection);
+    window->update();
 }
 
 bool HomePageState::isShown() const { return isItemShown(m_view); }

@@ -69,12 +69,14 @@ signals:
 private:
     void takeState();
     void precacheHomeBanners(const HomeViewState &state);
+    void loadMediaEngineAfterPaint();
     bool isShown() const;
 
     QPointer<QQuickItem> m_view;
     int m_refreshTick = 0;
     HomeDashboardController *m_controller = nullptr;
     QString m_lastPrecacheSignature;
+    bool m_mediaEngineLoadArmed = false;
 
     Phase m_phase = Loading;
     QList<VideoInfo> m_banners;

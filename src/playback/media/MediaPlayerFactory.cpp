@@ -4,6 +4,10 @@
 #include "MpvPlayer.h"
 #include "log/AppLog.h"
 
+#include "platform/ThreadName.h"
+
+#include <QPromise>
+#include <QThreadPool>
 #include <mutex>
 
 namespace tavik::media {
@@ -41,6 +45,22 @@ void ensureMediaEngineInitialized()
     const unsigned long version = api->client_api_version();
     ready = true;
     writeAppLog(QStringLiteral("media engine: ready, client API %1.%2").arg(version >> 16).arg(version & 0xffff));
+}
+
+QFuture<void> loadMediaEngineInBackground()
+{
+    auto promise = std::make_shared<QPromise<void>>();
+    QFuture<void> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise] {
+        platform::setCurrentThreadName(QStringLiteral("media-engine-load"));
+        try {
+            ensureMediaEngineInitialized();
+        } catch (...) {
+        }
+        promise->finish();
+    });
+    return future;
 }
 
 } // namespace tavik::media

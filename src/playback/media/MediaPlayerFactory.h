@@ -2,6 +2,7 @@
 
 #include "MediaPlayer.h"
 
+#include <QFuture>
 #include <memory>
 
 namespace tavik::media {
@@ -27,5 +28,11 @@ public:
 // Loads libmpv once per process and writes the two application-log lines
 // around it; throws AppError when it cannot be loaded.
 void ensureMediaEngineInitialized();
+
+// Starts ensureMediaEngineInitialized on a pool thread and returns at once,
+// so that the first player finds libmpv loaded instead of loading it on the
+// GUI thread. A failure is dropped here: the first player meets it again and
+// reports it. A player made meanwhile waits for the load under way.
+QFuture<void> loadMediaEngineInBackground();
 
 } // namespace tavik::media
