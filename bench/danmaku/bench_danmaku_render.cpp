@@ -24,6 +24,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <execinfo.h>
 #include <mutex>
 #include <new>
 #include <sys/resource.h>
@@ -33,15 +34,37 @@ using namespace tavik;
 using SteadyClock = std::chrono::steady_clock;
 
 // --- allocation counting, on the threads and spans that ask for it ---
+// TAVIK_BENCH_ALLOC_TRACE=1 also prints where the first counted allocations
+// of the measured span came from.
 namespace {
 thread_local bool t_counting = false;
 std::atomic<qint64> g_allocations{0};
+constexpr int kTraceDepth = 14;
+constexpr int kTraces = 24;
+std::atomic<bool> g_tracing{false};
+std::atomic<int> g_traced{0};
+void *g_traceFrames[kTraces][kTraceDepth];
+int g_traceDepths[kTraces];
+
+void traceAllocation()
+{
+    if (!g_tracing.load(std::memory_order_relaxed))
+        return;
+    const int slot = g_traced.fetch_add(1);
+    if (slot < kTraces) {
+        t_counting = false; // backtrace() must not count itself
+        g_traceDepths[slot] = backtrace(g_traceFrames[slot], kTraceDepth);
+        t_counting = true;
+    }
+}
 } // namespace
 
 void *operator new(std::size_t size)
 {
-    if (t_counting)
+    if (t_counting) {
         g_allocations.fetch_add(1, std::memory_order_relaxed);
+        traceAllocation();
+    }
     if (void *p = std::malloc(size ? size : 1))
         return p;
     throw std::bad_alloc();
@@ -223,6 +246,11 @@ void denseMinute(int seconds)
         std::lock_guard g(g_probe.lock);
         g_probe.recording = true;
     }
+    if (qEnvironmentVariableIsSet("TAVIK_BENCH_ALLOC_TRACE")) {
+        void *warm[2];
+        backtrace(warm, 2); // loads the unwinder before the span
+        g_tracing = true;
+    }
     QElapsedTimer t;
     t.start();
     wait(seconds * 1000);
@@ -276,6 +304,12 @@ void denseMinute(int seconds)
                 percentile(steadyAllocations, 1.0));
     std::printf("    of which in the tick: mean %.3f\n", steadyFrames ? steadyTickAllocations / steadyFrames : 0.0);
     renderer->handle()->clear();
+    if (g_tracing.exchange(false)) {
+        for (int i = 0; i < std::min<int>(kTraces, g_traced.load()); ++i) {
+            std::fprintf(stderr, "counted allocation %d:\n", i + 1);
+            backtrace_symbols_fd(g_traceFrames[i], g_traceDepths[i], 2);
+        }
+    }
 
     // What Qt itself allocates to schedule a frame for a changed item, for
     // comparison: the tick asks for one at each repaint.

@@ -4,7 +4,9 @@
 // Also the process CPU time per second of playback for both. And from a play
 // request to the first frame, through the bridge and the stand-in service
 // (PlayerViewState resolving, choosing and opening), against the bare client
-// opening the same address with the same headers.
+// opening the same address with the same headers; and the same from a play
+// request handed to a view that was already waiting for it, as the watch page
+// hands it once the title's detail is in.
 #include "BareMpvClient.h"
 #include "BenchLoop.h"
 #include "Spread.h"
@@ -44,6 +46,7 @@ constexpr int kPlaySeconds = 4;
 struct Results {
     std::vector<double> surfaceMs, bareMs, surfaceCpu, bareCpu;
     std::vector<double> requestMs, requestBareMs;
+    std::vector<double> waitedMs, waitedBareMs;
 } g_results;
 
 
@@ -163,8 +166,14 @@ struct OpenedSource {
     QList<QByteArray> headers;
 };
 
-// From the play request to the first frame shown, through the bridge.
-bool measureRequest(test::SessionOnStandIn &standIn, OpenedSource *opened, std::string *error)
+// What the watch page waits before it hands the request (the title's
+// detail from the stand-in).
+constexpr int kDetailWaitMs = 300;
+
+// From the play request to the first frame shown, through the bridge. With
+// `waited`, the view is set up first and handed the request after the
+// detail's wait; the time counts from the hand-over.
+bool measureRequest(test::SessionOnStandIn &standIn, OpenedSource *opened, bool waited, std::string *error)
 {
     std::atomic<bool> shown{false};
     std::atomic<qint64> shownAt{0};
@@ -172,16 +181,25 @@ bool measureRequest(test::SessionOnStandIn &standIn, OpenedSource *opened, std::
         if (standIn.surface().firstFrameShown() && !shown.exchange(true))
             shownAt = SteadyClock::now().time_since_epoch().count();
     }, Qt::DirectConnection);
-    const auto start = SteadyClock::now();
-    PlayerViewState &state = standIn.start(test::demoEpisode(QStringLiteral("第1集")));
+    const PlayRequest request = test::demoEpisode(QStringLiteral("第1集"));
+    auto start = SteadyClock::now();
+    if (waited) {
+        standIn.start(std::nullopt);
+        spin([] { return false; }, kDetailWaitMs);
+        start = SteadyClock::now();
+        standIn.switchTo(request);
+    } else {
+        standIn.start(request);
+    }
+    PlayerViewState &state = standIn.state();
     const bool ok = spin([&] { return shown.load(); }, 20000);
     QObject::disconnect(connection);
     if (!ok) {
         *error = "no first frame after the play request";
         return false;
     }
-    g_results.requestMs.push_back(
-        std::chrono::duration<double, std::milli>(SteadyClock::duration(shownAt.load()) - start.time_since_epoch()).count());
+    (waited ? g_results.waitedMs : g_results.requestMs)
+        .push_back(std::chrono::duration<double, std::milli>(SteadyClock::duration(shownAt.load()) - start.time_since_epoch()).count());
     const ActiveSource &source = state.context().probe->activeSource();
     opened->url = source.url().value_or(QString());
     opened->headers.clear();
@@ -193,17 +211,18 @@ bool measureRequest(test::SessionOnStandIn &standIn, OpenedSource *opened, std::
 
 // The bare open of the address the session opened, in a window that outlives
 // the rounds as the session's does.
-bool measureRequestBare(BareMpvClient &client, const OpenedSource &opened, std::string *error)
+bool measureRequestBare(BareMpvClient &client, const OpenedSource &opened, std::vector<double> &into,
+                        std::string *error)
 {
     const auto ms = loadBare(client, opened.url, opened.headers, "no first frame of the service's address", error);
     if (!ms)
         return false;
-    g_results.requestBareMs.push_back(*ms);
+    into.push_back(*ms);
     client.stop();
     return true;
 }
 
-void BM_PlayRequestFirstFrame(benchmark::State &state)
+void playRequestRounds(benchmark::State &state, bool waited)
 {
     test::SessionOnStandIn standIn;
     if (!standIn.problem().isEmpty()) {
@@ -212,16 +231,23 @@ void BM_PlayRequestFirstFrame(benchmark::State &state)
     }
     OpenedSource opened;
     BareMpvClient client;
+    std::vector<double> &times = waited ? g_results.waitedMs : g_results.requestMs;
     for (auto _ : state) {
         std::string error;
-        if (!measureRequest(standIn, &opened, &error) || !measureRequestBare(client, opened, &error)) {
+        if (!measureRequest(standIn, &opened, waited, &error)
+            || !measureRequestBare(client, opened, waited ? g_results.waitedBareMs : g_results.requestBareMs, &error)) {
             state.SkipWithError(error.c_str());
             break;
         }
-        state.SetIterationTime(g_results.requestMs.back() / 1000.0);
+        state.SetIterationTime(times.back() / 1000.0);
     }
 }
+
+void BM_PlayRequestFirstFrame(benchmark::State &state) { playRequestRounds(state, false); }
 BENCHMARK(BM_PlayRequestFirstFrame)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
+
+void BM_WaitedRequestFirstFrame(benchmark::State &state) { playRequestRounds(state, true); }
+BENCHMARK(BM_WaitedRequestFirstFrame)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
 
 // Both clients in turn, in alternating order, so that both see the same machine.
 void BM_FirstFrame(benchmark::State &state)
@@ -311,6 +337,13 @@ int main(int argc, char **argv)
     printSpread("PlayerViewState", g_results.requestMs, "ms");
     printSpread("bare libmpv open", g_results.requestBareMs, "ms");
     std::printf("  ratio             %8.2f (target <= 1.50)\n", rb > 0 ? r / rb : 0.0);
+    const double w = median(g_results.waitedMs);
+    const double wb = median(g_results.waitedBareMs);
+    std::printf("play request handed to a view that waited %d ms for it -> first frame shown, median of %zu / %zu runs:\n",
+                kDetailWaitMs, g_results.waitedMs.size(), g_results.waitedBareMs.size());
+    printSpread("PlayerViewState", g_results.waitedMs, "ms");
+    printSpread("bare libmpv open", g_results.waitedBareMs, "ms");
+    std::printf("  ratio             %8.2f (target <= 1.50)\n", wb > 0 ? w / wb : 0.0);
     std::printf("CPU time per second of playback (process, median):\n");
     std::printf("  VideoSurface      %8.2f s/s\n", median(g_results.surfaceCpu));
     std::printf("  bare libmpv       %8.2f s/s\n", median(g_results.bareCpu));

@@ -59,16 +59,28 @@ std::optional<qint64> logLineTime(const QString &appLog, const QString &text)
     return std::nullopt;
 }
 
-double residentMiB(qint64 pid)
+struct Memory {
+    double rss = 0, pss = 0, uss = 0; // MiB
+};
+
+// The process's memory three ways, from /proc/PID/smaps_rollup (all its
+// mappings summed); the unique set is its private clean and dirty pages.
+Memory memoryOf(qint64 pid)
 {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    Memory m;
+    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (!rollup.open(QIODevice::ReadOnly))
+        return m;
+    const auto kib = [](const QByteArray &line) { return line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toDouble() / 1024.0; };
+    for (const QByteArray &line : rollup.readAll().split('\n')) {
+        if (line.startsWith("Rss:"))
+            m.rss = kib(line);
+        else if (line.startsWith("Pss:"))
+            m.pss = kib(line);
+        else if (line.startsWith("Private_Clean:") || line.startsWith("Private_Dirty:"))
+            m.uss += kib(line);
     }
-    return 0;
+    return m;
 }
 
 // Polls until `found` gives a time or the process ends or time runs out.
@@ -149,7 +161,10 @@ StartupRun measureStartup(const StartupTarget &target, const QString &swapProbe,
         run.error = QStringLiteral("ended early with status %1").arg(process.exitCode());
         return run;
     }
-    run.rssMiB = residentMiB(process.processId());
+    const Memory memory = memoryOf(process.processId());
+    run.rssMiB = memory.rss;
+    run.pssMiB = memory.pss;
+    run.ussMiB = memory.uss;
     tavik::bench::stopProcess(process);
     run.ok = true;
     return run;

@@ -8,13 +8,19 @@
 
 // One measured start of a program, seen from outside: the preloaded swap
 // probe stamps its frames, the program's app.log tells when the home page's
-// data arrived, /proc tells its resident memory.
+// data arrived, /proc tells its memory.
 struct StartupRun {
     bool ok = false;
     QString error;
     double firstFrameMs = 0; // process start to the first buffer swap
     double homeMs = 0;       // to the first swap after "HOME dashboard.load.ok"
-    double rssMiB = 0;       // resident memory 5 s after the home page (or the first frame)
+    // Memory 5 s after the home page (or the first frame), from smaps_rollup:
+    // resident (file pages counted whole in every process that maps them),
+    // proportional (shared pages split among their processes) and unique
+    // (the pages no other process maps: what the program itself keeps).
+    double rssMiB = 0;
+    double pssMiB = 0;
+    double ussMiB = 0;
 };
 
 struct StartupTarget {

@@ -69,7 +69,7 @@ bool SessionOnStandIn::signIn()
     return m_viewer && m_viewer->loggedIn;
 }
 
-PlayerViewState &SessionOnStandIn::start(const PlayRequest &request, std::function<void()> nextPart)
+PlayerViewState &SessionOnStandIn::start(const std::optional<PlayRequest> &request, std::function<void()> nextPart)
 {
     stop();
     SessionDependencies deps;

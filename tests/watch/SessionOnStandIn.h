@@ -30,8 +30,10 @@ public:
 
     // Signs the demo viewer in; false on failure.
     bool signIn();
-    // Creates and sets up the session with `request` (`nextPart` as its next-part callback).
-    PlayerViewState &start(const PlayRequest &request, std::function<void()> nextPart = {});
+    // Creates and sets up the session with `request` (`nextPart` as its
+    // next-part callback); without one, the view waits as it does for the
+    // watch page's detail, until switchTo().
+    PlayerViewState &start(const std::optional<PlayRequest> &request, std::function<void()> nextPart = {});
     // Sources from `resolver` instead of the stand-in's "video.play" (for
     // addresses of a loopback server that misbehaves on purpose).
     void resolveWith(PlaySourceResolver resolver) { m_resolver = std::move(resolver); }
