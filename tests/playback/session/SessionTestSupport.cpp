@@ -20,7 +20,25 @@ using namespace std::chrono_literals;
 void FakeWakeLock::request(bool keepAwake, Done done)
 {
     m_events->append(QStringLiteral("wakeLock ") + (keepAwake ? QStringLiteral("true") : QStringLiteral("false")));
-    done(!m_script->refuse);
+    if (!m_script->defer) {
+        done(!m_script->refuse);
+        return;
+    }
+    const std::shared_ptr<Script> script = m_script;
+    m_script->answers.emplace_back(m_alive, [script, done] { done(!script->refuse); });
+}
+
+bool FakeWakeLock::Script::answerNext()
+{
+    while (!answers.empty()) {
+        auto [alive, answer] = std::move(answers.front());
+        answers.pop_front();
+        if (alive.expired())
+            continue;
+        answer();
+        return true;
+    }
+    return false;
 }
 
 struct SettingsGate {

@@ -8,6 +8,7 @@
 #include "playback/session/PlayerViewState.h"
 
 #include <QStringList>
+#include <deque>
 #include <memory>
 
 namespace tavik::test {
@@ -32,11 +33,17 @@ private:
     EventList m_events;
 };
 
-// The system's wake lock: records "wakeLock <true|false>" and refuses while told.
+// The system's wake lock: records "wakeLock <true|false>" and refuses while
+// told; while `defer` is set, its answers wait for answerNext() (a desktop
+// that is slow to answer), and none comes once the lock is gone.
 class FakeWakeLock final : public platform::DisplayWakeLock {
 public:
     struct Script {
         bool refuse = false;
+        bool defer = false;
+        std::deque<std::pair<std::weak_ptr<bool>, std::function<void()>>> answers;
+        // Answers the oldest request still waiting; false when none waits.
+        bool answerNext();
     };
     FakeWakeLock(EventList events, std::shared_ptr<Script> script)
         : m_events(std::move(events)), m_script(std::move(script))
@@ -47,6 +54,7 @@ public:
 private:
     EventList m_events;
     std::shared_ptr<Script> m_script;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 // Records "startPlayback" and "openPlayback <open key>"; the settings load of a start

@@ -108,6 +108,35 @@ private slots:
         QCOMPARE(f.logLinesStartingWith("DISPLAY_SLEEP_GUARD").size(), 3);
     }
 
+    // The desktop answers later: the flags go on at once, each line comes
+    // with its answer, and an answer after the view closed writes nothing.
+    void slowAnswersKeepTheirOrderAndEndWithTheView()
+    {
+        SessionFixture f;
+        PlayerViewState &state = f.start(episode("第1集"));
+        f.wakeLock->defer = true;
+        QVERIFY(state.updatePlaybackFlags(true, false, false));
+        QVERIFY(state.flags()->playing());
+        QVERIFY(state.flags()->displaySleepGuard().wanted());
+        QVERIFY(!state.flags()->displaySleepGuard().enabled());
+        state.updatePlaybackFlags(false); // paused before the answer
+        state.updatePlaybackFlags(false);
+        QCOMPARE(f.events->filter("wakeLock"), (QStringList{"wakeLock true", "wakeLock false"}));
+        QVERIFY(f.logLinesStartingWith("DISPLAY_SLEEP_GUARD").isEmpty());
+        QVERIFY(f.wakeLock->answerNext());
+        QVERIFY(state.flags()->displaySleepGuard().enabled());
+        QVERIFY(f.wakeLock->answerNext());
+        QVERIFY(!state.flags()->displaySleepGuard().enabled());
+        QCOMPARE(f.logLinesStartingWith("DISPLAY_SLEEP_GUARD"),
+                 (QStringList{"DISPLAY_SLEEP_GUARD enabled ok=true", "DISPLAY_SLEEP_GUARD disabled ok=true"}));
+
+        state.updatePlaybackFlags(true); // plays again, then the page closes
+        state.disposePlayer();
+        while (f.wakeLock->answerNext()) {
+        }
+        QCOMPARE(f.logLinesStartingWith("DISPLAY_SLEEP_GUARD").size(), 2);
+    }
+
     void cursorRule_data()
     {
         QTest::addColumn<bool>("pointerIn");
