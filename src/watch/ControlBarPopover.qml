@@ -27,9 +27,6 @@ Item {
 
     signal tapped()
     signal openChanged(bool open)
-    // A press anywhere in the open panel (scene coordinates), seen before
-    // and besides the control under it.
-    signal panelPressed(point scenePosition)
 
     function openPopover() {
         closeTimer.stop()
@@ -147,14 +144,9 @@ Item {
                 }
             }
         }
-        PointHandler {
-            acceptedButtons: Qt.LeftButton
-            grabPermissions: PointerHandler.ApprovesTakeOverByAnything
-            onActiveChanged: {
-                if (active)
-                    popover.panelPressed(point.scenePosition)
-            }
-        }
+        // The panel floats over the video: a press on its captions, its
+        // padding or beside a slider stays with the panel.
+        PressShield {}
         Item {
             id: panelHolder
             width: childrenRect.width
