@@ -3,6 +3,7 @@
 // stand in for animations that cannot load, the next button without a next
 // episode, and taps that leave the keyboard with the player's shortcuts.
 #include "IconFonts.h"
+#include "QmlWarnings.h"
 #include "PlayerViewFixture.h"
 
 #include <QFontMetrics>
@@ -31,6 +32,8 @@ QString shownControls(PlayerWindow &w)
 class TestControlBar : public QObject {
     Q_OBJECT
 private slots:
+    void init() { failOnOwnQmlWarnings(); }
+
     // The row has 12 px of padding each side: a view 24 px wider than each threshold.
     void rowByWidth_data()
     {

@@ -4,6 +4,7 @@
 // detail's waiting and failed states, the discussion (markup shown as typed,
 // replies, a blank post) and the recommendations; and the feedback dialog.
 #include "CommentsPanelState.h"
+#include "QmlWarnings.h"
 #include "FeedbackDialogRoute.h"
 #include "HeldCall.h"
 #include "QuickFind.h"
@@ -174,6 +175,8 @@ int countItems(QQuickItem *root, const QString &prefix)
 class TestSidePanel : public QObject {
     Q_OBJECT
 private slots:
+    void init() { failOnOwnQmlWarnings(); }
+
     void initTestCase()
     {
         WatchPanelViews::setProvider(QUrl(QStringLiteral("qrc:/qt/qml/Tavik/Catalog/WatchPanelViewKit.qml")));
