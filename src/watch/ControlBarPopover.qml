@@ -27,6 +27,9 @@ Item {
 
     signal tapped()
     signal openChanged(bool open)
+    // A press in the open panel (scene coordinates) that no control under
+    // it took.
+    signal panelPressed(point scenePosition)
 
     function openPopover() {
         closeTimer.stop()
@@ -142,6 +145,14 @@ Item {
                 } else {
                     popover.pointerLeft()
                 }
+            }
+        }
+        PointHandler {
+            acceptedButtons: Qt.LeftButton
+            grabPermissions: PointerHandler.ApprovesTakeOverByAnything
+            onActiveChanged: {
+                if (active)
+                    popover.panelPressed(point.scenePosition)
             }
         }
         // The panel floats over the video: a press on its captions, its

@@ -1,5 +1,5 @@
 // The player under a viewer's real pointer and keyboard (xdotool on the
-// test's X display): a press on "续播", on the decoding guide, on a
+// test's X display): a press on "续播", on a toast, on the decoding guide, on a
 // popover's empty space, on the control row's padding or on the side panel
 // stays with what it lands on, and the video keeps playing; an arrow key
 // held with the display's own auto-repeat is one hold until its release.
@@ -10,6 +10,7 @@
 #include "playback/ui/PlayerUiPublisher.h"
 
 #include <QElapsedTimer>
+#include <QSignalSpy>
 
 using namespace tavik;
 using namespace tavik::test;
@@ -93,6 +94,7 @@ private slots:
         const QPointF centre(-1, -1);
         QTest::newRow("续播") << "" << "player-resume-prompt-action" << centre;
         QTest::newRow("resume pill text") << "" << "player-resume-prompt" << QPointF(16, 10);
+        QTest::newRow("toast") << "" << "player-status-message" << centre;
         QTest::newRow("decoding guide close") << "" << "player-decode-guide-close" << centre;
         QTest::newRow("decoding guide text") << "" << "player-decode-guide" << QPointF(60, 12);
         QTest::newRow("control row padding") << "" << "player-control-row" << QPointF(-6, 18);
@@ -114,7 +116,11 @@ private slots:
         QVERIFY(playingAndActive(w));
         w.state().sharedContext()->ui->resetResumeOffer(32);
         w.state().showResumePrompt();
+        w.state().showPlayerToast(QStringLiteral("已切换到 1 倍速"), false);
         w.state().updatePlayerUiState({.decodeGuideAvailable = true, .decodeGuideVisible = true});
+        // The overlays take their places in the next frame.
+        QSignalSpy swapped(w.window.get(), &QQuickWindow::frameSwapped);
+        QVERIFY(swapped.wait());
 
         QQuickItem *target = nullptr;
         if (!anchor.isEmpty()) {
@@ -135,7 +141,8 @@ private slots:
         QCOMPARE(pausesBeforeBareVideoTap(w), 0);
 
         if (item == QStringLiteral("player-resume-prompt-action"))
-            QCOMPARE(w.player().callsStartingWith(QStringLiteral("command seek 32")).size(), 1);
+            QVERIFY2(w.player().callsStartingWith(QStringLiteral("command seek 32")).size() == 1,
+                     qPrintable(w.player().calls().join(u',') + u' ' + w.logLines(QStringLiteral("RESUME")).join(u',')));
         if (item == QStringLiteral("player-decode-guide-close"))
             QVERIFY(!shows(w.item(QStringLiteral("player-decode-guide"))));
     }
