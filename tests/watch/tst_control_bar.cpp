@@ -4,6 +4,7 @@
 // episode, and taps that leave the keyboard with the player's shortcuts.
 #include "IconFonts.h"
 #include "QmlWarnings.h"
+#include "playback/session/KeyRepeatFilter.h"
 #include "playback/ui/PlayerUiPublisher.h"
 #include "PlayerViewFixture.h"
 
@@ -93,7 +94,7 @@ private slots:
         QTest::addColumn<QString>("flips");
         QTest::addColumn<bool>("hiddenMeanwhile");
         QTest::newRow("pause on a new page") << "yes" << false;
-        QTest::newRow("play, then pause") << "no yes" << false;
+        QTest::newRow("pause, then play") << "yes no" << false;
         QTest::newRow("next episode behind hidden controls") << "yes no" << true;
         QTest::newRow("quick flips behind hidden controls") << "yes no yes no yes" << true;
     }
@@ -105,8 +106,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
         QQuickItem *button = w.item(QStringLiteral("player-play-pause"));
         QTRY_VERIFY(button->property("pairLoaded").toBool());
-        w.player().emitProperty("core-idle", false);
-        w.player().emitProperty("paused-for-cache", false);
+        w.play();
         if (hiddenMeanwhile)
             w.state().sharedContext()->ui->setControlsVisible(false);
         for (const QString &pause : flips.split(u' '))
@@ -269,6 +269,8 @@ private slots:
         w.time.advance(300ms);
         w.player().clearCalls();
         QTest::keyClick(w.window.get(), Qt::Key_Right);
+        // A release is a key-up once no press of the key follows it closely.
+        w.time.advance(KeyRepeatFilter::kRepeatGap);
         QTRY_COMPARE(w.player().callsStartingWith(QStringLiteral("command seek")),
                      QStringList{"command seek 105.000 absolute"});
         QTRY_COMPARE(w.state().notifiers()->toast().message, QStringLiteral("已快进 5 秒"));

@@ -341,7 +341,7 @@ private slots:
         typeText(&w.window, QStringLiteral("nice"));
         w.click(QStringLiteral("comment-publish"));
         QTRY_COMPARE(service.posts.size(), 1);
-        QCOMPARE(w.text(QStringLiteral("comment-publish")), QStringLiteral("发布中..."));
+        QCOMPARE(w.item(QStringLiteral("comment-publish"))->property("label").toString(), QStringLiteral("发布中..."));
         service.posts.last()->resolve();
 
         QTRY_COMPARE(service.comments.size(), 2);
