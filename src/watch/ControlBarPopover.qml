@@ -147,17 +147,14 @@ Item {
                 }
             }
         }
-        PointHandler {
-            acceptedButtons: Qt.LeftButton
-            grabPermissions: PointerHandler.ApprovesTakeOverByAnything
-            onActiveChanged: {
-                if (active)
+        // The panel floats over the video: a press on its captions, its
+        // padding or beside a slider stays with the panel.
+        PressShield {
+            onPressedChanged: {
+                if (pressed)
                     popover.panelPressed(point.scenePosition)
             }
         }
-        // The panel floats over the video: a press on its captions, its
-        // padding or beside a slider stays with the panel.
-        PressShield {}
         Item {
             id: panelHolder
             width: childrenRect.width
