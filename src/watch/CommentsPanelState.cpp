@@ -264,13 +264,15 @@ QCoro::Task<> CommentsPanelState::runPost(QString text, QString videoId, QString
         co_return;
     }
     setText(QString());
+    // The input gives its focus up while it is still disabled: re-enabled
+    // with its focus kept, it would take the keyboard back and expand again.
+    emit blurRequested();
     CommentsPanelRecord next = copy();
     next.replyTarget.reset();
     next.expanded = false;
     next.posting = false;
     publish(std::move(next));
     loadComments();
-    emit blurRequested();
 }
 
 } // namespace tavik

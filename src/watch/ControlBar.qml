@@ -71,6 +71,15 @@ Item {
     UiStateSelector { id: fullscreenSlice; source: bar.ui; slice: "fullscreen" }
     UiStateSelector { id: danmakuSlice; source: bar.ui; slice: "danmakuBar" }
 
+    // From the seek bar down, presses between the controls stay with the
+    // bar; the gradient above the seek bar is still the video's.
+    Item {
+        objectName: "player-control-bar-shield"
+        y: 86 + seekBar.y
+        width: parent.width
+        height: parent.height - y
+        PressShield {}
+    }
     ColumnLayout {
         anchors.fill: parent
         anchors.topMargin: 86
@@ -79,6 +88,7 @@ Item {
 
         Item { Layout.fillHeight: true }
         SeekBar {
+            id: seekBar
             objectName: "player-seek-bar"
             Layout.fillWidth: true
             playedFraction: bar.seek.playedFraction
@@ -100,11 +110,6 @@ Item {
             Layout.preferredHeight: 36
             Layout.fillHeight: false
 
-            // Taps on the row that no control takes stop here, not at the
-            // player's tap layer underneath.
-            TapHandler {
-                gesturePolicy: TapHandler.ReleaseWithinBounds
-            }
             Row {
                 id: leftGroup
                 height: parent.height
@@ -131,8 +136,7 @@ Item {
                     text: ControlBarRules.formatControlBarTime(bar.ui.position.positionSeconds) + " / "
                           + ControlBarRules.formatControlBarTime(bar.ui.position.durationSeconds)
                     color: "white"
-                    font.family: "HarmonyOS Sans SC"
-                    font.pixelSize: 13
+                    font: ControlBarRules.barFont(13)
                     maximumLineCount: 1
                     textFormat: Text.PlainText
                 }

@@ -1,7 +1,8 @@
 import QtQuick
 import Tavik.Watch
 
-// A square box with one of the player's icons in its middle.
+// A square box with one of the player's icons in its middle, drawn at 90 %
+// opacity.
 Item {
     property string iconName: ""
     property real iconSize: 23
@@ -16,5 +17,6 @@ Item {
         name: parent.iconName
         size: parent.iconSize
         color: parent.color
+        opacity: 0.9
     }
 }

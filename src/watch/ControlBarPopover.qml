@@ -27,8 +27,8 @@ Item {
 
     signal tapped()
     signal openChanged(bool open)
-    // A press anywhere in the open panel (scene coordinates), seen before
-    // and besides the control under it.
+    // A press in the open panel (scene coordinates) that no control under
+    // it took.
     signal panelPressed(point scenePosition)
 
     function openPopover() {
@@ -147,11 +147,11 @@ Item {
                 }
             }
         }
-        PointHandler {
-            acceptedButtons: Qt.LeftButton
-            grabPermissions: PointerHandler.ApprovesTakeOverByAnything
-            onActiveChanged: {
-                if (active)
+        // The panel floats over the video: a press on its captions, its
+        // padding or beside a slider stays with the panel.
+        PressShield {
+            onPressedChanged: {
+                if (pressed)
                     popover.panelPressed(point.scenePosition)
             }
         }

@@ -38,4 +38,14 @@ QString ControlBarRules::formatControlBarTime(double seconds)
     return formatPlaybackTime(std::isfinite(seconds) ? qint64(seconds) : 0);
 }
 
+QFont ControlBarRules::barFont(int pixelSize)
+{
+    QFont font;
+    // Noto Sans CJK SC last: the Linux stand-in for the Windows faces.
+    font.setFamilies({QStringLiteral("HarmonyOS Sans SC"), QStringLiteral("Microsoft YaHei"), QStringLiteral("SimHei"),
+                      QStringLiteral("Arial"), QStringLiteral("Noto Sans CJK SC")});
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
 } // namespace tavik

@@ -2,6 +2,7 @@
 
 #include "playback/ui/PlaybackRecords.h"
 
+#include <QFont>
 #include <QMetaType>
 #include <QObject>
 #include <QString>
@@ -72,6 +73,9 @@ public:
     }
     // The position or duration of the time text: mm:ss, from one hour on hh:mm:ss.
     Q_INVOKABLE static QString formatControlBarTime(double seconds);
+    // The bar's text face at `pixelSize`: "HarmonyOS Sans SC", then the faces
+    // that stand in for it where it is not installed.
+    Q_INVOKABLE static QFont barFont(int pixelSize);
 };
 
 } // namespace tavik

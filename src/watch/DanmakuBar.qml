@@ -41,6 +41,9 @@ Item {
 
     implicitHeight: 30
 
+    // Presses between and around its controls stay with the bar.
+    PressShield {}
+
     Row {
         id: row
         anchors.centerIn: parent
@@ -121,8 +124,7 @@ Item {
                 selectionColor: "#99FF585F"
                 selectedTextColor: "white"
                 selectByMouse: true
-                font.pixelSize: 12
-                font.family: "HarmonyOS Sans SC"
+                font: ControlBarRules.barFont(12)
                 verticalAlignment: TextInput.AlignVCenter
                 onTextEdited: {
                     if (bar.input)

@@ -75,6 +75,7 @@ PlayerPopoverPanel {
         }
         Text {
             topPadding: 6
+            objectName: "danmaku-fps-caption"
             text: "渲染帧率"
             color: "#DDFFFFFF"
             font.pixelSize: 12

@@ -51,6 +51,5 @@ ControlBarPopover {
         iconName: "danmaku_setting"
         iconSize: 24
         boxSize: 30
-        color: "#E6FFFFFF"
     }
 }

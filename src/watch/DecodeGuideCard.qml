@@ -25,6 +25,7 @@ Item {
         border.color: "#26FFFFFF"
         border.width: 1
     }
+    PressShield {}
     Row {
         id: row
         x: 14
@@ -59,6 +60,7 @@ Item {
                 cursorShape: Qt.PointingHandCursor
             }
             TapHandler {
+                gesturePolicy: TapHandler.ReleaseWithinBounds
                 onTapped: card.closeRequested()
             }
         }

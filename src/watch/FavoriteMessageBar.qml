@@ -16,6 +16,8 @@ Rectangle {
     border.width: 1
     border.color: SidePanelStyle.hairline
 
+    // It lies over the player: a press on it is not a press on the video.
+    PressShield {}
     Text {
         id: caption
         objectName: "favorite-message-text"

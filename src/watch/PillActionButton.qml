@@ -26,8 +26,10 @@ Rectangle {
         id: tap
         cursorShape: button.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
     }
+    // Taken on press, so the player's tap layer underneath never sees it.
     TapHandler {
         enabled: button.enabled
+        gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: button.activated()
     }
 }

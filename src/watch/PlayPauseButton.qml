@@ -14,22 +14,33 @@ Item {
 
     readonly property bool pairLoaded: toPlay.status === LottieAnimation.Ready
                                        && toPause.status === LottieAnimation.Ready
-    // While playing "pauseToPlay" stands (it ends on the pause sign), while paused "playToPause".
-    readonly property LottieAnimation current: playing ? toPlay : toPause
 
     implicitWidth: 36
     implicitHeight: 36
 
+    // While playing "pauseToPlay" stands (it ends on the pause sign), while
+    // paused "playToPause". The one to show is read from `playing` itself:
+    // a binding on it may not have followed yet when this handler runs, and
+    // the animation then started would be the hidden one, leaving the shown
+    // one on a frame it never drew.
     function showCurrent(animate: bool) {
         if (!pairLoaded)
             return
+        const shown = playing ? toPlay : toPause
         if (animate)
-            current.gotoAndPlay(0)
+            shown.gotoAndPlay(0)
         else
-            current.gotoAndStop(current.endFrame)
+            shown.gotoAndStop(shown.endFrame)
     }
     onPlayingChanged: showCurrent(true)
-    onPairLoadedChanged: showCurrent(false)
+    // Both stand on their last frame from the start, so whichever shows
+    // first has a picture even before it has played.
+    onPairLoadedChanged: {
+        if (!pairLoaded)
+            return
+        toPlay.gotoAndStop(toPlay.endFrame)
+        toPause.gotoAndStop(toPause.endFrame)
+    }
 
     LottieAnimation {
         id: toPlay

@@ -8,6 +8,7 @@
 #include "platform/WindowHost.h"
 #include "playback/session/BarSeek.h"
 #include "playback/session/FullscreenControl.h"
+#include "playback/session/KeyRepeatFilter.h"
 #include "playback/session/PlayerKeyMap.h"
 #include "playback/session/SessionHooks.h"
 #include "playback/session/SettingsPanelActions.h"
@@ -106,7 +107,9 @@ private:
 } // namespace
 
 PlayerSession::PlayerSession(QObject *parent)
-    : QObject(parent), m_placeholder(std::make_unique<PlayerUiNotifiers>())
+    : QObject(parent), m_placeholder(std::make_unique<PlayerUiNotifiers>()),
+      m_keys(std::make_unique<KeyRepeatFilter>(
+          [this](const PlayerKeyEvent &event) { return m_state && m_state->handlePlayerKey(event); }))
 {
 }
 
@@ -248,12 +251,10 @@ void PlayerSession::togglePlayPause()
 
 bool PlayerSession::handlePlayerKey(int key, int modifiers, bool pressed, bool autoRepeat, QQuickItem *item)
 {
-    if (!m_state || (!pressed && autoRepeat))
-        return pressed ? false : (key == Qt::Key_Left || key == Qt::Key_Right);
-    const PlayerKeyEvent::Kind kind = !pressed   ? PlayerKeyEvent::Kind::Up
-                                      : autoRepeat ? PlayerKeyEvent::Kind::Repeat
-                                                   : PlayerKeyEvent::Kind::Down;
-    return m_state->handlePlayerKey({key, kind, modifiers, isTextInputFocused(item)});
+    if (!m_state)
+        return !pressed && (key == Qt::Key_Left || key == Qt::Key_Right);
+    const PlayerKeyEvent::Kind kind = pressed ? PlayerKeyEvent::Kind::Down : PlayerKeyEvent::Kind::Up;
+    return m_keys->handle({key, kind, modifiers, isTextInputFocused(item)}, autoRepeat);
 }
 
 void PlayerSession::toggleFullscreen()

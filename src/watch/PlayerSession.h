@@ -14,6 +14,7 @@ class QQuickItem;
 
 namespace tavik {
 
+class KeyRepeatFilter;
 class PlayerViewState;
 class ViewerControls;
 
@@ -69,9 +70,10 @@ public:
     Q_INVOKABLE void setControlsPopoverOpen(bool open);
     Q_INVOKABLE void setDanmakuInputFocused(bool focused);
     Q_INVOKABLE void requestNextEpisode();
-    // The "player-shortcuts" key handler: `pressed` false for a key-up. An
-    // auto-repeat comes as a release and a press, both marked; the release
-    // is ignored so a held key stays one hold. Returns whether it was handled.
+    // The "player-shortcuts" key handler: `pressed` false for a key-up,
+    // `autoRepeat` as the toolkit marked the event. A held arrow key stays
+    // one hold however the platform reports its repeats (KeyRepeatFilter).
+    // Returns whether it was handled.
     Q_INVOKABLE bool handlePlayerKey(int key, int modifiers, bool pressed, bool autoRepeat, QQuickItem *item);
     // F11, f and the control bar's fullscreen buttons.
     Q_INVOKABLE void toggleFullscreen();
@@ -129,6 +131,7 @@ private:
     bool m_hasNext = false;
     std::unique_ptr<PlayerUiNotifiers> m_placeholder;
     std::unique_ptr<PlayerViewState> m_state;
+    std::unique_ptr<KeyRepeatFilter> m_keys;
     QPointer<QObject> m_videoController;
     QMetaObject::Connection m_targetConnection;
 };

@@ -59,22 +59,6 @@ Item {
             playerSession.handlePointerActivity(lastX, lastY)
         }
     }
-    // Lets every press through to the layers below.
-    PointHandler {
-        acceptedButtons: Qt.AllButtons
-        grabPermissions: PointerHandler.ApprovesTakeOverByAnything
-        onActiveChanged: {
-            if (!active)
-                return
-            playerSession.restoreShortcutFocus(shortcuts)
-            playerSession.handlePointerActivity(point.position.x, point.position.y)
-        }
-        onPointChanged: {
-            if (active)
-                playerSession.handlePointerActivity(point.position.x, point.position.y)
-        }
-    }
-
     FocusScope {
         id: shortcuts
         objectName: "player-shortcuts"
@@ -210,6 +194,25 @@ Item {
                         ? "上次看到 " + playerSession.formatPlaybackTime(view.ui.toast.resumeSeconds) + "，自动续播？"
                         : ""
             onResume: playerSession.resumeFromPrompt()
+        }
+    }
+    // Sees every press on the player first, also the ones a control or a
+    // panel keeps, and lets each through to the layers below.
+    Item {
+        anchors.fill: parent
+        PointHandler {
+            acceptedButtons: Qt.AllButtons
+            grabPermissions: PointerHandler.ApprovesTakeOverByAnything
+            onActiveChanged: {
+                if (!active)
+                    return
+                playerSession.restoreShortcutFocus(shortcuts)
+                playerSession.handlePointerActivity(point.position.x, point.position.y)
+            }
+            onPointChanged: {
+                if (active)
+                    playerSession.handlePointerActivity(point.position.x, point.position.y)
+            }
         }
     }
 }

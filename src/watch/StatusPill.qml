@@ -14,6 +14,9 @@ Rectangle {
     width: Math.min(540, content.implicitWidth + 24)
     height: content.implicitHeight + 16
 
+    // The pill covers the video: a press on it, beside "续播" too, is not a
+    // press on the video.
+    PressShield {}
     Row {
         id: content
         x: 12

@@ -1,4 +1,5 @@
 import QtQuick
+import Tavik.Watch
 
 // A small on/off switch: accent with the knob at the right when on, grey
 // with it at the left when off. A tap asks for the other value; the switch
@@ -18,7 +19,7 @@ Item {
         radius: height / 2
         color: root.value ? (root.hovered ? "#FF6F75" : "#FF585F") : (root.hovered ? "#66FFFFFF" : "#4DFFFFFF")
         Behavior on color {
-            ColorAnimation { duration: 180; easing.type: Easing.Bezier; easing.bezierCurve: [0, 0, 0.58, 1, 1, 1] }
+            ColorAnimation { duration: 180; easing.type: Easing.BezierSpline; easing.bezierCurve: WatchEasing.easeOutCurve }
         }
         Rectangle {
             width: parent.height - 4
@@ -28,7 +29,7 @@ Item {
             x: root.value ? parent.width - width - 2 : 2
             color: "white"
             Behavior on x {
-                NumberAnimation { duration: 180; easing.type: Easing.Bezier; easing.bezierCurve: [0, 0, 0.58, 1, 1, 1] }
+                NumberAnimation { duration: 180; easing.type: Easing.BezierSpline; easing.bezierCurve: WatchEasing.easeOutCurve }
             }
         }
     }

@@ -10,8 +10,8 @@ namespace tavik {
 WatchPageState::WatchPageState(const WatchPageRequest &request, platform::WindowHost *window,
                                VideoDetailFetcher fetch, QObject *parent)
     : QObject(parent),
-      m_controller(std::make_unique<WatchPageController>(request.video, request.episodeNumber.value_or(1),
-                                                         request.line, request.episodeName, window)),
+      m_controller(new WatchPageController(request.video, request.episodeNumber.value_or(1), request.line,
+                                           request.episodeName, window)),
       m_actions(std::make_unique<WatchPageActions>(m_controller.get())), m_fetch(std::move(fetch))
 {
     if (!m_fetch)

@@ -56,7 +56,14 @@ signals:
     void closeRequested();
 
 private:
-    std::unique_ptr<WatchPageController> m_controller;
+    // The page's views bind to the controller, and some of them (a
+    // Repeater's delegates, a Loader's item) are deleted only when the event
+    // loop next runs, after the page and this state: the controller goes
+    // after them, so no view ever reads a controller that is gone.
+    struct DeleteLater {
+        void operator()(QObject *object) const { object->deleteLater(); }
+    };
+    std::unique_ptr<WatchPageController, DeleteLater> m_controller;
     std::unique_ptr<WatchPageActions> m_actions;
     VideoDetailFetcher m_fetch;
     int m_loadNumber = 0;

@@ -4,6 +4,7 @@
 // menu of a VIP and of a viewer without VIP; the mine page's tabs and the
 // profile and VIP-record pages.
 #include "AccountViews.h"
+#include "QmlWarnings.h"
 #include "AwaitTask.h"
 #include "LoginApi.h"
 #include "QuickFind.h"
@@ -89,6 +90,8 @@ class TestAccountViews : public QObject {
     SessionPtr m_session;
 
 private slots:
+    void init() { failOnOwnQmlWarnings(); }
+
     void initTestCase()
     {
         if (!StandInService::isBuilt())

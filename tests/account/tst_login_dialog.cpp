@@ -2,6 +2,7 @@
 // its views, a sign-in on the demo account, a refused sign-in, one dialog
 // at a time, and no password or token left in any log or file.
 #include "LoginApi.h"
+#include "QmlWarnings.h"
 #include "LoginDialogState.h"
 #include "AccountScreens.h"
 #include "SessionActions.h"
@@ -167,6 +168,7 @@ private slots:
 
     void init()
     {
+        failOnOwnQmlWarnings();
         // Outside the QR tests the phone never confirms: the ticket has no
         // session id, so it is shown but never polled.
         QString scenario = QStringLiteral("{\"auth.get_qr_code\": [{\"data\": {\"qr_login\": "

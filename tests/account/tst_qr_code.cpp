@@ -1,6 +1,7 @@
 // The QR code item as drawn: decoded back by zbar it gives its content; a
 // content too long for any QR code draws nothing and says so.
 #include "QrCodeItem.h"
+#include "QmlWarnings.h"
 #include "shell/RootView.h"
 
 #include <QDir>
@@ -49,6 +50,8 @@ class TestQrCode : public QObject {
     Q_OBJECT
 
 private slots:
+    void init() { failOnOwnQmlWarnings(); }
+
     void theDrawnCodeReadsBackAsItsContent_data()
     {
         QTest::addColumn<QString>("content");

@@ -2,6 +2,7 @@
 // signed in with the demo account, the plans, the payment code, the code
 // scanned, paid, and the session handed on with the new grant.
 #include "AwaitTask.h"
+#include "QmlWarnings.h"
 #include "FakeClock.h"
 #include "LoginApi.h"
 #include "QuickFind.h"
@@ -28,6 +29,8 @@ class TestVipDialog : public QObject {
     Q_OBJECT
 
 private slots:
+    void init() { failOnOwnQmlWarnings(); }
+
     void buysAPlanThroughToPaid()
     {
         if (!StandInService::isBuilt())

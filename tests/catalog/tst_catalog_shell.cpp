@@ -3,6 +3,7 @@
 // viewer would: every channel's tab and page, a quick filter, the filter
 // page's next page on scrolling.
 #include "AnnouncementStartup.h"
+#include "QmlWarnings.h"
 #include "CatalogCaches.h"
 #include "ChannelBarState.h"
 #include "ChannelPageState.h"
@@ -35,6 +36,8 @@ class TestCatalogShell : public QObject {
     std::unique_ptr<StandInService> m_service;
 
 private slots:
+    void init() { failOnOwnQmlWarnings(); }
+
     void initTestCase()
     {
         if (!StandInService::isBuilt())

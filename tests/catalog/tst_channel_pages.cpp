@@ -2,6 +2,7 @@
 // their highlight, the failed list and its retry, the top block with and
 // without banners, the carousel, the quick filters and the sections.
 #include "BannerCarouselState.h"
+#include "QmlWarnings.h"
 #include "CatalogCaches.h"
 #include "CatalogScenario.h"
 #include "ChannelBarState.h"
@@ -99,7 +100,7 @@ private slots:
             QSKIP("the stand-in service library is not built");
         m_run.start();
     }
-    void init() { m_run.reset(); }
+    void init() { failOnOwnQmlWarnings(); m_run.reset(); }
     void cleanup() { CatalogPageRun::finish(); }
 
     void quickFilterQueries_data()

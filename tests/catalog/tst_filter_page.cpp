@@ -2,6 +2,7 @@
 // choice reloading only the results, another channel reloading the rows,
 // the results' pages as the viewer scrolls, their footers and empty states.
 #include "CatalogCaches.h"
+#include "QmlWarnings.h"
 #include "CatalogScenario.h"
 #include "FilterPageState.h"
 #include "FilterResultsState.h"
@@ -110,7 +111,7 @@ private slots:
             QSKIP("the stand-in service library is not built");
         m_run.start();
     }
-    void init() { m_run.reset(); }
+    void init() { failOnOwnQmlWarnings(); m_run.reset(); }
     void cleanup() { CatalogPageRun::finish(); }
 
     void sectionQuerySelectsItsChips()

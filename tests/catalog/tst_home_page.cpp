@@ -1,6 +1,7 @@
 // The home page against the stand-in service: its states, the hot cards
 // and their hover card, the hero banner's warm-up and failed pictures.
 #include "CatalogCaches.h"
+#include "QmlWarnings.h"
 #include "HomePageState.h"
 #include "NetworkPicture.h"
 #include "OversizedScenario.h"
@@ -66,7 +67,7 @@ private slots:
             QSKIP("the stand-in service library is not built");
         m_run.start();
     }
-    void init() { m_run.reset(); }
+    void init() { failOnOwnQmlWarnings(); m_run.reset(); }
     void cleanup() { CatalogPageRun::finish(); }
 
     void demoCatalogueWithHoverCard()

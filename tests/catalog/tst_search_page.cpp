@@ -1,6 +1,7 @@
 // The search page's loader on the stand-in service: its states, the
 // generation test, the chip labels and the texts it shows.
 #include "CatalogCaches.h"
+#include "QmlWarnings.h"
 #include "PageCatalog.h"
 #include "SearchController.h"
 #include "SearchPageState.h"
@@ -29,7 +30,7 @@ private slots:
             QSKIP("the stand-in service library is not built");
         setWatchPageOpener([this](const WatchPageRequest &request) { m_opened.append(request); });
     }
-    void init() { m_opened.clear(); }
+    void init() { failOnOwnQmlWarnings(); m_opened.clear(); }
     void cleanup() { setPageCatalog(nullptr); }
 
     void chipLabels_data()

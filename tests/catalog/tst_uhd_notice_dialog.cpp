@@ -2,6 +2,7 @@
 // do nothing before it ends or beside the dialog, the confirmation, and
 // Escape, which closes it with nothing.
 #include "FakeClock.h"
+#include "QmlWarnings.h"
 #include "RootWindow.h"
 #include "UhdNoticeRoute.h"
 #include "playback/session/UhdNotice.h"
@@ -44,6 +45,8 @@ struct NoticeOnScreen {
 class TestUhdNoticeDialog : public QObject {
     Q_OBJECT
 private slots:
+    void init() { failOnOwnQmlWarnings(); }
+
     void initTestCase() { installUhdNoticeDialog(); }
 
     void countsDownThenConfirms()

@@ -1,6 +1,7 @@
 // The card grid with far more titles than a screen holds: cards exist only
 // on screen and near it, and follow the scrolling.
 #include "OversizedScenario.h"
+#include "QmlWarnings.h"
 #include "StandInService.h"
 #include "TempDataDir.h"
 #include "VideoView.h"
@@ -70,6 +71,8 @@ class TestVideoGrid : public QObject {
     std::unique_ptr<TempDataDir> m_data;
 
 private slots:
+    void init() { failOnOwnQmlWarnings(); }
+
     void initTestCase()
     {
         if (!StandInService::isBuilt())

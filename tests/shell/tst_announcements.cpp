@@ -1,6 +1,7 @@
 // Announcements: the body rewrite, paging and the single close, and the
 // start-up load with its log lines.
 #include "AnnouncementDialogState.h"
+#include "QmlWarnings.h"
 #include "AnnouncementHtml.h"
 #include "AnnouncementHtmlView.h"
 #include "AnnouncementStartup.h"
@@ -38,6 +39,8 @@ class TestAnnouncements : public QObject {
     Q_OBJECT
 
 private slots:
+    void init() { failOnOwnQmlWarnings(); }
+
     void rewrite_data()
     {
         QTest::addColumn<QString>("content");

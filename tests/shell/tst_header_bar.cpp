@@ -2,6 +2,7 @@
 // the window buttons and drag areas, the history and settings pop-ups and
 // the update dot.
 #include "FakeClock.h"
+#include "QmlWarnings.h"
 #include "FakeWindowHost.h"
 #include "HeaderBarState.h"
 #include "HeaderMenuHooks.h"
@@ -161,6 +162,7 @@ private slots:
 
     void init()
     {
+        failOnOwnQmlWarnings();
         m_closeFlows.clear();
         m_loginRequests = 0;
         m_settingsOpened.clear();

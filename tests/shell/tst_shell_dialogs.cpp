@@ -2,6 +2,7 @@
 // the stand-in: the start-up announcements, the settings dialog driving the
 // header, and the close-action dialog remembered in the settings file.
 #include "AnnouncementStartup.h"
+#include "QmlWarnings.h"
 #include "CloseFlow.h"
 #include "FakeClock.h"
 #include "MainShellState.h"
@@ -59,7 +60,7 @@ private slots:
         };
     }
 
-    void init() { SettingsStore::instance().resetForTest(); }
+    void init() { failOnOwnQmlWarnings(); SettingsStore::instance().resetForTest(); }
 
     void announcementsAppearAfterTwoSecondsAndPage()
     {

@@ -1,4 +1,5 @@
 #include "ErrorHelp.h"
+#include "QmlWarnings.h"
 #include "FakeClock.h"
 #include "MainShellState.h"
 #include "RootNavigator.h"
@@ -184,6 +185,8 @@ struct Sheet {
 class TestShellViews : public QObject {
     Q_OBJECT
 private slots:
+    void init() { failOnOwnQmlWarnings(); }
+
     void initTestCase()
     {
         QVERIFY(QFontDatabase::families().contains(QStringLiteral("Noto Sans CJK SC")));

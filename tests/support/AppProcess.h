@@ -22,6 +22,11 @@ public:
     QStringList appLog() const { return m_data.lines(QStringLiteral("app.log")); }
     const TempDataDir &data() const { return m_data; }
     QProcess &process() { return m_process; }
+    // What the program wrote on standard error so far; it is passed on to
+    // the test's own standard error as it is read.
+    QString errorOutput();
+    // Its lines that our own QML modules printed (TypeErrors, binding loops …).
+    QStringList ownQmlWarnings();
     void stop();
 
     static QString executable();
@@ -31,6 +36,7 @@ private:
     QProcess m_process;
     QProcessEnvironment m_extra;
     QString m_program;
+    QString m_errorOutput;
 };
 
 } // namespace tavik::test

@@ -1,6 +1,7 @@
 // The update dialog in the program's root view: the check's three results,
 // one download for the whole program, its progress and its failure.
 #include "RootNavigator.h"
+#include "QmlWarnings.h"
 #include "RootWindow.h"
 #include "TempDataDir.h"
 #include "UpdateDialogState.h"
@@ -68,6 +69,7 @@ private slots:
 
     void init()
     {
+        failOnOwnQmlWarnings();
         m_downloads = 0;
         m_launches = 0;
         m_failDownload = false;

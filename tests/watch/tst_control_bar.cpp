@@ -3,6 +3,9 @@
 // stand in for animations that cannot load, the next button without a next
 // episode, and taps that leave the keyboard with the player's shortcuts.
 #include "IconFonts.h"
+#include "QmlWarnings.h"
+#include "playback/session/KeyRepeatFilter.h"
+#include "playback/ui/PlayerUiPublisher.h"
 #include "PlayerViewFixture.h"
 
 #include <QFontMetrics>
@@ -31,6 +34,8 @@ QString shownControls(PlayerWindow &w)
 class TestControlBar : public QObject {
     Q_OBJECT
 private slots:
+    void init() { failOnOwnQmlWarnings(); }
+
     // The row has 12 px of padding each side: a view 24 px wider than each threshold.
     void rowByWidth_data()
     {
@@ -79,6 +84,48 @@ private slots:
         w.time.advance(300ms);
         QTRY_COMPARE(w.item(QStringLiteral("player-time"))->property("text").toString(),
                      QStringLiteral("01:05 / 01:02:05"));
+    }
+
+    // However the playing flag comes and goes (a next episode's open while
+    // the controls are hidden, a pause right after a new page), the button
+    // shows a drawn icon of the state, never an empty box.
+    void playPauseAlwaysDrawsItsState_data()
+    {
+        QTest::addColumn<QString>("flips");
+        QTest::addColumn<bool>("hiddenMeanwhile");
+        QTest::newRow("pause on a new page") << "yes" << false;
+        QTest::newRow("pause, then play") << "yes no" << false;
+        QTest::newRow("next episode behind hidden controls") << "yes no" << true;
+        QTest::newRow("quick flips behind hidden controls") << "yes no yes no yes" << true;
+    }
+    void playPauseAlwaysDrawsItsState()
+    {
+        QFETCH(QString, flips);
+        QFETCH(bool, hiddenMeanwhile);
+        PlayerWindow w(QStringLiteral("第1集"));
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        QQuickItem *button = w.item(QStringLiteral("player-play-pause"));
+        QTRY_VERIFY(button->property("pairLoaded").toBool());
+        w.play();
+        if (hiddenMeanwhile)
+            w.state().sharedContext()->ui->setControlsVisible(false);
+        for (const QString &pause : flips.split(u' '))
+            w.player().emitProperty("pause", pause == QStringLiteral("yes"));
+        w.state().sharedContext()->ui->setControlsVisible(true);
+        const bool playing = !flips.endsWith(QStringLiteral("yes"));
+        QTRY_COMPARE(w.state().notifiers()->flags().playing, playing);
+
+        const QRect icon = QRectF(button->mapToScene(QPointF(6, 6)), QSizeF(24, 24)).toRect();
+        const auto drawn = [&] {
+            const QImage shot = w.window->grabWindow();
+            int lit = 0;
+            for (int y = icon.top(); y <= icon.bottom(); ++y)
+                for (int x = icon.left(); x <= icon.right(); ++x)
+                    lit += qGray(shot.pixel(x, y)) > 160 ? 1 : 0;
+            return lit > 20;
+        };
+        QVERIFY2(QTest::qWaitFor(drawn, 3000), "the play/pause button draws nothing");
+        QVERIFY(shows(w.item(playing ? QStringLiteral("lottie-pauseToPlay") : QStringLiteral("lottie-playToPause"))));
     }
 
     // Animations that cannot load leave every animated control its SVG icon.
@@ -222,6 +269,8 @@ private slots:
         w.time.advance(300ms);
         w.player().clearCalls();
         QTest::keyClick(w.window.get(), Qt::Key_Right);
+        // A release is a key-up once no press of the key follows it closely.
+        w.time.advance(KeyRepeatFilter::kRepeatGap);
         QTRY_COMPARE(w.player().callsStartingWith(QStringLiteral("command seek")),
                      QStringList{"command seek 105.000 absolute"});
         QTRY_COMPARE(w.state().notifiers()->toast().message, QStringLiteral("已快进 5 秒"));

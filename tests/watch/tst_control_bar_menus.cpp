@@ -4,6 +4,7 @@
 // stay; the quality and speed choices; the volume's coalesced changes and
 // mute.
 #include "PlayerViewFixture.h"
+#include "QmlWarnings.h"
 #include "playback/session/ViewerAdjustments.h"
 
 #include <QSignalSpy>
@@ -21,6 +22,8 @@ QStringList volumeCalls(PlayerWindow &w) { return w.player().callsStartingWith(Q
 class TestControlBarMenus : public QObject {
     Q_OBJECT
 private slots:
+    void init() { failOnOwnQmlWarnings(); }
+
     void hoverOpensCrossingKeepsLeavingCloses()
     {
         PlayerWindow w(QStringLiteral("第1集"));

@@ -3,6 +3,7 @@
 // settings popovers with their swatches, sliders and chips, and the
 // outside-comment row.
 #include "PlayerViewFixture.h"
+#include "QmlWarnings.h"
 #include "danmaku/external/ExternalDanmakuDialogSeed.h"
 #include "playback/session/ViewerControls.h"
 
@@ -58,6 +59,8 @@ QQuickItem *openPopover(PlayerWindow &w, const QString &name)
 class TestDanmakuBar : public QObject {
     Q_OBJECT
 private slots:
+    void init() { failOnOwnQmlWarnings(); }
+
     // The switch shows the current value and toggles it, with its toast.
     void switchToggles()
     {

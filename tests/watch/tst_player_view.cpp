@@ -2,6 +2,7 @@
 // overlays that follow the flags, the controls and the pointer hiding while
 // it plays, the tap layer and the resume pill.
 #include "PlayerViewFixture.h"
+#include "QmlWarnings.h"
 #include "playback/ui/NativeCursor.h"
 #include "playback/ui/PlayerUiPublisher.h"
 
@@ -12,6 +13,8 @@ using namespace std::chrono_literals;
 class TestPlayerView : public QObject {
     Q_OBJECT
 private slots:
+    void init() { failOnOwnQmlWarnings(); }
+
     void layersInOrder()
     {
         PlayerWindow w(QStringLiteral("第1集"));

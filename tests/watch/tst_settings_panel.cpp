@@ -3,6 +3,7 @@
 // the decoding grid and the decode reminder; the keyboard goes back to the
 // player's shortcuts after a menu was used. Also the panel's rules.
 #include "PlayerViewFixture.h"
+#include "QmlWarnings.h"
 #include "SettingsPanelRules.h"
 #include "danmaku/DanmakuRenderer.h"
 #include "playback/session/SettingsPanelActions.h"
@@ -55,6 +56,8 @@ void saveScreen(PlayerWindow &w, const QString &name)
 class TestSettingsPanel : public QObject {
     Q_OBJECT
 private slots:
+    void init() { failOnOwnQmlWarnings(); }
+
     // --- the rules ---
     void committedSeconds_data()
     {

@@ -4,6 +4,7 @@
 // detail's waiting and failed states, the discussion (markup shown as typed,
 // replies, a blank post) and the recommendations; and the feedback dialog.
 #include "CommentsPanelState.h"
+#include "QmlWarnings.h"
 #include "FeedbackDialogRoute.h"
 #include "HeldCall.h"
 #include "QuickFind.h"
@@ -121,6 +122,9 @@ struct Service {
     QList<std::shared_ptr<HeldCall<CommentPage>>> comments;
     QList<std::shared_ptr<HeldCall<QList<VideoInfo>>>> recommendations;
     QStringList postedReplyIds;
+    // Posts answer when the test says, as the service does some time later.
+    bool holdPosts = false;
+    QList<std::shared_ptr<HeldVoidCall>> posts;
     SessionPtr session = emptySession();
     int logins = 0;
 
@@ -133,7 +137,11 @@ struct Service {
         };
         calls.postComment = [this](QString, QString, QString replyTo) -> QCoro::Task<> {
             postedReplyIds.append(replyTo);
-            co_return;
+            if (!holdPosts)
+                co_return;
+            posts.append(std::make_shared<HeldVoidCall>());
+            auto wait = posts.last()->task();
+            co_await wait;
         };
         calls.refreshSession = [this]() -> QCoro::Task<SessionPtr> { co_return session; };
         calls.showLogin = [this](QObject *, SessionCallback) { ++logins; };
@@ -174,6 +182,8 @@ int countItems(QQuickItem *root, const QString &prefix)
 class TestSidePanel : public QObject {
     Q_OBJECT
 private slots:
+    void init() { failOnOwnQmlWarnings(); }
+
     void initTestCase()
     {
         WatchPanelViews::setProvider(QUrl(QStringLiteral("qrc:/qt/qml/Tavik/Catalog/WatchPanelViewKit.qml")));
@@ -305,6 +315,45 @@ private slots:
         QCOMPARE(service.postedReplyIds, QStringList{"77"});
         // The list loads again.
         QTRY_COMPARE(service.comments.size(), 2);
+    }
+
+    // A post that succeeds some time later: the box is empty, collapsed to
+    // one line without "取消" and "发布", and has given the keyboard up.
+    void postCollapsesTheComposer()
+    {
+        Service service;
+        service.session = viewer();
+        service.holdPosts = true;
+        PanelWindow w(paidTitle());
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        w.window.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        w.tab(QStringLiteral("discuss"));
+        QTRY_VERIFY(w.item(QStringLiteral("comments-loading")));
+        service.comments.last()->resolve(CommentPage{{comment("77", "小明", QStringLiteral("第一"))}, 1});
+        QTRY_VERIFY(w.item(QStringLiteral("comment-row-0")));
+        QQuickItem *box = w.item(QStringLiteral("comment-input-box"));
+        const qreal collapsedHeight = box->height();
+
+        w.click(QStringLiteral("comment-input-box"));
+        QTRY_VERIFY(w.item(QStringLiteral("comment-publish")));
+        QVERIFY(box->height() > collapsedHeight);
+        typeText(&w.window, QStringLiteral("nice"));
+        w.click(QStringLiteral("comment-publish"));
+        QTRY_COMPARE(service.posts.size(), 1);
+        QCOMPARE(w.item(QStringLiteral("comment-publish"))->property("label").toString(), QStringLiteral("发布中..."));
+        service.posts.last()->resolve();
+
+        QTRY_COMPARE(service.comments.size(), 2);
+        QQuickItem *input = findItem(w.panel.get(), QStringLiteral("comment-input"));
+        QTRY_VERIFY(input->isEnabled());
+        QCoreApplication::processEvents();
+        QVERIFY(!w.item(QStringLiteral("comment-publish")));
+        QVERIFY(!w.item(QStringLiteral("comment-cancel")));
+        QCOMPARE(box->height(), collapsedHeight);
+        QCOMPARE(input->property("text").toString(), QString());
+        QVERIFY(!input->hasActiveFocus());
+        saveScreen(w.window, kScreens, QStringLiteral("discuss-posted.png"));
     }
 
     void signedOutComposer()

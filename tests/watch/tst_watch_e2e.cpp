@@ -1,7 +1,8 @@
 // The real program on the stand-in service, driven like a new viewer: a
 // banner's "播放正片" opens the title's watch page, the episode plays, the
 // pointer's rest hides the controls and the cursor, and the back button
-// returns to the home page with the player gone.
+// returns to the home page with the player gone, and none of our QML
+// modules printed a warning meanwhile.
 #include "AppProcess.h"
 #include "ProgramWindow.h"
 #include "StandInJournal.h"
@@ -162,6 +163,8 @@ private slots:
         QTest::qWait(1500);
         QCOMPARE(QFileInfo(probe).size(), closedAt);
         QCOMPARE(app.process().state(), QProcess::Running);
+        // Nothing of our own QML complained while the page lived and went.
+        QCOMPARE(app.ownQmlWarnings(), QStringList());
     }
 };
 

@@ -3,6 +3,7 @@
 // the title bar's window buttons and drag area, fullscreen, and the page as
 // a viewer sees it at the window's default and smallest sizes.
 #include "RecordingWindowHost.h"
+#include "QmlWarnings.h"
 #include "PlayerViewFixture.h"
 
 using namespace tavik;
@@ -45,6 +46,8 @@ bool clickFullscreen(PlayerWindow &w)
 class TestWatchPageLayout : public QObject {
     Q_OBJECT
 private slots:
+    void init() { failOnOwnQmlWarnings(); }
+
     void title_data()
     {
         QTest::addColumn<QString>("part");
