@@ -59,12 +59,22 @@ QCoro::Task<void> MediaPlayer::open(QString url, HttpHeaders headers, bool play,
     ensureAlive("open");
     m_item = {headerFieldEntries(headers), startSeconds};
     m_streams->setPlayRequested(play);
-    // A paused open must not play a moment of the new file first.
-    if (!play)
-        co_await setProperty(mpv::pause, QString::fromUtf8("yes"));
+    m_streams->expectNewFile();
     QStringList args;
     args << mpv::loadfile << url << QString::fromUtf8("replace");
-    co_await command(args);
+    try {
+        // A paused open must not play a moment of the new file first.
+        if (!play) {
+            auto pausing = setProperty(mpv::pause, QString::fromUtf8("yes"));
+            co_await pausing;
+        }
+        auto loading = command(args);
+        co_await loading;
+    } catch (...) {
+        m_streams->loadRefused();
+        throw;
+    }
+    m_streams->loadIssued();
     if (play)
         co_await setProperty(mpv::pause, QString::fromUtf8("no"));
 }
@@ -95,6 +105,7 @@ QCoro::Task<void> MediaPlayer::setVolume(double volume)
     ensureAlive("setVolume");
     co_await setProperty(mpv::volume,
                          QString::number(volume, 'g', QLocale::FloatingPointShortest));
+    m_streams->volumeApplied();
 }
 
 QCoro::Task<void> MediaPlayer::setSpeed(double speed)
