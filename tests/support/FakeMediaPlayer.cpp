@@ -21,6 +21,43 @@ FakeMediaPlayer::FakeMediaPlayer(MediaPlayerOptions options) : m_options(std::mo
         Q_UNUSED(format);
         m_observed << name;
     }
+    // libmpv reports an observed property's first value once it runs.
+    QMetaObject::invokeMethod(this, [this] { reportDefaultVolume(); }, Qt::QueuedConnection);
+    connect(this, &MediaPlayer::propertyChanged, this, [this](const QString &name, const QVariant &value) {
+        if (name == QLatin1String("time-pos"))
+            m_lastPosition = value;
+    });
+}
+
+void FakeMediaPlayer::reportDefaultVolume()
+{
+    if (!m_defaultVolumePending || m_disposed)
+        return;
+    m_defaultVolumePending = false;
+    Q_EMIT propertyChanged(QStringLiteral("volume"), 100.0);
+}
+
+void FakeMediaPlayer::afterLoad()
+{
+    if (m_disposed)
+        return;
+    if (m_replaysOldFile) {
+        if (m_lastPosition.isValid())
+            Q_EMIT propertyChanged(QStringLiteral("time-pos"), m_lastPosition);
+        Q_EMIT propertyChanged(QStringLiteral("core-idle"), true);
+        Q_EMIT propertyChanged(QStringLiteral("paused-for-cache"), true);
+        emitLog(QStringLiteral("stream"), QStringLiteral("error"), QStringLiteral("Failed to read old segment"));
+        emitEvent(PlayerEventKind::EndFile, QStringLiteral("stop"));
+    }
+    if (m_startsFiles)
+        emitEvent(PlayerEventKind::StartFile);
+}
+
+void FakeMediaPlayer::emitDecoderProbeLines()
+{
+    emitLog(QStringLiteral("ffmpeg/video"), QStringLiteral("error"), QStringLiteral("h264_v4l2m2m: Could not find a valid device"));
+    emitLog(QStringLiteral("vd"), QStringLiteral("error"), QStringLiteral("Could not open codec."));
+    emitLog(QStringLiteral("vd"), QStringLiteral("warn"), QStringLiteral("Falling back to software decoding."));
 }
 
 FakeMediaPlayer::~FakeMediaPlayer() = default;
@@ -47,6 +84,7 @@ QStringList FakeMediaPlayer::callsStartingWith(const QString &prefix) const
 void FakeMediaPlayer::releaseReplies()
 {
     m_hold = false;
+    m_holdNames.clear();
     auto held = std::move(m_held);
     m_held.clear();
     for (auto &p : held) {
@@ -68,9 +106,9 @@ void FakeMediaPlayer::completeInitialization()
     }
 }
 
-QCoro::Task<void> FakeMediaPlayer::gate()
+QCoro::Task<void> FakeMediaPlayer::gate(QString name)
 {
-    if (!m_hold)
+    if (!m_hold && !m_holdNames.contains(name))
         co_return;
     auto p = std::make_shared<Pending>();
     m_held.push_back(p);
@@ -113,8 +151,11 @@ QCoro::Task<void> FakeMediaPlayer::waitInitialized()
 QCoro::Task<void> FakeMediaPlayer::setProperty(QString name, QString value)
 {
     ensureAlive("setProperty");
+    // The first report of the volume precedes the answer to the first set.
+    if (name == QLatin1String("volume"))
+        reportDefaultVolume();
     m_calls << QString::fromUtf8("set ") + name + QLatin1Char('=') + value;
-    co_await gate();
+    co_await gate(name);
     ensureAlive("setProperty");
     failIfScripted(name);
 }
@@ -123,7 +164,7 @@ QCoro::Task<void> FakeMediaPlayer::setPropertyList(QString name, QStringList val
 {
     ensureAlive("setPropertyList");
     m_calls << QString::fromUtf8("setList ") + name + QLatin1Char('=') + listText(values);
-    co_await gate();
+    co_await gate(name);
     ensureAlive("setPropertyList");
     failIfScripted(name);
 }
@@ -132,7 +173,7 @@ QCoro::Task<QString> FakeMediaPlayer::getProperty(QString name)
 {
     ensureAlive("getProperty");
     m_calls << QString::fromUtf8("get ") + name;
-    co_await gate();
+    co_await gate(name);
     ensureAlive("getProperty");
     failIfScripted(name);
     const auto it = m_values.constFind(name);
@@ -145,10 +186,12 @@ QCoro::Task<void> FakeMediaPlayer::command(QStringList args)
 {
     ensureAlive("command");
     m_calls << QString::fromUtf8("command ") + args.join(QLatin1Char(' '));
-    co_await gate();
+    co_await gate(args.value(0));
     ensureAlive("command");
     if (!args.isEmpty())
         failIfScripted(args.first());
+    if (!args.isEmpty() && args.first() == QLatin1String("loadfile"))
+        QMetaObject::invokeMethod(this, [this] { afterLoad(); }, Qt::QueuedConnection);
 }
 
 void FakeMediaPlayer::observeProperty(const QString &name, PropertyFormat)

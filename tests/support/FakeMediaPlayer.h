@@ -5,6 +5,7 @@
 #include "error/AppError.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <coroutine>
 #include <deque>
@@ -37,11 +38,28 @@ public:
     void clearFailure(const QString &name) { m_failures.remove(name); }
     // While held, asynchronous calls wait until releaseReplies().
     void holdReplies(bool hold) { m_hold = hold; }
+    // Holds only the calls on `name` (a property, or a command's first word)
+    // until releaseReplies().
+    void holdOn(const QString &name) { m_holdNames.insert(name); }
     void releaseReplies();
     int heldReplies() const { return static_cast<int>(m_held.size()); }
     // Makes waitInitialized() wait until completeInitialization().
     void holdInitialization() { m_initialized = false; }
     void completeInitialization();
+
+    // --- rudeness, as libmpv's own ---
+    // After each loadfile's reply the new file starts (on by default), as
+    // libmpv does: queued, after what the old file still reports.
+    void setStartsFiles(bool starts) { m_startsFiles = starts; }
+    // After each loadfile's reply, before the new file starts, the file
+    // being replaced reports once more: its last position, buffering, its end.
+    void setReplaysOldFile(bool replays) { m_replaysOldFile = replays; }
+    // A new player reports its own default volume (100) before the first
+    // volume the session sets is answered (on by default).
+    void setReportsDefaultVolume(bool reports) { m_defaultVolumePending = reports; }
+    // The lines of libmpv's hardware-decoder probe on Linux that it follows by
+    // software decoding.
+    void emitDecoderProbeLines();
 
     // --- libmpv's part ---
     void emitProperty(const QString &name, const QVariant &value) { Q_EMIT propertyChanged(name, value); }
@@ -79,15 +97,22 @@ private:
         bool done = false;
     };
     struct HoldAwaiter;
-    QCoro::Task<void> gate();
+    QCoro::Task<void> gate(QString name);
     void failIfScripted(const QString &name) const;
+    void reportDefaultVolume();
+    void afterLoad();
 
     media::MediaPlayerOptions m_options;
     bool m_native = true;
     bool m_disposed = false;
     bool m_hold = false;
     bool m_initialized = true;
+    bool m_startsFiles = true;
+    bool m_replaysOldFile = false;
+    bool m_defaultVolumePending = true;
+    QVariant m_lastPosition;
     QHash<QString, QString> m_values;
+    QSet<QString> m_holdNames;
     QHash<QString, AppError> m_failures;
     QStringList m_calls;
     QStringList m_observed;

@@ -5,6 +5,10 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <QFile>
+
+#include <cerrno>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,6 +42,24 @@ QString executablePath()
 QString executableDir() { return QFileInfo(executablePath()).absolutePath(); }
 
 QString applicationVersion() { return QStringLiteral(TAVIK_VERSION); }
+
+QString ownPrivateFolder(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(QDir::cleanPath(path));
+    makePrivateDirs(QFileInfo(QDir::cleanPath(path)).path());
+    if (::mkdir(native.constData(), 0700) == 0)
+        return QDir::cleanPath(path);
+    struct stat st {};
+    // lstat: a link is judged as the link, never by what it points to.
+    if (errno == EEXIST && ::lstat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid()) {
+        if ((st.st_mode & 077) == 0 || ::chmod(native.constData(), 0700) == 0)
+            return QDir::cleanPath(path);
+    }
+    QByteArray pattern = native + "-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr)
+        return QString();
+    return QFile::decodeName(pattern);
+}
 
 bool makePrivateDirs(const QString &path)
 {

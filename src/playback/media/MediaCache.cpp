@@ -9,6 +9,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
+#include <stdexcept>
+
+#ifdef Q_OS_UNIX
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace tavik::media {
 
@@ -53,13 +62,42 @@ QString mediaCacheDirPath()
 
 QString prepareMediaCacheDir()
 {
-    const QString dir = mediaCacheDirPath();
-    platform::makePrivateDirs(dir);
+    // The temporary folder is everyone's: the cache folder must be ours.
+    const QString dir = platform::ownPrivateFolder(mediaCacheDirPath());
+    if (dir.isEmpty())
+        throw std::runtime_error("no private media cache folder in the temporary folder");
     pruneMediaCache(dir); // not awaited: pruning must never hold up the player
     return dir;
 }
 
 namespace {
+#ifdef Q_OS_UNIX
+// The folder and every entry are judged as they are, never through a link:
+// a link planted in place of the folder or of a file deletes nothing.
+void pruneNow(const QString &dir, const QDateTime &cutoff)
+{
+    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    DIR *listing = ::fdopendir(fd);
+    if (!listing) {
+        ::close(fd);
+        return;
+    }
+    const qint64 limit = cutoff.toSecsSinceEpoch();
+    while (const dirent *entry = ::readdir(listing)) {
+        const char *name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        struct stat st {};
+        if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (qint64(st.st_mtim.tv_sec) < limit)
+            ::unlinkat(fd, name, 0); // a file that cannot go stays
+    }
+    ::closedir(listing); // closes fd too
+}
+#else
 void pruneNow(const QString &dir, const QDateTime &cutoff)
 {
     QDir d(dir);
@@ -73,6 +111,7 @@ void pruneNow(const QString &dir, const QDateTime &cutoff)
             QFile::remove(info.absoluteFilePath()); // a file that cannot go stays
     }
 }
+#endif
 } // namespace
 
 QCoro::Task<void> pruneMediaCache(QString dir)

@@ -19,8 +19,10 @@ qint64 mediaCacheBudget();
 
 // "tavik-norrow-cache" in the temporary folder.
 QString mediaCacheDirPath();
-// Creates the directory with its parents, starts pruning it without waiting
-// and returns its path.
+// Makes the directory the user's own (platform::ownPrivateFolder: private,
+// never a link or another user's; else a fresh private one beside it),
+// starts pruning it without waiting and returns its path. Throws when no
+// folder could be had.
 QString prepareMediaCacheDir();
 // Deletes the files (not folders) of `dir` last modified more than 48 hours
 // ago. Runs off the main thread; never fails.

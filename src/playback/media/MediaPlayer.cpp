@@ -59,18 +59,25 @@ QCoro::Task<void> MediaPlayer::open(QString url, HttpHeaders headers, bool play,
     ensureAlive("open");
     m_item = {headerFieldEntries(headers), startSeconds};
     m_streams->setPlayRequested(play);
-    // A paused open must not play a moment of the new file first.
-    if (!play) {
-        auto setPropertyTask = setProperty(mpv::pause, QString::fromUtf8("yes"));
-        co_await setPropertyTask;
-    }
+    m_streams->expectNewFile();
     QStringList args;
     args << mpv::loadfile << url << QString::fromUtf8("replace");
-    auto commandTask = command(args);
-    co_await commandTask;
+    try {
+        // A paused open must not play a moment of the new file first.
+        if (!play) {
+            auto pausing = setProperty(mpv::pause, QString::fromUtf8("yes"));
+            co_await pausing;
+        }
+        auto loading = command(args);
+        co_await loading;
+    } catch (...) {
+        m_streams->loadRefused();
+        throw;
+    }
+    m_streams->loadIssued();
     if (play) {
-        auto setPropertyTask2 = setProperty(mpv::pause, QString::fromUtf8("no"));
-        co_await setPropertyTask2;
+        auto playing = setProperty(mpv::pause, QString::fromUtf8("no"));
+        co_await playing;
     }
 }
 
@@ -103,6 +110,7 @@ QCoro::Task<void> MediaPlayer::setVolume(double volume)
     ensureAlive("setVolume");
     auto setPropertyTask = setProperty(mpv::volume, QString::number(volume, 'g', QLocale::FloatingPointShortest));
     co_await setPropertyTask;
+    m_streams->volumeApplied();
 }
 
 QCoro::Task<void> MediaPlayer::setSpeed(double speed)

@@ -47,9 +47,27 @@ void PlayerStreams::publishRate(double rate)
     Q_EMIT rateChanged(rate);
 }
 
+void PlayerStreams::expectNewFile()
+{
+    m_awaitingFile = true;
+    m_loadIssued = false;
+}
+
+void PlayerStreams::loadIssued()
+{
+    if (m_awaitingFile)
+        m_loadIssued = true;
+}
+
+void PlayerStreams::loadRefused()
+{
+    m_awaitingFile = false;
+    m_loadIssued = false;
+}
+
 void PlayerStreams::setPlaying(bool v)
 {
-    if (v == m_playing)
+    if (m_awaitingFile || v == m_playing)
         return;
     m_playing = v;
     Q_EMIT playingChanged(v);
@@ -57,7 +75,7 @@ void PlayerStreams::setPlaying(bool v)
 
 void PlayerStreams::setBuffering(bool v)
 {
-    if (v == m_buffering)
+    if (m_awaitingFile || v == m_buffering)
         return;
     m_buffering = v;
     Q_EMIT bufferingChanged(v);
@@ -65,7 +83,7 @@ void PlayerStreams::setBuffering(bool v)
 
 void PlayerStreams::setCompleted(bool v)
 {
-    if (v == m_completed)
+    if (m_awaitingFile || v == m_completed)
         return;
     m_completed = v;
     Q_EMIT completedChanged(v);
@@ -80,6 +98,11 @@ void PlayerStreams::updateBuffering()
 
 void PlayerStreams::onProperty(const QString &name, const QVariant &value)
 {
+    // The old file's times, tracks and picture belong to the open before.
+    const bool fileBound = name == mpv::timePos || name == mpv::duration || name == mpv::demuxerCacheTime
+                           || name == mpv::trackList || name == mpv::videoParams;
+    if (m_awaitingFile && fileBound)
+        return;
     if (name == mpv::pause) {
         m_paused = flagOf(value);
         if (m_playRequested)
@@ -109,7 +132,7 @@ void PlayerStreams::onProperty(const QString &name, const QVariant &value)
     } else if (name == mpv::volume) {
         bool ok = false;
         const double v = value.toDouble(&ok);
-        if (value.isValid() && ok)
+        if (value.isValid() && ok && m_volumeApplied)
             Q_EMIT volumeChanged(v);
     } else if (name == mpv::trackList) {
         if (value.isValid())
@@ -124,9 +147,22 @@ void PlayerStreams::onEvent(const PlayerEvent &event)
 {
     switch (event.kind) {
     case PlayerEventKind::StartFile:
+        // The start of a file loaded before the open's loadfile was answered
+        // is the old open's.
+        if (m_awaitingFile && !m_loadIssued)
+            break;
+        if (std::exchange(m_awaitingFile, false) && m_buffering) {
+            // A file that starts is buffering, whatever the player said
+            // before it (a new player stands in with its own flags).
+            Q_EMIT bufferingChanged(true);
+        }
+        m_loadIssued = false;
         m_eofReached = false;
-        if (m_playRequested)
-            setPlaying(true);
+        // The old file's wait for its cache is not the new one's.
+        m_pausedForCache = false;
+        // What the old file last said of playing was not delivered: a paused
+        // open says so here.
+        setPlaying(m_playRequested);
         setBuffering(true);
         setCompleted(false);
         break;
@@ -144,7 +180,7 @@ void PlayerStreams::onEvent(const PlayerEvent &event)
 
 void PlayerStreams::onLog(const LogMessage &message)
 {
-    if (isErrorMessage(message))
+    if (isErrorMessage(message) && !m_awaitingFile)
         Q_EMIT errorOccurred(message.text);
     Q_EMIT logReceived(message);
 }

@@ -55,6 +55,14 @@ struct PlayerStreamHandlers {
 //                "cplayer" or "stream", or from "ffmpeg" starting with "tcp:"
 // 12 log         every log message
 // The three flags are delivered only when they change.
+//
+// Between the start of an open and the start of the file it loads, what the
+// file being replaced still reports (its position, duration, cache, flags,
+// end, tracks, video parameters and errors) is not delivered: it belongs to
+// the open before. The loadfile's reply orders it: libmpv queues the old
+// file's events before that reply and the new file's start after it. The
+// volume a player reports before its first set volume is its own default,
+// not the viewer's, and is not delivered either.
 class PlayerStreams : public QObject {
     Q_OBJECT
 public:
@@ -72,6 +80,17 @@ public:
     // Called by the player's own operations.
     void setPlayRequested(bool requested) { m_playRequested = requested; }
     void publishRate(double rate);
+    // An open begins (or a new player stands in for an old one): from now on
+    // the current file, if any, is being replaced.
+    void expectNewFile();
+    // The open's loadfile was answered: the next file start is its file.
+    // A refused loadfile replaces nothing: the current file goes on.
+    void loadIssued();
+    void loadRefused();
+    // The first set volume was answered: later reports are the viewer's.
+    void volumeApplied() { m_volumeApplied = true; }
+    // Between an open's start and the start of its file.
+    bool awaitingFile() const { return m_awaitingFile; }
 
     // The error test of stream 11.
     static bool isErrorMessage(const LogMessage &message);
@@ -108,6 +127,9 @@ private:
     bool m_buffering = true;
     bool m_completed = false;
     double m_rate = 1.0;
+    bool m_awaitingFile = false;
+    bool m_loadIssued = false;
+    bool m_volumeApplied = false;
 };
 
 } // namespace tavik::media

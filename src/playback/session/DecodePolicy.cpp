@@ -140,6 +140,14 @@ QCoro::Task<void> DecodePolicy::reloadForDecodeMode(VideoDecodeMode mode)
     auto context = live();
     if (!context || !context->isPlayerActive())
         co_return;
+    // A running open finishes first: the reload then has its source, and the
+    // open never has its player replaced halfway.
+    auto waiting = takeOpenTurn(context);
+    context.reset();
+    const std::optional<OpenTurns::Turn> turn = co_await waiting;
+    context = live();
+    if (!turn || !context)
+        co_return;
     const QString name = videoDecodeModeName(mode);
     const ActiveSource active = context->probe->activeSource();
     const std::optional<QString> openKey = context->openKey;
@@ -200,8 +208,8 @@ QCoro::Task<void> DecodePolicy::reloadForDecodeMode(VideoDecodeMode mode)
         done.ui->updatePlayerUiState({.qualityLabel = label,
                                       .decodeMode = mode,
                                       .enhanceMode = ui.enhanceMode,
-                                      .frameInterpolationMode = ui.frameInterpolationMode,
-                                      .playbackError = ErrorChange::clear()});
+                                      .frameInterpolationMode = ui.frameInterpolationMode});
+        done.recovery->clearErrorOncePlaying();
         done.ui->showPlayerToast(QStringLiteral("已切换为 ") + videoDecodeModeLabel(mode));
         done.perfGuard->startPerfProbe(reason);
         if (rebuilt) {

@@ -47,8 +47,10 @@ bool isForeignDecoderNotice(const QString &text)
     Q_UNUSED(text);
     return false;
 #else
-    static const QRegularExpression notice(QStringLiteral(R"(^unsupported hwdec: (d3d11va|dxva2)(-copy)?$)"),
-                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression notice(
+        QStringLiteral(R"(^(unsupported hwdec: (d3d11va|dxva2)(-copy)?|\w+_v4l2m2m: could not find a valid device)"
+                       R"(|could not open codec\.?|falling back to software decoding\.?)$)"),
+        QRegularExpression::CaseInsensitiveOption);
     return notice.match(text.trimmed()).hasMatch();
 #endif
 }

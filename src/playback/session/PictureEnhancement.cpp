@@ -296,6 +296,13 @@ QCoro::Task<bool> PictureEnhancement::recreatePipelineForEnhancement(EnhanceMode
     auto context = live();
     if (!context || !context->isPlayerActive())
         co_return false;
+    // A running open finishes first (see reloadForDecodeMode).
+    auto waiting = takeOpenTurn(context);
+    context.reset();
+    const std::optional<OpenTurns::Turn> turn = co_await waiting;
+    context = live();
+    if (!turn || !context)
+        co_return false;
     const QString name = enhanceModeName(mode);
     if (!needsGpuPipelineForEnhancement(context->compatibility, context->pipeline.hardware, mode != EnhanceMode::Off,
                                         context->qualityLabel)) {

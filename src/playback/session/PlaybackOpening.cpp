@@ -2,6 +2,8 @@
 
 #include "playback/log/LogValues.h"
 #include "playback/log/UrlRedaction.h"
+#include "playback/media/MediaPlayer.h"
+#include "playback/media/PlayerStreams.h"
 #include "playback/session/DecodePolicy.h"
 #include "playback/session/PerfGuard.h"
 #include "playback/session/PictureEnhancement.h"
@@ -122,6 +124,9 @@ void PlaybackOpening::resetForNewEpisode(const PlayRequest &request)
     const auto context = m_context.lock();
     context->openKey = playRequestKey(request);
     context->reopenPending = false;
+    // What the file of the episode before still reports is not this open's.
+    if (context->pipeline.player)
+        context->pipeline.player->streams().expectNewFile();
     context->probeKey = probeKeyOf(request);
     if (context->progress)
         context->progress->resetForOpen();
@@ -160,6 +165,7 @@ QCoro::Task<void> PlaybackOpening::openPlayback()
         co_return;
     }
     const PlayRequest request = *context->request();
+    const OpenTurns::Turn turn = context->openTurns.begin();
     resetForNewEpisode(request);
     const SessionGuard guard = SessionGuard::forOpen(context);
     const QString openKey = *context->openKey;

@@ -75,8 +75,10 @@ void PlaybackProgress::onPositionTick(Micros position)
         m_lastNonZeroPosition = position;
         m_positionSeen = true;
     }
-    if (context->recovery)
+    if (context->recovery) {
         context->recovery->onSecondTick();
+        context->recovery->clearErrorIfPlaying();
+    }
     if (context->events)
         context->events->checkIntroSkip(position);
     context->danmaku->positionTick(position);

@@ -3,6 +3,8 @@
 #include "playback/log/LogValues.h"
 #include "playback/log/UrlRedaction.h"
 #include "playback/media/Gate.h"
+#include "playback/media/MediaPlayer.h"
+#include "playback/media/PlayerStreams.h"
 #include "playback/session/DecodePolicy.h"
 #include "playback/session/PerfGuard.h"
 #include "playback/session/PictureEnhancement.h"
@@ -68,8 +70,10 @@ void PlaybackRecovery::armOpenTimeout(const QString &openKey)
         return;
     m_openTimeoutTimer.start(kOpenTimeout, [this, openKey] {
         const auto current = m_context.lock();
+        // No position of this open yet: a retry or reopen at a later place
+        // still shows the old position while its file has sent nothing.
         if (!current || !current->isPlayerActive() || current->openKey != openKey || !current->flags->buffering()
-            || current->ui->playbackTimes().position != 0us || current->progress->positionSeen())
+            || current->progress->positionSeen())
             return;
         current->appendPlayerLog(QStringLiteral("OPEN_TIMEOUT key=") + openKey);
         if (!retryOpenOnFailure(QStringLiteral("打开超时")))
@@ -104,6 +108,9 @@ bool PlaybackRecovery::retryOpenOnFailure(const QString &reason, bool ignoreDuri
     m_failureDuringRetry.reset();
     m_retryRunning = true;
     context->progress->clearPositionSeen();
+    // The failing file's last reports must not count for the retry's open.
+    if (context->pipeline.player)
+        context->pipeline.player->streams().expectNewFile();
     context->probe->resetVideoProbeCounters();
     const QString label = *active.label();
     context->appendPlayerLog(QStringLiteral("OPEN_FAILURE_RETRY key=%1 quality=%2").arg(key, label));
@@ -119,7 +126,9 @@ QCoro::Task<void> PlaybackRecovery::retryAfterOpenFailure(QString reason, QStrin
         return context && context->isPlayerActive() && context->openKey == retryKey ? context : nullptr;
     };
     Micros reopenAt = 0us;
+    OpenTurns::Turn turn;
     if (auto context = current()) {
+        turn = context->openTurns.begin();
         reopenAt = context->ui->playbackTimes().position;
         if (reopenAt <= kRestoreMinimum && context->progress->lastNonZeroPosition() > reopenAt)
             reopenAt = context->progress->lastNonZeroPosition();
@@ -206,7 +215,7 @@ QCoro::Task<void> PlaybackRecovery::retryAfterOpenFailure(QString reason, QStrin
             co_return;
         }
         if (!m_failureDuringRetry) {
-            context->ui->updatePlayerUiState({.playbackError = ErrorChange::clear()});
+            clearErrorOncePlaying();
             context->ui->showPlayerToast(QStringLiteral("已重新获取播放地址"));
             perfGuard->startPerfProbe(QStringLiteral("open-failure-retry"));
             if (context->fallback)
@@ -318,8 +327,37 @@ void PlaybackRecovery::onSecondTick()
     }
 }
 
+void PlaybackRecovery::clearErrorOncePlaying()
+{
+    const auto context = m_context.lock();
+    if (!context || !context->ui)
+        return;
+    m_errorToClear = context->ui->copies().lastError();
+    clearErrorIfPlaying();
+}
+
+void PlaybackRecovery::clearErrorIfPlaying()
+{
+    const auto context = m_context.lock();
+    if (!m_errorToClear || !context || !context->flags || !context->ui)
+        return;
+    // A newer failure shows its own error.
+    if (context->ui->copies().lastError() != *m_errorToClear) {
+        m_errorToClear.reset();
+        return;
+    }
+    // Playing the reopened file: it has started, runs and has shown a position.
+    const auto &player = context->pipeline.player;
+    if (!context->flags->playing() || context->flags->buffering() || (player && player->streams().awaitingFile())
+        || !context->progress->positionSeen())
+        return;
+    m_errorToClear.reset();
+    context->ui->updatePlayerUiState({.playbackError = ErrorChange::clear()});
+}
+
 void PlaybackRecovery::resetForOpen()
 {
+    m_errorToClear.reset();
     m_armedRetryKey.reset();
     m_failureDuringRetry.reset();
     m_retryRunning = false;

@@ -48,6 +48,8 @@ public:
     // The buffering flag changed (after the session took it).
     void onBufferingChanged(bool buffering);
     void armStallWatchdog(const QString &openKey);
+    // A fresh baseline (read now) and the watchdog armed for `openKey`.
+    void startStallWatch(const QString &openKey);
     QCoro::Task<void> checkBufferingStall(QString openKey);
     // After a seek: an armed watchdog starts its count and baseline again.
     void restartStallWatchIfArmed();
@@ -61,6 +63,12 @@ public:
     double stallBaseline() const { return m_stallBaseline; }
     bool stallWatchArmed() const { return m_stallTimer.isActive(); }
     bool openTimeoutArmed() const { return m_openTimeoutTimer.isActive(); }
+
+    // The playback error goes once a reopen actually plays (its file started,
+    // playing, not buffering, a position shown): at once when it already does.
+    void clearErrorOncePlaying();
+    // The flags changed: a pending clear of the error may be due.
+    void clearErrorIfPlaying();
 
     // A new open: no retry armed or running, no abnormal end remembered.
     void resetForOpen();
@@ -79,6 +87,8 @@ private:
     OneShotTimer m_stallTimer;
     double m_stallBaseline = -1.0;
     std::optional<Micros> m_abnormalEndPosition;
+    // The error a reopen clears once it plays; none: nothing pending.
+    std::optional<std::optional<QString>> m_errorToClear;
 };
 
 } // namespace tavik

@@ -6,6 +6,7 @@
 #include "playback/media/MediaCache.h"
 #include "playback/media/MpvNames.h"
 #include "playback/media/VideoController.h"
+#include "playback/session/PlaybackProgress.h"
 #include "playback/session/PlaybackRecovery.h"
 #include "playback/session/SessionContext.h"
 #include "playback/ui/PlayerUiPublisher.h"
@@ -54,6 +55,28 @@ std::shared_ptr<media::MediaPlayer> sessionPlayer(const std::shared_ptr<SessionC
     return context->pipeline.player;
 }
 
+QCoro::Task<std::optional<OpenTurns::Turn>> takeOpenTurn(std::weak_ptr<SessionContext> weak)
+{
+    auto context = weak.lock();
+    if (!context || !context->isPlayerActive())
+        co_return std::nullopt;
+    auto waiting = context->openTurns.waitAndBegin();
+    context.reset();
+    OpenTurns::Turn turn = co_await waiting;
+    // The turn outlives a session that went meanwhile: it only holds the
+    // turns' own state.
+    const auto after = weak.lock();
+    if (!after || !after->isPlayerActive())
+        co_return std::nullopt;
+    co_return std::optional<OpenTurns::Turn>(std::move(turn));
+}
+
+void watchReopen(const std::shared_ptr<SessionContext> &context)
+{
+    if (context && context->progress)
+        context->progress->clearPositionSeen();
+}
+
 QCoro::Task<void> reopenAtPosition(SessionGuard guard, ReopenAt plan)
 {
     if (!guard.holds())
@@ -64,8 +87,11 @@ QCoro::Task<void> reopenAtPosition(SessionGuard guard, ReopenAt plan)
     co_await settingVolume;
     auto interpolation = disableFrameInterpolation(shared);
     co_await interpolation;
+    watchReopen(shared);
     auto opening = player->open(plan.url, plan.headers, true);
     co_await opening;
+    if (guard.holds() && shared->recovery)
+        shared->recovery->armOpenTimeout(plan.openKey);
     auto prefs = applyPlaybackPrefs(shared, plan.prefsReason, plan.speed, plan.volume);
     co_await prefs;
     if (!guard.holds() || !shared->recovery)

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "playback/media/MediaTypes.h"
+#include "playback/session/OpenTurns.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QStringList>
 #include <chrono>
 #include <memory>
+#include <optional>
 
 namespace tavik {
 
@@ -60,7 +62,17 @@ QCoro::Task<void> applyPlaybackPrefs(std::shared_ptr<SessionContext> context, QS
 // back to `position`: the volume, frame interpolation off, the open (playing
 // at once), the viewer's speed and volume ("PLAYBACK_PREFS_APPLIED reason=
 // <prefsReason>"), then, while `guard` holds, the position restore of
-// `openKey` with `restoreReason`. Throws what the player throws.
+// `openKey` with `restoreReason`. The reopen is watched by the open timeout
+// of `openKey`. Throws what the player throws.
+// Waits until no open of the session runs and takes the turn (OpenTurns);
+// none when the session is no longer active by then.
+QCoro::Task<std::optional<OpenTurns::Turn>> takeOpenTurn(std::weak_ptr<SessionContext> weak);
+
+// A reopen of the same open's source is watched like a first open: until its
+// file reports a position, the open timeout is in charge (the stall watchdog
+// after it). Called before the reopen's media open.
+void watchReopen(const std::shared_ptr<SessionContext> &context);
+
 struct ReopenAt {
     QString url;
     media::HttpHeaders headers;

@@ -74,8 +74,13 @@ void PlayerEvents::onMpvLog(const media::LogMessage &message)
         context->appendPlayerLog(QStringLiteral("MPV_LOG_REPEAT_END x%1").arg(m_fields.mpvRepeatCount));
     m_fields.mpvLastLine = line;
     m_fields.mpvRepeatCount = 0;
+    const bool notice = isForeignDecoderNotice(text);
+    if (notice && text.startsWith(QLatin1String("Falling back"), Qt::CaseInsensitive))
+        m_fields.decoderProbe = false;
+    else if (notice && !text.startsWith(QLatin1String("Could not open codec"), Qt::CaseInsensitive))
+        m_fields.decoderProbe = true;
     m_fields.mpvLastLineIsVideoError =
-        !isOpenFailureText(text) && !isForeignDecoderNotice(text)
+        !isOpenFailureText(text) && !notice
         && isVideoOutputErrorText(message.prefix, message.level, stripUrlsForMatching(text));
     if (m_fields.mpvLastLineIsVideoError) {
         context->probe->recentVideoOutputError = true;
@@ -91,6 +96,11 @@ void PlayerEvents::onPlayerError(const QString &text)
         return;
     const QString error = redactedErrorText(text);
     context->appendPlayerLog(QStringLiteral("ERROR ") + error);
+    // The decoder probe goes on in software: nothing failed for the viewer.
+    // (A player error comes before its log line: the probe's first notice
+    // has been seen by now.)
+    if (m_fields.decoderProbe && isForeignDecoderNotice(text))
+        return;
     if (isAudioOutputErrorText(text)) {
         scheduleAudioRecovery(error, QStringLiteral("stream-error"));
         return;

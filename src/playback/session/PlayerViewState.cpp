@@ -165,8 +165,12 @@ void PlayerViewState::recreatePipeline(bool hardware, const QString &hwdec)
         subscription.cancel();
     const media::VideoPipeline old = ctx.pipeline;
     createPipeline(hardware, hwdec);
-    if (ctx.pipeline.player && ctx.pipeline.player != old.player)
+    if (ctx.pipeline.player && ctx.pipeline.player != old.player) {
+        // Until the reopen's file starts, the new player has nothing of the
+        // open to report (its idle "not buffering" least of all).
+        ctx.pipeline.player->streams().expectNewFile();
         subscribePlayerStreams();
+    }
     Q_EMIT pipelineChanged();
     // The view's surface follows the new controller.
     m_hooks->videoOutputChanged();

@@ -1,5 +1,8 @@
 #include "playback/session/QualitySwitch.h"
 
+#include "playback/media/MediaPlayer.h"
+#include "playback/media/PlayerStreams.h"
+
 #include "playback/log/LogValues.h"
 #include "playback/log/UrlRedaction.h"
 #include "playback/media/MediaPlayer.h"
@@ -144,6 +147,7 @@ QCoro::Task<void> QualitySwitch::runSwitch(QualityOption option, bool savePrefer
     if (!start || !start->isPlayerActive())
         co_return;
     const QString base = requestKey();
+    const OpenTurns::Turn turn = start->openTurns.begin();
     start->openKey = pendingKeyOf(base, option);
     start->probe->resetProbeState();
     start->ui->showPlayerToast(QStringLiteral("正在切换清晰度..."), false);
@@ -164,6 +168,8 @@ QCoro::Task<void> QualitySwitch::runSwitch(QualityOption option, bool savePrefer
     const QString switchKey = switchKeyOf(base, chosen);
     context.openKey = switchKey;
     context.progress->clearPositionSeen();
+    if (context.pipeline.player)
+        context.pipeline.player->streams().expectNewFile();
     context.probe->resetProbeState();
     const std::chrono::microseconds position = context.ui->playbackTimes().position;
     const SessionGuard guard = SessionGuard::forOpen(pending.contextPtr());

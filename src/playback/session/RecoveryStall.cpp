@@ -32,8 +32,15 @@ void PlaybackRecovery::onBufferingChanged(bool buffering)
     // Before the first position the open timeout is in charge.
     if (!context->request() || !context->progress->positionSeen() || !context->openKey)
         return;
+    startStallWatch(*context->openKey);
+}
+
+void PlaybackRecovery::startStallWatch(const QString &key)
+{
+    const auto context = m_context.lock();
+    if (!context)
+        return;
     m_stallBaseline = kNoBaseline;
-    const QString key = *context->openKey;
     const std::weak_ptr<SessionContext> weak = m_context;
     startIgnoringFailure(media::sampleStallBaseline(
         context->pipeline.player,
@@ -41,7 +48,9 @@ void PlaybackRecovery::onBufferingChanged(bool buffering)
             const auto current = weak.lock();
             return current && current->isPlayerActive() && current->openKey == key && current->flags->buffering();
         },
-        [this](double value) { m_stallBaseline = value; }));
+        // A failed read here counts as one: two in a row are a stall at the
+        // first check, 20 s on, not 40.
+        [this](double value) { m_stallBaseline = value < 0 ? kFailedRead : value; }));
     armStallWatchdog(key);
 }
 
@@ -55,8 +64,9 @@ void PlaybackRecovery::restartStallWatchIfArmed()
     const auto context = m_context.lock();
     if (!context || !m_stallTimer.isActive() || !context->openKey)
         return;
-    m_stallBaseline = kNoBaseline;
-    armStallWatchdog(*context->openKey);
+    // The baseline is read afresh at the new place, so that a stall there
+    // is known at the first check.
+    startStallWatch(*context->openKey);
 }
 
 QCoro::Task<void> PlaybackRecovery::checkBufferingStall(QString openKey)

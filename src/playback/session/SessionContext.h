@@ -2,6 +2,7 @@
 
 #include "playback/media/PlayerStreams.h"
 #include "playback/media/VideoPipeline.h"
+#include "playback/session/OpenTurns.h"
 #include "playback/session/PlaybackSource.h"
 #include "playback/session/PlayRequest.h"
 #include "services/SessionValue.h"
@@ -60,6 +61,8 @@ struct SessionContext : std::enable_shared_from_this<SessionContext> {
     std::optional<std::chrono::microseconds> openStartedAt;
     bool firstTrackLogged = false;
     bool firstReadyLogged = false;
+    // Opens that a pipeline rebuild waits for.
+    OpenTurns openTurns;
 
     // --- the view ---
     PlayerViewConfig config;

@@ -32,6 +32,7 @@ void onPlaying(const Weak &weak, bool playing)
         context->scheduleControlsAutoHide();
     if (!playing)
         context->progress->flushWatchHistory(QStringLiteral("pause"));
+    context->recovery->clearErrorIfPlaying();
     context->appendPlayerLog(QStringLiteral("playing=") + logFlag(playing));
 }
 
@@ -44,6 +45,7 @@ void onBuffering(const Weak &weak, bool buffering)
     if (!buffering && context->events)
         context->events->checkIntroSkip(context->ui->playbackTimes().position);
     context->recovery->onBufferingChanged(buffering);
+    context->recovery->clearErrorIfPlaying();
     if (context->scheduleControlsAutoHide)
         context->scheduleControlsAutoHide();
     context->appendPlayerLog(QStringLiteral("buffering=") + logFlag(buffering));

@@ -9,6 +9,7 @@
 #include "playback/session/DecodePolicy.h"
 #include "playback/session/PerfGuard.h"
 #include "playback/session/PlaybackFlagsControl.h"
+#include "playback/session/PlaybackProgress.h"
 #include "playback/session/PlaybackRecovery.h"
 #include "playback/session/PlayerCalls.h"
 #include "playback/session/ProbeState.h"
@@ -34,6 +35,15 @@ bool sizeKnown(const VideoOutputSnapshot &s) { return s.videoWidth > kPictureMin
 bool pictureValid(const VideoOutputSnapshot &s)
 {
     return s.textureId && s.rect && s.rect->width() > kPictureMinimum && s.rect->height() > kPictureMinimum;
+}
+
+// The open has not had a byte of its stream: no position, nothing cached
+// ahead and no video parameters.
+bool nothingReceived(const SessionContext &context)
+{
+    const bool positioned = context.progress && context.progress->positionSeen();
+    const bool cached = context.ui && context.ui->playbackTimes().buffered > 0us;
+    return !positioned && !cached && !context.probe->videoParamsAt;
 }
 
 QString textureText(const std::optional<qint64> &id) { return id ? QString::number(*id) : QStringLiteral("null"); }
@@ -194,6 +204,7 @@ QCoro::Task<bool> VideoFallback::checkVideoOutput(media::HttpHeaders headers, QS
         co_return false;
     }
     context->probe->fallbackDone = true;
+    const OpenTurns::Turn turn = context->openTurns.begin();
     const auto position = s.position;
     context->appendPlayerLog(QStringLiteral("VIDEO_FALLBACK_TRIGGER ") + attempt + outputText(s)
                              + QStringLiteral(" recentVideoOutputError=") + logFlag(s.recentVideoOutputError));
@@ -216,14 +227,17 @@ QCoro::Task<bool> VideoFallback::checkVideoOutput(media::HttpHeaders headers, QS
         const double volume = context->ui->copies().ui.volume;
         const double speed = context->ui->copies().ui.playbackSpeed;
         const auto player = context->pipeline.player;
-        auto setVolumeTask = player->setVolume(volume);
-        co_await setVolumeTask;
-        auto disableFrameInterpolationTask = disableFrameInterpolation(context);
-        co_await disableFrameInterpolationTask;
-        auto openTask = player->open(url, headers, true);
-        co_await openTask;
-        auto applyPlaybackPrefsTask = applyPlaybackPrefs(context, QStringLiteral("video-compatibility"), speed, volume);
-        co_await applyPlaybackPrefsTask;
+        auto settingVolume = player->setVolume(volume);
+        co_await settingVolume;
+        auto interpolation = disableFrameInterpolation(context);
+        co_await interpolation;
+        watchReopen(context);
+        auto opening = player->open(url, headers, true);
+        co_await opening;
+        if (current() && context->recovery)
+            context->recovery->armOpenTimeout(openKey);
+        auto prefs = applyPlaybackPrefs(context, QStringLiteral("video-compatibility"), speed, volume);
+        co_await prefs;
         PlaybackRecovery *recovery = context->recovery;
         context.reset();
         if (recovery) {
@@ -235,8 +249,10 @@ QCoro::Task<bool> VideoFallback::checkVideoOutput(media::HttpHeaders headers, QS
             co_return true;
         context->ui->updatePlayerUiState({.qualityLabel = label,
                                           .enhanceMode = EnhanceMode::Off,
-                                          .frameInterpolationMode = FrameInterpolationMode::Off,
-                                          .playbackError = ErrorChange::clear()});
+                                          .frameInterpolationMode = FrameInterpolationMode::Off});
+        // The failure that led here stays shown until the reopen plays.
+        if (context->recovery)
+            context->recovery->clearErrorOncePlaying();
         context->ui->showPlayerToast(QStringLiteral("已切换兼容模式"));
         context->perfGuard->startPerfProbe(QStringLiteral("video-compatibility"));
         context->appendPlayerLog(QStringLiteral("VIDEO_FALLBACK_OPEN_OK quality=") + label);
@@ -398,11 +414,17 @@ void VideoFallback::onFirstFrameTimeout()
     const auto context = m_context.lock();
     if (!context || context->disposed)
         return;
-    context->probe->recentVideoOutputError = true;
     const auto &controller = context->pipeline.videoController;
     context->appendPlayerLog(QStringLiteral("VIDEO_FIRST_FRAME_TIMEOUT texture=%1 rect=%2")
                                  .arg(textureText(controller ? controller->textureId() : std::nullopt),
                                       rectText(controller ? controller->rect() : std::nullopt)));
+    // No frame because nothing came from the network is no fault of the
+    // video output: the open timeout and its retry see to that.
+    if (nothingReceived(*context)) {
+        context->appendPlayerLog(QStringLiteral("VIDEO_FIRST_FRAME_TIMEOUT_IGNORED no-data=true"));
+        return;
+    }
+    context->probe->recentVideoOutputError = true;
     scheduleFallbackProbeSoon(QStringLiteral("first-frame-timeout"));
 }
 

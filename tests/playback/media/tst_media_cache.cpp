@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <unistd.h>
+
 using namespace tavik;
 using namespace tavik::media;
 
@@ -98,6 +100,78 @@ private slots:
     void pruneOfMissingFolderEndsQuietly()
     {
         test::awaitTask(pruneMediaCache(QStringLiteral("/nonexistent/tavik-norrow-cache")));
+    }
+
+    // The temporary folder is everyone's: what stands at the cache folder's
+    // name is taken only when it is a real folder of the user's own.
+    void cacheFolderIsTheUsersOwn_data()
+    {
+        QTest::addColumn<QString>("planted");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("nothing there") << "" << true;
+        QTest::newRow("our folder, open to others") << "folder" << true;
+        QTest::newRow("a link to another folder") << "link" << false;
+        QTest::newRow("a link to nowhere") << "dangling" << false;
+        QTest::newRow("a file") << "file" << false;
+        QTest::newRow("another user's folder") << "foreign" << false;
+    }
+    void cacheFolderIsTheUsersOwn()
+    {
+        QFETCH(QString, planted);
+        QFETCH(bool, taken);
+        test::VirtualTime time;
+        QTemporaryDir tmp;
+        QTemporaryDir victim;
+        touch(victim.filePath("keep.ts"), Clock::instance().now().addSecs(-72 * 3600));
+        const QString fixed = tmp.filePath("tavik-norrow-cache");
+        if (planted == "folder") {
+            QVERIFY(QDir().mkdir(fixed));
+            QVERIFY(QFile::setPermissions(fixed, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                     | QFileDevice::ReadOther | QFileDevice::ExeOther));
+        } else if (planted == "link") {
+            QVERIFY(QFile::link(victim.path(), fixed));
+        } else if (planted == "dangling") {
+            QVERIFY(QFile::link(tmp.filePath("nowhere"), fixed));
+        } else if (planted == "file") {
+            touch(fixed, Clock::instance().now());
+        } else if (planted == "foreign") {
+            QVERIFY(QDir().mkdir(fixed));
+            if (::chown(QFile::encodeName(fixed).constData(), 65534, 65534) != 0)
+                QSKIP("only a privileged user can give a folder away");
+        }
+        const QByteArray previous = qgetenv("TMPDIR");
+        qputenv("TMPDIR", tmp.path().toLocal8Bit());
+        const QString dir = prepareMediaCacheDir();
+        qputenv("TMPDIR", previous);
+        test::awaitTask(pruneMediaCache(dir));
+
+        QCOMPARE(dir == fixed, taken);
+        const QFileInfo info(dir);
+        QVERIFY(info.isDir() && !info.isSymLink());
+        QVERIFY(dir.startsWith(fixed));
+        QCOMPARE(info.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                       | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther),
+                 QFileDevice::Permissions());
+        QVERIFY(QFile::exists(victim.filePath("keep.ts")));
+    }
+
+    // Pruning judges every entry as it is: a link to an old file, or a link
+    // given in place of the folder, deletes nothing behind it.
+    void pruneNeverFollowsALink()
+    {
+        test::VirtualTime time;
+        const QDateTime old = Clock::instance().now().addSecs(-72 * 3600);
+        QTemporaryDir dir;
+        QTemporaryDir victim;
+        touch(victim.filePath("keep.ts"), old);
+        QVERIFY(QFile::link(victim.filePath("keep.ts"), dir.filePath("link.ts")));
+        QVERIFY(QFile::link(victim.path(), dir.filePath("as-folder")));
+
+        test::awaitTask(pruneMediaCache(dir.path()));
+        test::awaitTask(pruneMediaCache(dir.filePath("as-folder")));
+
+        QVERIFY(QFile::exists(victim.filePath("keep.ts")));
+        QVERIFY(QFileInfo(dir.filePath("link.ts")).isSymLink());
     }
 
     void cacheDirIsCreatedInTheTemporaryFolder()

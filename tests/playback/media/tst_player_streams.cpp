@@ -185,12 +185,72 @@ private slots:
         player.emitProperty("time-pos", QVariant()); // unavailable: nothing
         player.emitProperty("duration", 1440.0);
         player.emitProperty("demuxer-cache-time", 30.5);
+        // The player's own default (reported before the first set is answered) is not the viewer's.
+        test::awaitTask(player.setVolume(80.0));
         player.emitProperty("volume", 80.0);
         player.emitProperty("video-params", QVariantMap{{"w", 1920}, {"h", 1080}, {"dw", 1920}, {"dh", 1080}, {"pixelformat", "yuv420p"}});
         player.emitProperty("track-list", QVariantList{QVariantMap{{"type", "video"}, {"id", 1}, {"codec", "h264"}, {"demux-w", 320}},
                                                       QVariantMap{{"type", "audio"}, {"id", 1}}});
         QCOMPARE(r.events, (QStringList{"position=12250000", "duration=1440000000", "buffered=30500000", "volume=80",
                                         "videoParams 1920x1080", "tracks video=1"}));
+    }
+
+    // What the file being replaced still says after an open belongs to the
+    // open before: only the new file's start and what follows reach the
+    // streams (the log goes on throughout).
+    void oldFileAfterAnOpen_data()
+    {
+        QTest::addColumn<bool>("startBeforeReply");
+        QTest::newRow("old file replays before the new start") << false;
+        QTest::newRow("an earlier open's start arrives before the loadfile reply") << true;
+    }
+
+    void oldFileAfterAnOpen()
+    {
+        QFETCH(bool, startBeforeReply);
+        FakeMediaPlayer player;
+        QObject context;
+        Recorder r;
+        r.attach(player, &context);
+        player.emitEvent(PlayerEventKind::StartFile);
+        auto first = player.play();
+        player.emitProperty("pause", false);
+        player.emitProperty("core-idle", false);
+        player.emitProperty("time-pos", 47.0);
+        QCoreApplication::processEvents();
+        r.events.clear();
+
+        player.setReplaysOldFile(true);
+        player.holdReplies(true);
+        auto open = player.open("https://cdn.example.test/ep4.m3u8", {}, true);
+        if (startBeforeReply)
+            player.emitEvent(PlayerEventKind::StartFile);
+        player.emitProperty("time-pos", 47.5);
+        player.emitProperty("eof-reached", true);
+        player.emitLog("ffmpeg", "error", "tcp: Connection reset by peer");
+        player.releaseReplies();
+        QTRY_VERIFY(r.events.contains("buffering=1"));
+        player.emitProperty("time-pos", 0.5);
+
+        QStringList delivered;
+        for (const QString &e : std::as_const(r.events)) {
+            if (!e.startsWith("log "))
+                delivered << e;
+        }
+        QCOMPARE(delivered, (QStringList{"buffering=1", "position=500000"}));
+        QVERIFY(r.events.contains("log stream/error Failed to read old segment"));
+    }
+
+    void newPlayerReportsItsOwnDefaultVolume()
+    {
+        FakeMediaPlayer player;
+        QObject context;
+        Recorder r;
+        r.attach(player, &context);
+        QCoreApplication::processEvents();
+        test::awaitTask(player.setVolume(75.0));
+        player.emitProperty("volume", 75.0);
+        QCOMPARE(r.events, (QStringList{"volume=75"}));
     }
 
     void rateIsTheLastSpeedSet()

@@ -248,8 +248,13 @@ bool SessionFixture::waitForLog(const QString &prefix, int count)
 {
     QDeadlineTimer deadline(10s);
     while (!deadline.hasExpired()) {
-        if (logLinesStartingWith(prefix).size() >= count)
+        // What the fake player queued by then (a file's start after its
+        // load) has happened too when the line is seen.
+        QCoreApplication::processEvents();
+        if (logLinesStartingWith(prefix).size() >= count) {
+            QCoreApplication::processEvents();
             return true;
+        }
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return false;

@@ -132,6 +132,34 @@ private slots:
         QCOMPARE(state.probe().videoWidth, 1280);
     }
 
+    // The viewer picks cpu while an open is handing its file to the player:
+    // the reload waits for the open, which finishes on its own player, and
+    // then reloads what it opened.
+    void aChangeDuringAnOpenWaitsForIt()
+    {
+        SessionFixture f;
+        f.realOpening = true;
+        PlayerViewState &state = f.start(episode(QStringLiteral("第1集")));
+        FakeMediaPlayer &first = f.player();
+        first.holdOn(QStringLiteral("volume"));
+        QVERIFY(QTest::qWaitFor([&] { return f.sources->waiting(); }, 10000));
+        f.sources->release();
+        QVERIFY(QTest::qWaitFor([&] { return first.heldReplies() > 0; }, 10000));
+        state.applyDecodeMode(VideoDecodeMode::Cpu);
+        QCoreApplication::processEvents();
+        QCOMPARE(f.factory->players().size(), 1);
+        first.releaseReplies();
+        QVERIFY(f.waitForLog("open ok"));
+        QVERIFY(f.waitForLog("VIDEO_PIPELINE_RECREATE reason=quality-policy-decode-mode"));
+        state.context().pipeline.videoController->registerTexture();
+        QVERIFY2(f.waitForLog("VIDEO_DECODE_MODE_RELOAD_OK mode=cpu"), qPrintable(f.logLines().join('\n')));
+        const QStringList log = f.logLines();
+        QVERIFY(f.logLinesStartingWith("OPEN_ERROR").isEmpty());
+        QVERIFY(log.indexOf("open ok") < log.indexOf(QRegularExpression("^VIDEO_DECODE_MODE_RELOAD mode=cpu .*")));
+        QCOMPARE(f.factory->players().size(), 2);
+        QVERIFY(f.player().callsStartingWith("command loadfile")[0].contains("ep1.m3u8"));
+    }
+
     void toCpuThePipelineIsRebuiltAndReopened()
     {
         SessionFixture f;

@@ -247,6 +247,8 @@ private slots:
         SessionFixture f;
         PlayerViewState &state = f.start(episode("第1集"));
         playingAt(f, 100, 1200);
+        // The volume the session set, as the player reports it back.
+        awaitTask(f.player().setVolume(start));
         f.player().emitProperty("volume", start);
         QVERIFY(key(state, code, Kind::Down, modifiers));
         QCOMPARE(state.notifiers()->uiState().volume, volume);

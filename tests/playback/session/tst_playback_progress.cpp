@@ -4,6 +4,7 @@
 #include "SessionTestSupport.h"
 
 #include "AwaitTask.h"
+#include "playback/media/PlayerStreams.h"
 #include "playback/ui/PlayerUiPublisher.h"
 
 #include <QtTest>
@@ -126,6 +127,58 @@ private slots:
         QCOMPARE(historyEvents(f), reports);
         for (const QString &second : reports)
             QVERIFY(f.logLines().contains("HISTORY_FLUSH reason=pause second=" + second));
+    }
+
+    // 第3集 played to 47 s, then 第4集: what the file of 第3集 still reports
+    // (during the new source's resolution, or replayed after the new load)
+    // is not 第4集's: no history for it, and its open timeout stays armed.
+    void staleEventsOfTheEpisodeLeft_data()
+    {
+        QTest::addColumn<bool>("duringResolution");
+        QTest::addColumn<bool>("afterLoad");
+        QTest::newRow("while the new source resolves") << true << false;
+        QTest::newRow("replayed after the new load") << false << true;
+        QTest::newRow("both") << true << true;
+    }
+    void staleEventsOfTheEpisodeLeft()
+    {
+        QFETCH(bool, duringResolution);
+        QFETCH(bool, afterLoad);
+        SessionFixture f;
+        f.signIn();
+        PlayerViewState &state = f.openFirst(episode("第3集"));
+        QVERIFY(f.waitForLog("open ok"));
+        f.player().emitProperty("pause", false);
+        f.player().emitProperty("core-idle", false);
+        f.player().emitProperty("time-pos", 47.3);
+        f.player().setReplaysOldFile(afterLoad);
+
+        f.switchTo(episode("第4集"));
+        QVERIFY(QTest::qWaitFor([&] { return f.sources->waiting(); }, 10000));
+        if (duringResolution) {
+            f.player().emitProperty("time-pos", 47.6);
+            f.player().emitProperty("pause", true);
+            f.player().emitEvent(media::PlayerEventKind::EndFile, "stop");
+        }
+        f.sources->release();
+        QVERIFY(f.waitForLog("open ok", 2));
+        // 第4集's file has started; its own pause reports nothing (0 s).
+        QTRY_VERIFY(!f.player().streams().awaitingFile());
+        f.player().emitProperty("pause", true);
+        f.player().emitProperty("pause", false);
+        f.player().emitProperty("core-idle", true);
+
+        QStringList reports;
+        for (const QString &e : *f.events) {
+            if (e.startsWith("history "))
+                reports << e;
+        }
+        QCOMPARE(reports, QStringList{"history v42|line1|第3集 47"});
+        QVERIFY(f.logLinesStartingWith("HISTORY_FLUSH reason=pause").isEmpty());
+        QVERIFY(!state.progress().positionSeen());
+        QVERIFY(state.recovery().openTimeoutArmed());
+        f.time.advance(20s);
+        QVERIFY(f.logLines().contains("OPEN_TIMEOUT key=v42|line1|第4集"));
     }
 
     // The periodic report still waiting when the view closes goes out then,

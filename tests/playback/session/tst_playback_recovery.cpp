@@ -4,8 +4,12 @@
 #include "SessionTestSupport.h"
 
 #include "AwaitTask.h"
+#include "PlayingSession.h"
 
+#include "playback/media/PlayerStreams.h"
+#include "playback/media/VideoController.h"
 #include "playback/ui/PlayerUiPublisher.h"
+#include "settings/SettingsStore.h"
 
 #include <QtTest>
 
@@ -31,6 +35,20 @@ bool finishRetry(SessionFixture &f, int retries)
 void failToOpen(SessionFixture &f)
 {
     f.player().emitLog("stream", "error", "Failed to open https://cdn.example.test/x.m3u8?sign=S.");
+}
+
+// A sign of trouble on a playing session: the probe 600 ms on switches to
+// compatibility mode; the new output's texture is registered as the
+// surface does.
+bool startCompatibilitySwitch(SessionFixture &f, PlayerViewState &state)
+{
+    state.probe().recentVideoOutputError = true;
+    state.fallback().scheduleFallbackProbeSoon("t");
+    f.time.advance(600ms);
+    if (!f.waitForLog("VIDEO_PIPELINE_RECREATE"))
+        return false;
+    state.context().pipeline.videoController->registerTexture();
+    return true;
 }
 
 VideoOutputSnapshot snapshot(QString spec)
@@ -207,6 +225,162 @@ private slots:
         QCOMPARE(state.notifiers()->toast().message, QStringLiteral("播放地址已失效，正在重新获取..."));
     }
 
+    // A pipeline rebuilt under the viewer keeps their volume (muted
+    // included), speed and last audible volume, whatever the new player
+    // reports of its own at first.
+    void recreateKeepsTheViewersVolume_data()
+    {
+        QTest::addColumn<QString>("rebuild");
+        QTest::addColumn<double>("volume");
+        QTest::addColumn<QString>("done");
+        QTest::newRow("compatibility fallback") << "fallback" << 40.0 << "VIDEO_FALLBACK_OPEN_OK";
+        QTest::newRow("decode mode, muted") << "decode" << 0.0 << "VIDEO_DECODE_MODE_RELOAD_OK";
+        QTest::newRow("enhancement") << "enhance" << 40.0 << "ENHANCE efficiency";
+    }
+    void recreateKeepsTheViewersVolume()
+    {
+        QFETCH(QString, rebuild);
+        QFETCH(double, volume);
+        QFETCH(QString, done);
+        SessionFixture f;
+        PlayerViewState &state = f.start(episode("第1集"));
+        setPlaying(state, "1080P", 1920, 1080);
+        awaitTask(f.player().setVolume(40.0));
+        f.player().emitProperty("volume", 40.0);
+        if (volume != 40.0) {
+            awaitTask(f.player().setVolume(volume));
+            f.player().emitProperty("volume", volume);
+        }
+        awaitTask(f.player().setSpeed(1.5));
+        QCOMPARE(state.context().ui->copies().ui.volume, volume);
+        f.factory->setPropertyValueOfNewPlayers("glsl-shaders", "a,b,c,d,e,f");
+
+        if (rebuild == "fallback") {
+            QVERIFY(startCompatibilitySwitch(f, state));
+        } else {
+            if (rebuild == "decode") {
+                state.applyDecodeMode(VideoDecodeMode::Cpu);
+            } else {
+                state.sharedContext()->pipeline.hardware = false;
+                state.applyEnhanceMode(EnhanceMode::Efficiency);
+            }
+            QVERIFY(f.waitForLog("VIDEO_PIPELINE_RECREATE"));
+            state.context().pipeline.videoController->registerTexture();
+        }
+        QCOMPARE(f.factory->players().size(), 2);
+        QVERIFY2(f.waitForLog(done), qPrintable(f.logLines().join('\n')));
+        QCoreApplication::processEvents();
+
+        const QString volumeText = QString::number(volume, 'g', QLocale::FloatingPointShortest);
+        QCOMPARE(f.player().callsStartingWith("set volume="), QStringList(2, "set volume=" + volumeText));
+        QVERIFY(f.player().calls().contains("set speed=1.5"));
+        QCOMPARE(state.context().ui->copies().ui.volume, volume);
+        QCOMPARE(state.context().ui->copies().ui.playbackSpeed, 1.5);
+        QCOMPARE(state.viewer().lastAudibleVolume, 40.0);
+        for (const QString &line : f.logLinesStartingWith("PLAYBACK_PREFS_APPLIED"))
+            QVERIFY2(line.contains(" speed=1.5") && !line.contains("volume=100"), qPrintable(line));
+    }
+
+    // The first-frame watch ran out: a fault of the video output only when
+    // something of the stream has arrived; with nothing at all, the open
+    // timeout and its retry are in charge.
+    void firstFrameTimeout_data()
+    {
+        QTest::addColumn<QString>("arrived");
+        QTest::addColumn<bool>("fault");
+        QTest::newRow("nothing from the network") << "" << false;
+        QTest::newRow("video parameters") << "params" << true;
+        QTest::newRow("cached data") << "cache" << true;
+    }
+    void firstFrameTimeout()
+    {
+        QFETCH(QString, arrived);
+        QFETCH(bool, fault);
+        SessionFixture f;
+        PlayerViewState &state = f.openFirst(episode("第1集"));
+        QVERIFY(f.waitForLog(kOpenOk));
+        QTRY_VERIFY(!f.player().streams().awaitingFile());
+        if (arrived == "params")
+            f.player().emitProperty("video-params", QVariantMap{{"w", 1280}, {"h", 720}, {"pixelformat", "yuv420p"}});
+        if (arrived == "cache")
+            f.player().emitProperty("demuxer-cache-time", 2.5);
+        state.onFirstFrameTimeout();
+        QCOMPARE(state.probe().recentVideoOutputError, fault);
+        QCOMPARE(f.logLines().contains("VIDEO_FIRST_FRAME_TIMEOUT_IGNORED no-data=true"), !fault);
+        QCOMPARE(f.logLines().contains("VIDEO_FALLBACK_PROBE_SCHEDULE reason=first-frame-timeout delay=600ms attempts=0/5"),
+                 fault);
+    }
+
+    // The failure shown before a compatibility reopen stays until the
+    // reopened file plays, not until the reopen was accepted.
+    void errorStaysUntilTheReopenPlays()
+    {
+        SessionFixture f;
+        PlayerViewState &state = f.start(episode("第1集"));
+        setPlaying(state, "1080P", 1920, 1080);
+        state.updatePlayerUiState({.playbackError = ErrorChange::to("HTTP error 403 Forbidden")});
+        QVERIFY(startCompatibilitySwitch(f, state));
+        QVERIFY(f.waitForLog("VIDEO_FALLBACK_OPEN_OK"));
+        QCOMPARE(state.context().ui->copies().lastError(), std::optional<QString>("HTTP error 403 Forbidden"));
+        QTRY_VERIFY(!f.player().streams().awaitingFile());
+        f.player().emitProperty("pause", false);
+        f.player().emitProperty("core-idle", false);
+        QVERIFY(state.context().ui->copies().lastError());
+        f.player().emitProperty("time-pos", 0.5);
+        QCOMPARE(state.context().ui->copies().lastError(), std::nullopt);
+    }
+
+    // A reopen of the same source (here the compatibility fallback's) is
+    // watched by the open timeout like any open: a file that sends nothing
+    // ends in the retry 20 s on, not in an endless spinner.
+    void compatibilityReopenIsWatched()
+    {
+        SessionFixture f;
+        PlayerViewState &state = f.start(episode("第1集"));
+        setPlaying(state, "1080P", 1920, 1080);
+        f.player().emitProperty("time-pos", 30.0);
+        QVERIFY(state.progress().positionSeen());
+        QVERIFY(startCompatibilitySwitch(f, state));
+        // The restore of 30 s takes its tries.
+        for (int i = 0; i < 10 && !f.logLines().contains("VIDEO_FALLBACK_OPEN_OK quality=1080P"); ++i) {
+            QCoreApplication::processEvents();
+            f.time.advance(300ms);
+        }
+        QVERIFY(f.logLines().contains("VIDEO_FALLBACK_OPEN_OK quality=1080P"));
+        QTRY_VERIFY(!f.player().streams().awaitingFile());
+        QVERIFY(state.recovery().openTimeoutArmed());
+        f.time.advance(20s);
+        QVERIFY(f.logLines().contains("OPEN_TIMEOUT key=v42|line1|第1集"));
+        QVERIFY(f.logLines().contains("OPEN_FAILURE_RETRY key=v42|line1|第1集|open-retry-1 quality=1080P"));
+    }
+
+    // A stall in the middle of play ends in the retry at the first check,
+    // 20 s on, whether the cache can be read or not.
+    void midPlayStallEndsWithin30Seconds_data()
+    {
+        QTest::addColumn<QString>("cache");
+        QTest::newRow("cache unreadable") << "";
+        QTest::newRow("cache stuck") << "1.5";
+    }
+    void midPlayStallEndsWithin30Seconds()
+    {
+        QFETCH(QString, cache);
+        SessionFixture f;
+        PlayerViewState &state = f.start(episode("第1集"));
+        setPlaying(state, "1080P", 1920, 1080);
+        awaitTask(f.player().play());
+        f.player().emitProperty("pause", false);
+        f.player().emitProperty("core-idle", false);
+        f.player().emitProperty("time-pos", 30.0);
+        if (!cache.isEmpty())
+            f.player().setPropertyValue("demuxer-cache-duration", cache);
+        f.player().emitProperty("paused-for-cache", true);
+        QVERIFY(state.recovery().stallWatchArmed());
+        f.time.advance(20s);
+        QTRY_VERIFY(!f.logLinesStartingWith("BUFFERING_STALL").isEmpty());
+        QVERIFY(f.logLines().contains("OPEN_FAILURE_RETRY key=v42|line1|第1集|open-retry-1 quality=1080P"));
+    }
+
     void openTimeoutSparesAStreamThatPlayed()
     {
         SessionFixture f;
@@ -266,6 +440,9 @@ private slots:
         SessionFixture f;
         PlayerViewState &state = f.openFirst(episode("第1集"));
         QVERIFY(f.waitForLog(kOpenOk));
+        // The fake's output shows no picture: the compatibility reopen of
+        // the fallback probe would be a new open, watched afresh.
+        state.sharedContext()->compatibility = true;
         f.player().emitProperty("pause", false);
         f.player().emitProperty("time-pos", 12.0);
         f.player().setPropertyValue("demuxer-cache-duration", "1.0");

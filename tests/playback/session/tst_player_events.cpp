@@ -2,6 +2,7 @@
 // with real Linux log lines, repeated mpv lines, the intro rule and skip, and
 // the audio-output recovery against an output that never comes back.
 #include "SessionTestSupport.h"
+#include "PlayingSession.h"
 
 #include "playback/session/FailureText.h"
 #include "playback/ui/PlayerUiPublisher.h"
@@ -96,6 +97,41 @@ private slots:
                  (QStringList{"MPV_LOG_REPEAT x50 Invalid packet at https://cdn.example.test/a.ts?<redacted>",
                               "MPV_LOG_REPEAT x100 Invalid packet at https://cdn.example.test/a.ts?<redacted>",
                               "MPV_LOG_REPEAT_END x120"}));
+    }
+
+    // libmpv's Linux probe of a hardware decoder the system lacks, followed
+    // by software decoding: logged, but neither a video-output fault nor an
+    // error for the viewer.
+    void decoderProbeIsNoFault_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("v4l2 device") << "ffmpeg/video" << "error" << "h264_v4l2m2m: Could not find a valid device";
+        QTest::newRow("hevc v4l2 device") << "ffmpeg/video" << "error" << "hevc_v4l2m2m: Could not find a valid device";
+        QTest::newRow("whole probe") << "" << "" << "";
+    }
+    void decoderProbeIsNoFault()
+    {
+        QFETCH(QString, prefix);
+        QFETCH(QString, level);
+        QFETCH(QString, text);
+        SessionFixture f;
+        PlayerViewState &state = f.start(episode(QStringLiteral("第1集")));
+        setPlaying(state, QStringLiteral("1080P"), 1920, 1080);
+        if (text.isEmpty())
+            f.player().emitDecoderProbeLines();
+        else
+            f.player().emitLog(prefix, level, text);
+        f.time.advance(700ms);
+        QVERIFY(!state.probe().recentVideoOutputError);
+        QVERIFY(f.logLinesStartingWith("VIDEO_FALLBACK_PROBE").isEmpty());
+        QCOMPARE(state.context().ui->copies().lastError(), std::nullopt);
+        QVERIFY(!state.notifiers()->toast().message.startsWith(QStringLiteral("播放失败")));
+        if (text.isEmpty()) {
+            QVERIFY(f.logLines().contains("mpv[vd/error] Could not open codec."));
+            QVERIFY(f.logLines().contains("mpv[vd/warn] Falling back to software decoding."));
+        }
     }
 
     void errorIsShownAndLogged()

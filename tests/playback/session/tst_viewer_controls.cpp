@@ -227,6 +227,8 @@ private slots:
     {
         SessionFixture f;
         PlayerViewState &state = f.start(episode("第1集"));
+        // The stream has sent its picture's parameters, yet no frame showed.
+        f.player().emitProperty("video-params", QVariantMap{{"w", 1280}, {"h", 720}, {"pixelformat", "yuv420p"}});
         // The view's timeout reaches the session's video-output fallback.
         state.onFirstFrameTimeout();
         QVERIFY(state.probe().recentVideoOutputError);
