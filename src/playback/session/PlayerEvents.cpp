@@ -139,6 +139,7 @@ void PlayerEvents::scheduleAudioRecovery(const QString &error, const QString &re
 
 QCoro::Task<void> PlayerEvents::recoverAudioOutput(QString error, QString reason)
 {
+    const SessionHold keep(m_context);
     const SessionGuard guard = SessionGuard::active(m_context.lock());
     if (!guard.holds())
         co_return;
@@ -292,6 +293,7 @@ void PlayerEvents::checkIntroSkip(Micros position)
 
 QCoro::Task<void> PlayerEvents::runAutomaticSkip(IntroSkipSetting setting)
 {
+    const SessionHold keep(m_context);
     const SessionGuard sameKey = SessionGuard::forOpen(m_context.lock());
     const SessionGuard alive = SessionGuard::active(m_context.lock());
     const int serial = m_fields.openSerial;
@@ -313,6 +315,7 @@ QCoro::Task<void> PlayerEvents::runAutomaticSkip(IntroSkipSetting setting)
 
 QCoro::Task<bool> PlayerEvents::skipIntro(IntroSkipSetting setting, bool automatic)
 {
+    const SessionHold keep(m_context);
     const SessionGuard guard = SessionGuard::active(m_context.lock());
     if (!guard.holds())
         co_return false;
