@@ -356,6 +356,7 @@ QCoro::Task<bool> PictureEnhancement::recreatePipelineForEnhancement(EnhanceMode
 
 QCoro::Task<void> PictureEnhancement::autoDisableEnhanceFor4k()
 {
+    const SessionHold keep(m_context);
     auto context = live();
     if (!context || !context->isPlayerActive() || !isCurrentUhd(*context))
         co_return;
