@@ -39,6 +39,7 @@ void DanmakuPipeline::scheduleInternalDanmakuFetch(const QString &openKey)
 
 QCoro::Task<void> DanmakuPipeline::loadInternalDanmakuMinute(QString openKey, PlayRequest request, int minute)
 {
+    const SessionHold keep(m_context);
     const std::weak_ptr<int> alive = m_alive;
     const int generation = m_sourceGeneration;
     const auto current = [&] {

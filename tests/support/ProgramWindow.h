@@ -70,6 +70,20 @@ inline void saveProgramScreen(const QImage &image, const QString &name)
     image.save(dir + QLatin1Char('/') + name);
 }
 
+// The mean grey level of `area` (every second pixel and row).
+inline double meanLuma(const QImage &image, const QRect &area)
+{
+    double sum = 0;
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom() && y < image.height(); y += 2) {
+        for (int x = area.left(); x <= area.right() && x < image.width(); x += 2) {
+            sum += qGray(image.pixel(x, y));
+            ++n;
+        }
+    }
+    return n ? sum / n : 0;
+}
+
 inline void movePointerTo(const QRect &window, QPoint at)
 {
     xdotool({"mousemove", QString::number(window.x() + at.x()), QString::number(window.y() + at.y())});

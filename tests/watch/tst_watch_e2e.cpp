@@ -41,19 +41,6 @@ double litShare(const QImage &image, const QRect &area, QColor ground = QColor(0
     return all ? double(lit) / all : 0;
 }
 
-double meanLuma(const QImage &image, const QRect &area)
-{
-    double sum = 0;
-    int n = 0;
-    for (int y = area.top(); y <= area.bottom(); y += 2) {
-        for (int x = area.left(); x <= area.right(); x += 2) {
-            sum += qGray(image.pixel(x, y));
-            ++n;
-        }
-    }
-    return n ? sum / n : 0;
-}
-
 QStringList threadNames(qint64 pid)
 {
     QStringList names;

@@ -1,4 +1,5 @@
 #include "danmaku/external/ExternalDanmakuController.h"
+#include "playback/session/SessionContext.h"
 
 #include "danmaku/match/EpisodeNumber.h"
 #include "danmaku/match/ExternalMatchMessage.h"
@@ -118,6 +119,7 @@ void ExternalDanmakuController::resetExternalForSource(const std::optional<PlayR
 QCoro::Task<void> ExternalDanmakuController::autoMatchExternalDanmaku(QString openKey,
                                                                       std::optional<PlayRequest> request)
 {
+    const SessionHold keep(m_context);
     if (!request || !m_enabled)
         co_return;
     auto runAutoMatchTask = runAutoMatch(std::move(*request), ticket(openKey));
@@ -126,6 +128,7 @@ QCoro::Task<void> ExternalDanmakuController::autoMatchExternalDanmaku(QString op
 
 QCoro::Task<void> ExternalDanmakuController::runAutoMatch(PlayRequest request, Ticket current)
 {
+    const SessionHold keep(m_context);
     QString step = QStringLiteral("searchExternalAnime");
     try {
         auto searchExternalAnimeTask = m_catalog.searchExternalAnime(request.title);
@@ -186,12 +189,14 @@ QCoro::Task<void> ExternalDanmakuController::runAutoMatch(PlayRequest request, T
 
 QCoro::Task<void> ExternalDanmakuController::insertDanmakuInChunks(DanmakuCommentList comments, QString openKey)
 {
+    const SessionHold keep(m_context);
     auto insertInChunksTask = insertInChunks(std::move(comments), ticket(openKey));
     co_await insertInChunksTask;
 }
 
 QCoro::Task<void> ExternalDanmakuController::insertInChunks(DanmakuCommentList comments, Ticket current)
 {
+    const SessionHold keep(m_context);
     const std::span<const DanmakuComment> all(comments);
     for (std::size_t i = 0; i < all.size(); i += kChunkSize) {
         if (!current.holds())
@@ -206,6 +211,7 @@ QCoro::Task<void> ExternalDanmakuController::insertInChunks(DanmakuCommentList c
 
 QCoro::Task<int> ExternalDanmakuController::attachExternalDanmaku(ExternalAnime anime, ExternalEpisode episode)
 {
+    const SessionHold keep(m_context);
     const std::optional<PlayRequest> request = m_context->request();
     if (!request || !m_context->openKey)
         throw AppError(QStringLiteral(u"当前没有可匹配的播放信息"));

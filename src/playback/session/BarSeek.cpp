@@ -41,6 +41,7 @@ void BarSeek::startCoalescedSeek()
 
 QCoro::Task<void> BarSeek::runSeek(double target)
 {
+    const SessionHold keep(m_context);
     const std::shared_ptr<media::MediaPlayer> player = m_context->pipeline.player;
     const std::optional<QString> openKey = m_context->openKey;
     const std::weak_ptr<SessionContext> weak = m_context;

@@ -42,6 +42,7 @@ std::shared_ptr<SessionContext> DecodePolicy::live() const { return liveSession(
 
 QCoro::Task<bool> DecodePolicy::applyHwdecPolicy(QString label, QString reason, bool refreshGuide)
 {
+    const SessionHold keep(m_context);
     const SessionGuard guard = SessionGuard::active(m_context.lock());
     if (!guard.holds())
         co_return false;
@@ -106,6 +107,7 @@ void DecodePolicy::showDecodeGuideCard(const std::optional<QString> &key)
 
 QCoro::Task<void> DecodePolicy::applyDecodeMode(VideoDecodeMode mode)
 {
+    const SessionHold keep(m_context);
     const auto context = live();
     if (!context || !context->isPlayerActive())
         co_return;
@@ -137,6 +139,7 @@ QCoro::Task<void> DecodePolicy::applyDecodeMode(VideoDecodeMode mode)
 
 QCoro::Task<void> DecodePolicy::reloadForDecodeMode(VideoDecodeMode mode)
 {
+    const SessionHold keep(m_context);
     auto context = live();
     if (!context || !context->isPlayerActive())
         co_return;
@@ -276,6 +279,7 @@ void DecodePolicy::cancelHwdecCheck() { m_fields.hwdecCheckTimer.cancel(); }
 
 QCoro::Task<void> DecodePolicy::checkHwdecFallback()
 {
+    const SessionHold keep(m_context);
     auto context = live();
     if (!context || !context->isPlayerActive() || m_fields.hwdecCheckBusy)
         co_return;
@@ -324,6 +328,7 @@ QCoro::Task<void> DecodePolicy::checkHwdecFallback()
 
 QCoro::Task<void> DecodePolicy::handleHwdecFallback()
 {
+    const SessionHold keep(m_context);
     auto context = live();
     if (!context || !context->isPlayerActive())
         co_return;

@@ -151,6 +151,7 @@ void FullscreenControl::publishFullscreen(bool on)
 template <typename T>
 QCoro::Task<std::optional<T>> FullscreenControl::guardWindowCall(QString label, QCoro::Task<T> pending)
 {
+    const SessionHold keep(m_context);
     auto race = std::make_shared<CallRace<T>>();
     race->owner = m_lifetime;
     startIgnoringFailure(runCall(std::move(pending), race));
@@ -174,6 +175,7 @@ QCoro::Task<std::optional<T>> FullscreenControl::guardWindowCall(QString label, 
 
 QCoro::Task<bool> FullscreenControl::windowReportsFullScreen(QString label)
 {
+    const SessionHold keep(m_context);
     const QPointer<platform::WindowHost> window = m_host.window;
     auto pending = callWindow([window] { return requireWindow(window).isFullScreen(); });
     auto guardWindowCallTask = guardWindowCall(std::move(label), std::move(pending));
@@ -183,6 +185,7 @@ QCoro::Task<bool> FullscreenControl::windowReportsFullScreen(QString label)
 
 QCoro::Task<void> FullscreenControl::windowCall(QString label, std::function<void(platform::WindowHost &)> call)
 {
+    const SessionHold keep(m_context);
     const QPointer<platform::WindowHost> window = m_host.window;
     auto pending = callWindow([window, call] {
         call(requireWindow(window));
@@ -195,6 +198,7 @@ QCoro::Task<void> FullscreenControl::windowCall(QString label, std::function<voi
 QCoro::Task<std::optional<platform::ChannelReply>> FullscreenControl::invokeChannel(QString label, QString method,
                                                                                   QVariant argument)
 {
+    const SessionHold keep(m_context);
     if (!m_host.channel) {
         auto pending = noChannel();
         auto guardWindowCallTask = guardWindowCall(std::move(label), std::move(pending));
@@ -207,6 +211,7 @@ QCoro::Task<std::optional<platform::ChannelReply>> FullscreenControl::invokeChan
 
 QCoro::Task<bool> FullscreenControl::callNativeFullscreen(bool enter)
 {
+    const SessionHold keep(m_context);
     auto invokeChannelTask =
         invokeChannel(enter ? QStringLiteral("native.enter") : QStringLiteral("native.exit"),
                       enter ? QStringLiteral("enterNativeFullscreen") : QStringLiteral("exitNativeFullscreen"), QVariant());
@@ -231,6 +236,7 @@ QCoro::Task<bool> FullscreenControl::callNativeFullscreen(bool enter)
 
 QCoro::Task<bool> FullscreenControl::queryCoveringMonitor()
 {
+    const SessionHold keep(m_context);
     auto invokeChannelTask = invokeChannel(QStringLiteral("native.isCoveringMonitor"),
                                            QStringLiteral("isCoveringMonitor"), QVariant());
     const std::optional<platform::ChannelReply> reply = co_await invokeChannelTask;
@@ -249,6 +255,7 @@ QCoro::Task<bool> FullscreenControl::queryCoveringMonitor()
 
 QCoro::Task<void> FullscreenControl::setNativeCursorVisible(bool visible)
 {
+    const SessionHold keep(m_context);
     auto invokeChannelTask = invokeChannel(
         visible ? QStringLiteral("native.cursor.show") : QStringLiteral("native.cursor.hide"),
         QStringLiteral("setCursorVisible"), QVariant(visible));
@@ -265,6 +272,7 @@ QCoro::Task<void> FullscreenControl::setNativeCursorVisible(bool visible)
 
 QCoro::Task<void> FullscreenControl::setFullscreen(bool requested)
 {
+    const SessionHold keep(m_context);
     if (m_viewer.fullscreenBusy || !active())
         co_return;
     m_viewer.fullscreenBusy = true;
@@ -374,6 +382,7 @@ QCoro::Task<void> FullscreenControl::setFullscreen(bool requested)
 
 QCoro::Task<void> FullscreenControl::toggleFullscreen()
 {
+    const SessionHold keep(m_context);
     if (m_viewer.fullscreenBusy || !active())
         co_return;
     const Continuation still{SessionGuard::active(m_context), m_lifetime};
@@ -405,6 +414,7 @@ void FullscreenControl::cancelFullscreenGuard() { m_viewer.fullscreenGuard.cance
 
 QCoro::Task<void> FullscreenControl::checkFullscreenGuard()
 {
+    const SessionHold keep(m_context);
     if (!active() || !m_requested || m_viewer.fullscreenBusy)
         co_return;
     const Continuation still{SessionGuard::active(m_context), m_lifetime};

@@ -32,6 +32,7 @@ bool KeyboardSeek::isPending(int key, KeyboardSeekHoldMode direction) const
 QCoro::Task<void> KeyboardSeek::seekByKeyboard(int key, KeyboardSeekHoldMode direction, bool isRepeat,
                                                milliseconds step)
 {
+    const SessionHold keep(m_context);
     if (!active())
         co_return;
     KeyboardHoldState &hold = m_viewer.keyboardHold;
@@ -72,6 +73,7 @@ QCoro::Task<void> KeyboardSeek::seekByKeyboard(int key, KeyboardSeekHoldMode dir
 
 QCoro::Task<void> KeyboardSeek::startKeyboardHold(int key, KeyboardSeekHoldMode direction)
 {
+    const SessionHold keep(m_context);
     KeyboardHoldState &hold = m_viewer.keyboardHold;
     if (!active() || !isPending(key, direction) || (hold.heldKey == key && hold.holdMode == direction))
         co_return;
@@ -149,6 +151,7 @@ void KeyboardSeek::armBackwardRepeat()
 
 QCoro::Task<void> KeyboardSeek::stepBackwardHold()
 {
+    const SessionHold keep(m_context);
     KeyboardHoldState &hold = m_viewer.keyboardHold;
     if (hold.backwardStepInFlight)
         co_return;
@@ -166,6 +169,7 @@ QCoro::Task<void> KeyboardSeek::stepBackwardHold()
 
 QCoro::Task<void> KeyboardSeek::handleArrowKeyUp(int key)
 {
+    const SessionHold keep(m_context);
     KeyboardHoldState &hold = m_viewer.keyboardHold;
     if (key != hold.heldKey && key != hold.pendingKey)
         co_return;
@@ -192,6 +196,7 @@ QCoro::Task<void> KeyboardSeek::handleArrowKeyUp(int key)
 
 QCoro::Task<void> KeyboardSeek::seekByOffset(milliseconds offset, bool showToast)
 {
+    const SessionHold keep(m_context);
     if (!active())
         co_return;
     const PlaybackPosition &times = m_context->ui->playbackTimes();

@@ -1,6 +1,7 @@
 // The three loads an open leans on: the viewer's player settings, the
 // enhancement choices and the series' intro skip.
 #include "playback/session/PlaybackOpening.h"
+#include "playback/session/SessionContext.h"
 
 #include "playback/log/LogValues.h"
 #include "playback/log/UrlRedaction.h"
@@ -33,6 +34,7 @@ QString PlaybackOpening::danmakuDisplayText(const PlayerSettings &settings)
 
 QCoro::Task<void> PlaybackOpening::applyLoadedSettings()
 {
+    const SessionHold keep(m_context);
     const SessionGuard guard = SessionGuard::active(m_context.lock());
     try {
         auto loading = SettingsStore::instance().loadPlayerSettings();
@@ -100,6 +102,7 @@ QCoro::Task<void> PlaybackOpening::applyLoadedSettings()
 
 QCoro::Task<void> PlaybackOpening::ensureEnhanceSettingsLoaded()
 {
+    const SessionHold keep(m_context);
     const SessionGuard guard = SessionGuard::active(m_context.lock());
     if (!guard.holds())
         co_return;
@@ -132,6 +135,7 @@ QCoro::Task<void> PlaybackOpening::ensureEnhanceSettingsLoaded()
 
 QCoro::Task<void> PlaybackOpening::loadSessionIntroSkip(QString openKey, QString probeKey)
 {
+    const SessionHold keep(m_context);
     const SessionGuard guard = SessionGuard::active(m_context.lock());
     auto loading = SettingsStore::instance().loadIntroSkip(probeKey);
     const IntroSkipSetting setting = co_await loading;

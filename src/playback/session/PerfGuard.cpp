@@ -152,6 +152,7 @@ void PerfGuard::logSevereUiFrames()
 
 QCoro::Task<void> PerfGuard::runPerfGuardTick(QString openKey)
 {
+    const SessionHold keep(m_context);
     auto context = live();
     if (!context || !context->isPlayerActive() || context->openKey != openKey) {
         if (context)
@@ -277,6 +278,7 @@ QCoro::Task<void> PerfGuard::runPerfGuardTick(QString openKey)
 
 QCoro::Task<void> PerfGuard::applyPerfAction(QString action)
 {
+    const SessionHold keep(m_context);
     const auto context = live();
     if (!context || !context->isPlayerActive())
         co_return;
@@ -327,6 +329,7 @@ void PerfGuard::restoreDanmakuAfterPerfGuard()
 
 QCoro::Task<void> PerfGuard::logPerfSnapshot(QString reason)
 {
+    const SessionHold keep(m_context);
     auto logging = writePerfSnapshot(m_context, reason);
     co_await logging;
 }

@@ -103,6 +103,7 @@ QCoro::Task<QString> readSnapshotProperty(std::shared_ptr<media::MediaPlayer> pl
 
 QCoro::Task<void> writePerfSnapshot(std::weak_ptr<SessionContext> weak, QString reason)
 {
+    const SessionHold keep(weak);
     std::shared_ptr<media::MediaPlayer> player;
     std::shared_ptr<media::VideoController> controller;
     if (const auto context = activeOf(weak)) {

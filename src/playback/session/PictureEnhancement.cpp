@@ -101,6 +101,7 @@ std::shared_ptr<SessionContext> PictureEnhancement::live() const { return liveSe
 
 QCoro::Task<void> PictureEnhancement::applyEnhancement(EnhanceMode mode, bool notify)
 {
+    const SessionHold keep(m_context);
     const std::weak_ptr<SessionContext> weak = m_context;
     auto waiting = waitForNativePlayer(weak.lock(), QStringLiteral("当前播放器不支持 Anime4K"));
     co_await waiting;
@@ -166,6 +167,7 @@ QCoro::Task<void> PictureEnhancement::applyEnhancement(EnhanceMode mode, bool no
 
 QCoro::Task<void> PictureEnhancement::clearVideoFilters(std::weak_ptr<SessionContext> weak)
 {
+    const SessionHold keep(weak);
     auto clearList = runCommandLogged(liveSession(weak), {mpv::changeList, mpv::glslShaders, QStringLiteral("clr"), QString()});
     co_await clearList;
     // As an empty list: libmpv 0.35 takes the empty text for a list of one
@@ -183,6 +185,7 @@ QCoro::Task<void> PictureEnhancement::clearVideoFilters(std::weak_ptr<SessionCon
 
 QCoro::Task<void> PictureEnhancement::applyScalerProfile(std::weak_ptr<SessionContext> weak, EnhanceMode mode)
 {
+    const SessionHold keep(weak);
     const ScalerProfile &profile = scalerProfileFor(mode);
     auto scale = setPropertyLogged(liveSession(weak), mpv::scale, profile.scale);
     co_await scale;
@@ -196,6 +199,7 @@ QCoro::Task<void> PictureEnhancement::applyScalerProfile(std::weak_ptr<SessionCo
 
 QCoro::Task<void> PictureEnhancement::logEnhanceState(std::weak_ptr<SessionContext> weak, EnhanceMode mode)
 {
+    const SessionHold keep(weak);
     const QStringList names = {mpv::glslShaders, mpv::vf,    mpv::hwdecCurrent, mpv::videoOutParams,
                                mpv::scale,       mpv::cscale, mpv::dscale};
     QStringList values;
@@ -216,6 +220,7 @@ QCoro::Task<void> PictureEnhancement::logEnhanceState(std::weak_ptr<SessionConte
 
 QCoro::Task<QString> PictureEnhancement::ensureShaderDirectory()
 {
+    const SessionHold keep(m_context);
     if (m_shaderDir && QFileInfo(*m_shaderDir).isDir())
         co_return *m_shaderDir;
     const std::weak_ptr<SessionContext> weak = m_context;
@@ -237,6 +242,7 @@ QCoro::Task<QString> PictureEnhancement::ensureShaderDirectory()
 
 QCoro::Task<void> PictureEnhancement::refuse(QString toast, QString logLine)
 {
+    const SessionHold keep(m_context);
     const SessionGuard guard = SessionGuard::active(m_context.lock());
     auto off = applyEnhancement(EnhanceMode::Off, false);
     co_await off;
@@ -249,6 +255,7 @@ QCoro::Task<void> PictureEnhancement::refuse(QString toast, QString logLine)
 
 QCoro::Task<void> PictureEnhancement::applyEnhanceMode(EnhanceMode mode)
 {
+    const SessionHold keep(m_context);
     auto context = live();
     if (!context || !context->isPlayerActive())
         co_return;
@@ -293,6 +300,7 @@ QCoro::Task<void> PictureEnhancement::applyEnhanceMode(EnhanceMode mode)
 
 QCoro::Task<bool> PictureEnhancement::recreatePipelineForEnhancement(EnhanceMode mode)
 {
+    const SessionHold keep(m_context);
     auto context = live();
     if (!context || !context->isPlayerActive())
         co_return false;
@@ -355,6 +363,7 @@ QCoro::Task<bool> PictureEnhancement::recreatePipelineForEnhancement(EnhanceMode
 
 QCoro::Task<void> PictureEnhancement::autoDisableEnhanceFor4k()
 {
+    const SessionHold keep(m_context);
     auto context = live();
     if (!context || !context->isPlayerActive() || !isCurrentUhd(*context))
         co_return;

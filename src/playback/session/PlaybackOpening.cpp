@@ -1,4 +1,5 @@
 #include "playback/session/PlaybackOpening.h"
+#include "playback/session/SessionContext.h"
 
 #include "playback/log/LogValues.h"
 #include "playback/log/UrlRedaction.h"
@@ -47,6 +48,7 @@ SourceResolution PlaybackOpening::sourceResolution() const { return m_context.lo
 
 QCoro::Task<void> PlaybackOpening::startPlayback()
 {
+    const SessionHold keep(m_context);
     auto context = m_context.lock();
     if (!context)
         co_return;
@@ -72,6 +74,7 @@ QCoro::Task<void> PlaybackOpening::startPlayback()
 
 QCoro::Task<void> PlaybackOpening::awaitSettingsLoad()
 {
+    const SessionHold keep(m_context);
     const auto load = m_settingsLoad;
     if (!load)
         co_return;
@@ -95,6 +98,7 @@ void PlaybackOpening::prefetchPlaybackSource()
 
 QCoro::Task<ResolvedSource> PlaybackOpening::takeOrResolveSource(PlayRequest request, bool &prefetched)
 {
+    const SessionHold keep(m_context);
     std::shared_ptr<SourceCompletion> taken;
     if (m_prefetched && m_prefetchKey == playRequestKey(request))
         taken = m_prefetched;
@@ -148,6 +152,7 @@ void PlaybackOpening::resetForNewEpisode(const PlayRequest &request)
 
 QCoro::Task<void> PlaybackOpening::openPlayback()
 {
+    const SessionHold keep(m_context);
     auto context = m_context.lock();
     if (!context)
         co_return;

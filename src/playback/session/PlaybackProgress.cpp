@@ -177,6 +177,7 @@ void PlaybackProgress::flushWatchHistory(const QString &reason, const std::optio
 
 QCoro::Task<void> PlaybackProgress::putWatchHistory(qint64 second, std::optional<PlayRequest> request)
 {
+    const SessionHold keep(m_context);
     const std::weak_ptr<SessionContext> weak = m_context;
     WatchProgressReporter reporter = m_reporter;
     if (!request) {

@@ -121,6 +121,7 @@ bool PlaybackRecovery::retryOpenOnFailure(const QString &reason, bool ignoreDuri
 
 QCoro::Task<void> PlaybackRecovery::retryAfterOpenFailure(QString reason, QString retryKey, QString oldLabel, bool play)
 {
+    const SessionHold keep(m_context);
     const auto current = [this, retryKey]() -> std::shared_ptr<SessionContext> {
         auto context = m_context.lock();
         return context && context->isPlayerActive() && context->openKey == retryKey ? context : nullptr;
@@ -241,6 +242,7 @@ QCoro::Task<void> PlaybackRecovery::retryAfterOpenFailure(QString reason, QStrin
 
 QCoro::Task<std::optional<QualityOptionList>> PlaybackRecovery::refreshPlaybackOptions(QString reason)
 {
+    const SessionHold keep(m_context);
     const auto context = m_context.lock();
     if (!context || !context->request())
         co_return std::nullopt;
@@ -268,6 +270,7 @@ QCoro::Task<std::optional<QualityOptionList>> PlaybackRecovery::refreshPlaybackO
 
 QCoro::Task<void> PlaybackRecovery::restorePlaybackPosition(QString openKey, Micros target, QString reason)
 {
+    const SessionHold keep(m_context);
     const std::weak_ptr<SessionContext> weak = m_context;
     const qint64 t = wholeMs(target);
     const auto log = [&weak](const QString &line) {

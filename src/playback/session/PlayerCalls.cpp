@@ -31,6 +31,7 @@ void logTo(const std::shared_ptr<SessionContext> &context, const QString &line)
 QCoro::Task<void> runSaveLogged(QCoro::Task<> saving, std::weak_ptr<SessionContext> weak, QString prefix,
                                 QString toast)
 {
+    const SessionHold keep(weak);
     try {
         co_await saving;
     } catch (...) {
@@ -79,6 +80,7 @@ void watchReopen(const std::shared_ptr<SessionContext> &context)
 
 QCoro::Task<void> reopenAtPosition(SessionGuard guard, ReopenAt plan)
 {
+    const SessionHold keep(guard);
     if (!guard.holds())
         co_return;
     const std::shared_ptr<SessionContext> shared = guard.contextPtr();
@@ -120,6 +122,7 @@ void saveInBackgroundLogged(QCoro::Task<> saving, const std::shared_ptr<SessionC
 
 QCoro::Task<QString> getPropertyLogged(std::shared_ptr<SessionContext> context, QString name)
 {
+    const SessionHold keep(context);
     try {
         auto player = sessionPlayer(context);
         auto reading = player->getProperty(name);
@@ -136,6 +139,7 @@ namespace {
 template <typename Start>
 QCoro::Task<void> setLogged(std::shared_ptr<SessionContext> context, QString name, QString shown, Start start)
 {
+    const SessionHold keep(context);
     try {
         auto setting = start(sessionPlayer(context));
         co_await setting;
@@ -148,17 +152,20 @@ QCoro::Task<void> setLogged(std::shared_ptr<SessionContext> context, QString nam
 
 QCoro::Task<void> setPropertyLogged(std::shared_ptr<SessionContext> context, QString name, QString value)
 {
+    const SessionHold keep(context);
     return setLogged(std::move(context), name, value, [name, value](const auto &player) { return player->setProperty(name, value); });
 }
 
 QCoro::Task<void> setPropertyListLogged(std::shared_ptr<SessionContext> context, QString name, QStringList values)
 {
+    const SessionHold keep(context);
     return setLogged(std::move(context), name, values.join(QLatin1Char(',')),
                      [name, values](const auto &player) { return player->setPropertyList(name, values); });
 }
 
 QCoro::Task<void> runCommandLogged(std::shared_ptr<SessionContext> context, QStringList args)
 {
+    const SessionHold keep(context);
     try {
         auto player = sessionPlayer(context);
         auto running = player->command(args);
@@ -171,6 +178,7 @@ QCoro::Task<void> runCommandLogged(std::shared_ptr<SessionContext> context, QStr
 
 QCoro::Task<void> waitForNativePlayer(std::shared_ptr<SessionContext> context, QString unsupported)
 {
+    const SessionHold keep(context);
     auto player = sessionPlayer(context);
     if (!player->isNative())
         throw AppError(unsupported);
@@ -198,6 +206,7 @@ QCoro::Task<void> waitPlayerReady(std::shared_ptr<media::MediaPlayer> player,
 
 QCoro::Task<void> applySessionSourceOptions(std::shared_ptr<SessionContext> context)
 {
+    const SessionHold keep(context);
     if (!context)
         co_return;
     media::DirectSourceContext options;
@@ -216,6 +225,7 @@ QCoro::Task<void> applySessionSourceOptions(std::shared_ptr<SessionContext> cont
 
 QCoro::Task<void> disableFrameInterpolation(std::shared_ptr<SessionContext> context)
 {
+    const SessionHold keep(context);
     auto waiting = waitForNativePlayer(context, QStringLiteral("当前播放器不支持补帧"));
     co_await waiting;
     auto player = sessionPlayer(context);
@@ -237,6 +247,7 @@ QCoro::Task<void> disableFrameInterpolation(std::shared_ptr<SessionContext> cont
 QCoro::Task<void> applyPlaybackPrefs(std::shared_ptr<SessionContext> context, QString reason, double speed,
                                      double volume)
 {
+    const SessionHold keep(context);
     const double cleanVolume = parseVolume(nlohmann::ordered_json(volume));
     const double cleanSpeed = parsePlaybackSpeed(nlohmann::ordered_json(speed));
     try {

@@ -149,6 +149,7 @@ void PlayerEvents::scheduleAudioRecovery(const QString &error, const QString &re
 
 QCoro::Task<void> PlayerEvents::recoverAudioOutput(QString error, QString reason)
 {
+    const SessionHold keep(m_context);
     const SessionGuard guard = SessionGuard::active(m_context.lock());
     if (!guard.holds())
         co_return;
@@ -302,6 +303,7 @@ void PlayerEvents::checkIntroSkip(Micros position)
 
 QCoro::Task<void> PlayerEvents::runAutomaticSkip(IntroSkipSetting setting)
 {
+    const SessionHold keep(m_context);
     const SessionGuard sameKey = SessionGuard::forOpen(m_context.lock());
     const SessionGuard alive = SessionGuard::active(m_context.lock());
     const int serial = m_fields.openSerial;
@@ -323,6 +325,7 @@ QCoro::Task<void> PlayerEvents::runAutomaticSkip(IntroSkipSetting setting)
 
 QCoro::Task<bool> PlayerEvents::skipIntro(IntroSkipSetting setting, bool automatic)
 {
+    const SessionHold keep(m_context);
     const SessionGuard guard = SessionGuard::active(m_context.lock());
     if (!guard.holds())
         co_return false;

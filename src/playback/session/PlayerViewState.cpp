@@ -19,8 +19,26 @@
 namespace tavik {
 
 PlayerViewState::PlayerViewState(PlayerViewConfig config, SessionDependencies dependencies, QObject *parent)
-    : QObject(parent), m_deps(dependencies.withDefaults()), m_context(std::make_shared<SessionContext>())
+    : QObject(parent), m_parts(std::make_shared<SessionParts>(dependencies.withDefaults())), m_deps(m_parts->deps),
+      m_context(m_parts->context), m_opening(m_parts->opening), m_hooks(m_parts->hooks),
+      m_progress(m_parts->progress), m_probe(m_parts->probe), m_cursor(m_parts->cursor), m_flags(m_parts->flags),
+      m_recovery(m_parts->recovery), m_fallback(m_parts->fallback), m_events(m_parts->events),
+      m_quality(m_parts->quality), m_decoding(m_parts->decoding), m_perfGuard(m_parts->perfGuard),
+      m_enhancement(m_parts->enhancement), m_danmaku(m_parts->danmaku), m_viewer(m_parts->viewer),
+      m_controls(m_parts->controls), m_keyboardSeek(m_parts->keyboardSeek), m_keyMap(m_parts->keyMap),
+      m_barSeek(m_parts->barSeek), m_adjustments(m_parts->adjustments), m_fullscreen(m_parts->fullscreen),
+      m_settingsPanel(m_parts->settingsPanel)
 {
+    // The one lifetime rule of the session: every collaborator made here (and
+    // in initPlayer) lives in m_parts, and every coroutine of the session
+    // takes a SessionHold before its first wait. A coroutine therefore never
+    // resumes on freed memory, even when this object is destroyed while it
+    // waits; after each wait it asks its SessionGuard whether its result is
+    // still wanted, and stops when not. This object itself is not part of the
+    // parts: what is stored for the collaborators to call back into it goes
+    // through a QPointer.
+    m_context->parts = m_parts;
+    const QPointer<PlayerViewState> self(this);
     m_context->config = std::move(config);
     m_context->viewerSession = m_deps.currentViewerSession();
     m_context->resolvePlaySource = m_deps.resolvePlaySource;
@@ -51,10 +69,22 @@ PlayerViewState::PlayerViewState(PlayerViewConfig config, SessionDependencies de
     m_context->perfGuard = m_perfGuard.get();
     m_enhancement = std::make_unique<PictureEnhancement>(m_context);
     m_context->enhancement = m_enhancement.get();
-    m_context->recreatePipeline = [this](bool hardware, QString hwdec) { recreatePipeline(hardware, hwdec); };
-    m_context->scheduleControlsAutoHide = [this] { scheduleControlsAutoHide(); };
-    m_context->resetConcernsForOpen = [this] { resetConcernsForOpen(); };
-    m_context->settingsApplied = [this](const PlayerSettings &settings) { takeLoadedSettings(settings); };
+    m_context->recreatePipeline = [self](bool hardware, QString hwdec) {
+        if (self)
+            self->recreatePipeline(hardware, hwdec);
+    };
+    m_context->scheduleControlsAutoHide = [self] {
+        if (self)
+            self->scheduleControlsAutoHide();
+    };
+    m_context->resetConcernsForOpen = [self] {
+        if (self)
+            self->resetConcernsForOpen();
+    };
+    m_context->settingsApplied = [self](const PlayerSettings &settings) {
+        if (self)
+            self->takeLoadedSettings(settings);
+    };
     m_opening = m_deps.openingSequence(m_context);
     m_danmaku = m_deps.danmaku(m_context);
     m_context->danmaku = m_danmaku.get();
@@ -221,9 +251,11 @@ void PlayerViewState::handleViewUpdate(const PlayerViewConfig &previous)
 
 QCoro::Task<void> PlayerViewState::reopenPlayback()
 {
+    const SessionHold keep(m_context);
     SessionContext &ctx = *m_context;
     ++ctx.generation;
     const SessionGuard guard = SessionGuard::forGeneration(m_context);
+    OpeningSequence *opening = m_opening.get();
     ctx.reopenPending = true;
     ++ctx.openSequenceNumber;
     ctx.openKey = reopenPendingKey(ctx.request(), ctx.openSequenceNumber);
@@ -233,7 +265,7 @@ QCoro::Task<void> PlayerViewState::reopenPlayback()
     if (ctx.pipeline.player)
         startIgnoringFailure(ctx.pipeline.player->pause());
 
-    auto awaitSettingsLoadTask = m_opening->awaitSettingsLoad();
+    auto awaitSettingsLoadTask = opening->awaitSettingsLoad();
     co_await awaitSettingsLoadTask;
     if (!guard.holds())
         co_return;
@@ -245,8 +277,7 @@ QCoro::Task<void> PlayerViewState::reopenPlayback()
     co_await applySessionSourceOptionsTask;
     if (!guard.holds())
         co_return;
-    // The guard held: this state object is still the one that started.
-    auto openPlaybackTask = m_opening->openPlayback();
+    auto openPlaybackTask = opening->openPlayback();
     co_await openPlaybackTask;
 }
 
@@ -355,6 +386,7 @@ void PlayerViewState::onWindowBlur()
     if (!isPlayerActive() || !m_controls)
         return;
     auto blur = [](ViewerControls *controls, NativeCursor *cursor, SessionGuard guard) -> QCoro::Task<void> {
+        const SessionHold keep(guard);
         auto cancelKeyboardHoldTask = controls->cancelKeyboardHold(true);
         co_await cancelKeyboardHoldTask;
         // The tear-down shows the cursor itself.

@@ -12,6 +12,7 @@
 #include "playback/session/VideoFallback.h"
 #include "playback/session/SessionDanmaku.h"
 #include "playback/session/SessionDependencies.h"
+#include "playback/session/SessionParts.h"
 #include "playback/session/ViewerAdjustments.h"
 #include "playback/session/ViewerControls.h"
 #include "playback/session/ViewerFields.h"
@@ -200,31 +201,34 @@ private:
     void takeLoadedSettings(const PlayerSettings &settings);
     void reportSetUpFailure(const QString &message);
 
-    SessionDependencies m_deps;
-    std::shared_ptr<SessionContext> m_context;
-    std::unique_ptr<OpeningSequence> m_opening;
-    std::shared_ptr<SessionHooks> m_hooks;
-    std::unique_ptr<PlaybackProgress> m_progress;
+    // The session's parts, shared with its running coroutines; the members
+    // below are the state object's names for them.
+    std::shared_ptr<SessionParts> m_parts;
+    SessionDependencies &m_deps;
+    std::shared_ptr<SessionContext> &m_context;
+    std::unique_ptr<OpeningSequence> &m_opening;
+    std::shared_ptr<SessionHooks> &m_hooks;
+    std::unique_ptr<PlaybackProgress> &m_progress;
 
-    ProbeState m_probe;
-    std::unique_ptr<NativeCursor> m_cursor;
-    std::unique_ptr<PlaybackFlagsControl> m_flags;
-    std::unique_ptr<PlaybackRecovery> m_recovery;
-    std::unique_ptr<VideoFallback> m_fallback;
-    std::unique_ptr<PlayerEvents> m_events;
-    std::unique_ptr<QualitySwitch> m_quality;
-    std::unique_ptr<DecodePolicy> m_decoding;
-    std::unique_ptr<PerfGuard> m_perfGuard;
-    std::unique_ptr<PictureEnhancement> m_enhancement;
-    std::unique_ptr<SessionDanmaku> m_danmaku;
-    ViewerFields m_viewer;
-    std::unique_ptr<ViewerControls> m_controls;
-    std::unique_ptr<KeyboardSeek> m_keyboardSeek;
-    std::unique_ptr<PlayerKeyMap> m_keyMap;
-    std::unique_ptr<BarSeek> m_barSeek;
-    std::unique_ptr<ViewerAdjustments> m_adjustments;
-    std::unique_ptr<FullscreenControl> m_fullscreen;
-    std::unique_ptr<SettingsPanelActions> m_settingsPanel;
+    ProbeState &m_probe;
+    std::unique_ptr<NativeCursor> &m_cursor;
+    std::unique_ptr<PlaybackFlagsControl> &m_flags;
+    std::unique_ptr<PlaybackRecovery> &m_recovery;
+    std::unique_ptr<VideoFallback> &m_fallback;
+    std::unique_ptr<PlayerEvents> &m_events;
+    std::unique_ptr<QualitySwitch> &m_quality;
+    std::unique_ptr<DecodePolicy> &m_decoding;
+    std::unique_ptr<PerfGuard> &m_perfGuard;
+    std::unique_ptr<PictureEnhancement> &m_enhancement;
+    std::unique_ptr<SessionDanmaku> &m_danmaku;
+    ViewerFields &m_viewer;
+    std::unique_ptr<ViewerControls> &m_controls;
+    std::unique_ptr<KeyboardSeek> &m_keyboardSeek;
+    std::unique_ptr<PlayerKeyMap> &m_keyMap;
+    std::unique_ptr<BarSeek> &m_barSeek;
+    std::unique_ptr<ViewerAdjustments> &m_adjustments;
+    std::unique_ptr<FullscreenControl> &m_fullscreen;
+    std::unique_ptr<SettingsPanelActions> &m_settingsPanel;
 
     bool m_initialized = false;
     std::optional<QString> m_setUpError;

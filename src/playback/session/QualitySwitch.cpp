@@ -38,6 +38,7 @@ void pausePlayer(SessionContext &context)
 // written to the player log.
 QCoro::Task<void> saveLogged(QualitySwitch::QualitySaver saver, QString label, std::weak_ptr<SessionContext> weak)
 {
+    const SessionHold keep(weak);
     try {
         auto saving = saver(label);
         co_await saving;
@@ -74,6 +75,7 @@ QString QualitySwitch::requestKey() const
 
 QCoro::Task<SessionPtr> QualitySwitch::refreshViewerSession()
 {
+    const SessionHold keep(m_context);
     const SessionGuard guard = SessionGuard::active(m_context.lock());
     const SessionPtr remembered = guard.holds() ? guard.context().viewerSession : emptySession();
     try {
@@ -92,6 +94,7 @@ QCoro::Task<SessionPtr> QualitySwitch::refreshViewerSession()
 
 QCoro::Task<void> QualitySwitch::switchQuality(QualityOption option, bool savePreference)
 {
+    const SessionHold keep(m_context);
     {
         const auto context = m_context.lock();
         if (!context || !context->isPlayerActive() || option.label == context->qualityLabel)
@@ -108,6 +111,7 @@ QCoro::Task<void> QualitySwitch::switchQuality(QualityOption option, bool savePr
 
 QCoro::Task<bool> QualitySwitch::passMembershipGates(QualityOption option)
 {
+    const SessionHold keep(m_context);
     const SessionGuard guard = SessionGuard::active(m_context.lock());
     auto refreshing = refreshViewerSession();
     const SessionPtr session = co_await refreshing;
@@ -143,6 +147,7 @@ QCoro::Task<bool> QualitySwitch::passMembershipGates(QualityOption option)
 
 QCoro::Task<void> QualitySwitch::runSwitch(QualityOption option, bool savePreference)
 {
+    const SessionHold keep(m_context);
     const std::shared_ptr<SessionContext> start = m_context.lock();
     if (!start || !start->isPlayerActive())
         co_return;

@@ -71,6 +71,7 @@ void PlaybackRecovery::restartStallWatchIfArmed()
 
 QCoro::Task<void> PlaybackRecovery::checkBufferingStall(QString openKey)
 {
+    const SessionHold keep(m_context);
     const std::weak_ptr<SessionContext> weak = m_context;
     // A pause or the end is no stall: the watch only runs while playback is
     // meant to go on.

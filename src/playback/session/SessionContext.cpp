@@ -5,6 +5,9 @@
 #include "playback/ui/PlayerUiPublisher.h"
 #include "time/Clock.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+
 namespace tavik {
 
 SessionContext::SessionContext() : viewerSession(emptySession()) {}
@@ -89,6 +92,28 @@ SessionContext &SessionGuard::context() const
     // The owner keeps the context for as long as holds() can be true; a
     // caller that checked holds() sees it alive.
     return *m_context.lock();
+}
+
+SessionHold::SessionHold(const std::shared_ptr<SessionContext> &context)
+{
+    if (!context)
+        return;
+    m_kept = context->parts.lock();
+    if (!m_kept)
+        m_kept = context;
+}
+
+SessionHold::SessionHold(const std::weak_ptr<SessionContext> &context) : SessionHold(context.lock()) {}
+
+SessionHold::SessionHold(const SessionGuard &guard) : SessionHold(guard.contextPtr()) {}
+
+SessionHold::~SessionHold()
+{
+    // Main thread only: nobody else can take a share between the count and the post.
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!m_kept || m_kept.use_count() > 1 || !app)
+        return;
+    QMetaObject::invokeMethod(app, [kept = std::move(m_kept)]() mutable { kept.reset(); }, Qt::QueuedConnection);
 }
 
 namespace {

@@ -36,8 +36,9 @@ struct PlayerSettings;
 // What every collaborator of one playback session shares: who the session
 // is (alive, mounted, disposed, the current open and generation), the player,
 // the player log and the UI publisher, and the few shared operations.
-// PlayerViewState creates it and is its only owner; asynchronous steps hold
-// it only through a SessionGuard, so a session that is gone is never touched.
+// It lives in the session's parts (see SessionParts.h) with the collaborators;
+// a running step keeps them all through a SessionHold and decides through a
+// SessionGuard whether its result is still wanted.
 struct SessionContext : std::enable_shared_from_this<SessionContext> {
     // --- identity and guards ---
     // The view has its build context: from set-up until the end of tear-down.
@@ -117,6 +118,10 @@ struct SessionContext : std::enable_shared_from_this<SessionContext> {
     // Set by the owner: re-arms the automatic hiding of the controls.
     std::function<void()> scheduleControlsAutoHide;
 
+    // The parts of the session that own this context and its collaborators;
+    // empty for a context made on its own (tests of one collaborator).
+    std::weak_ptr<void> parts;
+
     SessionContext();
     ~SessionContext();
     SessionContext(const SessionContext &) = delete;
@@ -168,6 +173,29 @@ private:
     Scope m_scope;
     std::optional<QString> m_openKey;
     int m_generation = 0;
+};
+
+// Keeps the session's parts (the context, every collaborator, the viewer's
+// fields) in memory for as long as it exists. Every coroutine of the session
+// takes one first thing, so whatever it reaches after a wait is still there,
+// even when the state object was destroyed meanwhile; whether the result is
+// still wanted is the SessionGuard's question. The hold that is the last
+// owner releases the parts from the event loop, never from inside the call
+// that resumed its coroutine (a player's reply, a gate opening).
+class SessionHold {
+public:
+    SessionHold() = default;
+    explicit SessionHold(const std::shared_ptr<SessionContext> &context);
+    explicit SessionHold(const std::weak_ptr<SessionContext> &context);
+    explicit SessionHold(const SessionGuard &guard);
+    SessionHold(const SessionHold &) = default;
+    SessionHold(SessionHold &&) = default;
+    SessionHold &operator=(const SessionHold &) = delete;
+    SessionHold &operator=(SessionHold &&) = delete;
+    ~SessionHold();
+
+private:
+    std::shared_ptr<void> m_kept;
 };
 
 // The session still exists and was not torn down: its collaborators (owned

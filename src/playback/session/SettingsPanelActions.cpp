@@ -41,6 +41,7 @@ void SettingsPanelActions::changeIntroSkip(IntroSkipSetting setting)
 
 QCoro::Task<void> SettingsPanelActions::skipIntroNow()
 {
+    const SessionHold keep(m_context);
     if (!active())
         co_return;
     const SessionGuard guard = SessionGuard::forOpen(m_context);

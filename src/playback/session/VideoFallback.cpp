@@ -165,6 +165,7 @@ void VideoFallback::scheduleFallbackProbeSoon(const QString &reason)
 QCoro::Task<void> VideoFallback::runFallbackProbe(media::HttpHeaders headers, QString openKey, QString label,
                                                   QString reason, QString url)
 {
+    const SessionHold keep(m_context);
     auto context = m_context.lock();
     if (!context)
         co_return;
@@ -191,6 +192,7 @@ QCoro::Task<void> VideoFallback::runFallbackProbe(media::HttpHeaders headers, QS
 QCoro::Task<bool> VideoFallback::checkVideoOutput(media::HttpHeaders headers, QString openKey, QString label,
                                                   QString reason, QString url)
 {
+    const SessionHold keep(m_context);
     auto context = m_context.lock();
     if (!context)
         co_return false;
@@ -282,6 +284,7 @@ QCoro::Task<bool> VideoFallback::checkVideoOutput(media::HttpHeaders headers, QS
 
 QCoro::Task<void> VideoFallback::enterCompatibilityMode()
 {
+    const SessionHold keep(m_context);
     auto switchVideoPipelineTask = switchVideoPipeline(false, QStringLiteral("auto-copy"), QStringLiteral("auto-video-output-fallback"));
     co_await switchVideoPipelineTask;
     const auto context = m_context.lock();
@@ -296,6 +299,7 @@ QCoro::Task<void> VideoFallback::enterCompatibilityMode()
 
 QCoro::Task<bool> VideoFallback::runOnChain(std::function<QCoro::Task<bool>()> step)
 {
+    const SessionHold keep(m_context);
     const auto before = m_chain->last;
     const auto mine = std::make_shared<bridge::SharedCompletion<bool>>();
     m_chain->last = mine;
@@ -316,12 +320,14 @@ QCoro::Task<bool> VideoFallback::runOnChain(std::function<QCoro::Task<bool>()> s
 
 QCoro::Task<bool> VideoFallback::switchVideoPipeline(bool hardware, QString hwdec, QString reason)
 {
+    const SessionHold keep(m_context);
     auto runOnChainTask = runOnChain([this, hardware, hwdec, reason] { return applyVideoPipeline(hardware, hwdec, reason); });
     co_return co_await runOnChainTask;
 }
 
 QCoro::Task<void> VideoFallback::switchHwdecLive(QString hwdec)
 {
+    const SessionHold keep(m_context);
     auto switching = runOnChain([weak = m_context, hwdec]() -> QCoro::Task<bool> {
         const auto context = weak.lock();
         if (!context || context->disposed)
@@ -340,6 +346,7 @@ QCoro::Task<void> VideoFallback::switchHwdecLive(QString hwdec)
 
 QCoro::Task<bool> VideoFallback::applyVideoPipeline(bool hardware, QString hwdec, QString reason)
 {
+    const SessionHold keep(m_context);
     auto context = m_context.lock();
     if (!context)
         co_return false;

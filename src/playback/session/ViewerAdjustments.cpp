@@ -46,6 +46,7 @@ bool ViewerAdjustments::active() const { return m_context && m_context->isPlayer
 
 QCoro::Task<void> ViewerAdjustments::setPlaybackSpeed(double value)
 {
+    const SessionHold keep(m_context);
     if (!active() || !m_context->pipeline.player)
         co_return;
     const double speed = parsePlaybackSpeed(nlohmann::ordered_json(value));
@@ -112,6 +113,7 @@ void ViewerAdjustments::applyVolume()
 
 QCoro::Task<void> ViewerAdjustments::runApplyVolume(double volume)
 {
+    const SessionHold keep(m_context);
     const std::weak_ptr<SessionContext> weak = m_context;
     const std::shared_ptr<media::MediaPlayer> player = m_context->pipeline.player;
     // Copied: the player may answer after the session (and this object) went.

@@ -148,6 +148,7 @@ void ViewerControls::setPointerInside(bool inside)
 
 QCoro::Task<void> ViewerControls::togglePlayPause()
 {
+    const SessionHold keep(m_context);
     if (!active() || !m_context->pipeline.player || !m_context->flags)
         co_return;
     const std::shared_ptr<media::MediaPlayer> player = m_context->pipeline.player;
@@ -180,6 +181,7 @@ void ViewerControls::requestNextEpisode()
 
 QCoro::Task<void> ViewerControls::cancelKeyboardHold(bool clearPending, std::optional<int> key)
 {
+    const SessionHold keep(m_context);
     KeyboardHoldState &hold = m_viewer.keyboardHold;
     if (key && key != hold.heldKey && key != hold.pendingKey)
         co_return;
@@ -228,6 +230,7 @@ QCoro::Task<void> ViewerControls::cancelKeyboardHold(bool clearPending, std::opt
 }
 QCoro::Task<void> ViewerControls::resumeFromPrompt()
 {
+    const SessionHold keep(m_context);
     if (!active())
         co_return;
     PlayerUiPublisher &ui = *m_context->ui;

@@ -158,10 +158,13 @@ PlayerViewState &SessionFixture::create(std::optional<PlayRequest> request)
     };
     deps.resolvePlaySource = heldResolver(sources);
     deps.loadPreferredQuality = [this]() -> QCoro::Task<QString> { co_return preferredQuality; };
-    deps.reportWatchProgress = [list](QString videoId, QString line, QString part,
-                                      qint64 seconds) -> QCoro::Task<void> {
+    deps.reportWatchProgress = [list, held = heldHistory](QString videoId, QString line, QString part,
+                                                          qint64 seconds) -> QCoro::Task<void> {
         list->append(QStringLiteral("history %1|%2|%3 %4").arg(videoId, line, part).arg(seconds));
-        co_return;
+        if (held) {
+            auto answer = held->task();
+            co_await answer;
+        }
     };
     auto openingScript = opening;
     if (!realOpening) {

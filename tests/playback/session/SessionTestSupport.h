@@ -3,6 +3,7 @@
 #include "FakeClock.h"
 #include "FakeMediaPlayer.h"
 #include "FakePlaySource.h"
+#include "HeldCall.h"
 #include "TempDataDir.h"
 #include "platform/NativeFullscreenChannel.h"
 #include "playback/session/PlayerViewState.h"
@@ -123,6 +124,8 @@ struct SessionFixture {
     // and lets the sources of its first open answer.
     PlayerViewState &openFirst(const PlayRequest &request);
     PlayerViewState &state() { return *m_state; }
+    // The page closed: the state object is destroyed (its tear-down runs first).
+    void destroy() { m_state.reset(); }
     // The view rebuilt with another request (none: no request).
     void switchTo(std::optional<PlayRequest> request);
     FakeMediaPlayer &player() { return *factory->last(); }
@@ -161,7 +164,9 @@ struct SessionFixture {
     bool refreshFails = false;
     QString preferredQuality;
     // Each save of the preferred quality: "save quality <label>".
-    // Each watch-history report: "history <video>|<line>|<part> <seconds>".
+    // Each watch-history report: "history <video>|<line>|<part> <seconds>";
+    // while set, a report waits for it to be answered.
+    std::shared_ptr<HeldVoidCall> heldHistory;
     void signIn();
     QString logPath;
 

@@ -160,9 +160,10 @@ private slots:
         QFETCH(bool, completed);
         QFETCH(bool, controlsVisible);
         QFETCH(bool, hidden);
+        // Outlives the fixture: the tear-down shows the cursor again.
+        QStringList calls;
         SessionFixture f;
         PlayerViewState &state = f.start(episode("第1集"));
-        QStringList calls;
         recordCursor(state, calls);
         arrange(state, controlsVisible, pointerIn, playing, buffering, completed);
         QCOMPARE(state.flags()->cursor().hidden(), hidden);
@@ -184,9 +185,10 @@ private slots:
     void cursorShowsAgain()
     {
         QFETCH(QString, event);
+        // Outlives the fixture: the tear-down shows the cursor again.
+        QStringList calls;
         SessionFixture f;
         PlayerViewState &state = f.start(episode("第1集"));
-        QStringList calls;
         recordCursor(state, calls);
         arrange(state, false, true, true, false, false);
         arrange(state, false, true, true, false, false); // no change, no call
