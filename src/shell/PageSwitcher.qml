@@ -36,5 +36,7 @@ Item {
         // another kind: the old page keeps what it had until it goes.
         value: switcher.content.pageKind === page.builtFor.pageKind ? switcher.content : page.builtFor
         when: page.status === Loader.Ready && page.item === page.builtItem
+        // A page on its way out keeps its inputs rather than getting its first ones back.
+        restoreMode: Binding.RestoreNone
     }
 }
