@@ -102,10 +102,9 @@ Json createOrder(CommandContext &ctx, const Payload &p)
                                    {"pay_url", "tavik-pay://vip?order=" + orderNo + "&amount=" + std::to_string(price)}}}}}};
 }
 
-Json orderStatus(const std::string &orderNo, const std::string &state, const std::string &message, int pollAfterMs)
+Json orderStatus(const std::string &state, const std::string &message, int pollAfterMs)
 {
-    return Json{{"code", 0},
-        {"data", Json{{"order_no", orderNo}, {"state", state}, {"msg", message}, {"poll_after_ms", pollAfterMs}}}};
+    return Json{{"code", 0}, {"data", Json{{"state", state}, {"msg", message}, {"poll_after_ms", pollAfterMs}}}};
 }
 
 Json searchOrder(CommandContext &ctx, const Payload &p)
@@ -114,7 +113,7 @@ Json searchOrder(CommandContext &ctx, const Payload &p)
     p.text("api");
     const auto it = ctx.state.orders.find(orderNo);
     if (it == ctx.state.orders.end())
-        return orderStatus(orderNo, "closed", "订单不存在或已关闭", 0);
+        return orderStatus("closed", "订单不存在或已关闭", 0);
     OrderState &order = it->second;
     const Json &flow = ctx.catalog.account.at("payment");
     const int pollAfter = flow.value("poll_after_ms", 1500);
@@ -123,14 +122,14 @@ Json searchOrder(CommandContext &ctx, const Payload &p)
         const int pending = flow.value("pending_polls", 2);
         const int scanned = flow.value("scanned_polls", 2);
         if (order.polls <= pending)
-            return orderStatus(orderNo, "pending", "等待扫码支付", pollAfter);
+            return orderStatus("pending", "等待扫码支付", pollAfter);
         if (order.polls <= pending + scanned)
-            return orderStatus(orderNo, "unpaid_scan", "已扫码，等待支付", pollAfter);
+            return orderStatus("unpaid_scan", "已扫码，等待支付", pollAfter);
         order.paid = true;
         if (const auto account = ctx.state.accounts.find(order.email); account != ctx.state.accounts.end())
             grantPlan(account->second, order.plan);
     }
-    return orderStatus(orderNo, "success", "支付成功", 0);
+    return orderStatus("success", "支付成功", 0);
 }
 
 Json orderCreate(CommandContext &ctx, const Payload &p)

@@ -27,7 +27,7 @@ std::optional<QByteArray> decodeCaptchaImage(const QString &image)
     return std::move(decoded.decoded);
 }
 
-QCoro::Task<std::optional<QString>> showCaptchaDialog(Captcha captcha)
+NavigatorRoute *openCaptchaDialog(const Captcha &captcha)
 {
     const std::optional<QByteArray> bytes = decodeCaptchaImage(captcha.image);
     // A click beside it does not close it: only "确定" and "取消" do.
@@ -36,7 +36,7 @@ QCoro::Task<std::optional<QString>> showCaptchaDialog(Captcha captcha)
     if (!state) {
         if (route)
             route->close();
-        co_return std::nullopt;
+        return nullptr;
     }
     state->setImageBytes(bytes);
     QPointer<NavigatorRoute> open(route);
@@ -44,7 +44,14 @@ QCoro::Task<std::optional<QString>> showCaptchaDialog(Captcha captcha)
         if (open)
             open->close(result);
     });
-    auto closedTask = qCoro(route, &NavigatorRoute::closed);
+    return route;
+}
+
+QCoro::Task<std::optional<QString>> captchaAnswer(QPointer<NavigatorRoute> route)
+{
+    if (!route)
+        co_return std::nullopt;
+    auto closedTask = qCoro(route.data(), &NavigatorRoute::closed);
     const QVariant result = co_await closedTask;
     if (!result.isValid())
         co_return std::nullopt;

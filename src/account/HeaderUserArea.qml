@@ -49,7 +49,7 @@ Item {
         UserAvatar {
             objectName: "header-account-avatar"
             size: 40
-            session: area.signedIn ? area.slice.session : area.menuSession
+            session: area.slice.session
         }
     }
 

@@ -1,6 +1,7 @@
 #include "LoginDialogState.h"
 
 #include "CaptchaPrompt.h"
+#include "shell/RootNavigator.h"
 
 #include <QPointer>
 
@@ -11,24 +12,31 @@ LoginDialogState::LoginDialogState(QObject *parent) : LoginDialogState(LoginApi:
 LoginDialogState::LoginDialogState(LoginApi api, QObject *parent) : QObject(parent), m_api(api)
 {
     QPointer<LoginDialogState> self(this);
-    m_captchaPrompt = [self](Captcha captcha) -> QCoro::Task<std::optional<QString>> {
-        // A dialog that closed meanwhile shows no captcha.
-        if (!self || !self->m_mounted)
-            throw AppError(login_text::kCaptchaRequired);
-        // Taps on the captcha dialog must not reach the controls beneath it.
-        self->setCaptchaOpen(true);
-        auto asking = showCaptchaDialog(std::move(captcha));
-        const std::optional<QString> answer = co_await asking;
-        if (self)
-            self->setCaptchaOpen(false);
-        co_return answer;
-    };
+    m_captchaPrompt = [self](Captcha captcha) { return askCaptcha(self, std::move(captcha)); };
     m_form = new LoginFormModel(m_api, this);
     for (LoginTextInput *&input : m_inputs)
         input = new LoginTextInput(this);
 }
 
 LoginDialogState::~LoginDialogState() { tearDown(); }
+
+QCoro::Task<std::optional<QString>> LoginDialogState::askCaptcha(QPointer<LoginDialogState> self, Captcha captcha)
+{
+    // A dialog that closed meanwhile shows no captcha.
+    if (!self || !self->m_mounted)
+        throw AppError(login_text::kCaptchaRequired);
+    QPointer<NavigatorRoute> route = openCaptchaDialog(captcha);
+    // Kept so that the captcha goes with this dialog, however it closes.
+    self->m_captchaRoute = route;
+    // Taps on the captcha dialog must not reach the controls beneath it.
+    self->setCaptchaOpen(true);
+    auto asking = captchaAnswer(route);
+    const std::optional<QString> answer = co_await asking;
+    if (!self || !self->m_mounted)
+        co_return std::nullopt;
+    self->setCaptchaOpen(false);
+    co_return answer;
+}
 
 void LoginDialogState::setUp()
 {
@@ -44,6 +52,8 @@ void LoginDialogState::tearDown()
     m_mounted = false;
     m_tornDown = true;
     m_form->dispose();
+    if (NavigatorRoute *captcha = m_captchaRoute)
+        captcha->close();
     // Passwords and codes do not outlive the dialog.
     for (LoginTextInput *input : m_inputs)
         input->clear();

@@ -5,12 +5,15 @@
 #include "services/LoginDialogHook.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
 namespace tavik {
+
+class NavigatorRoute;
 
 // The state object of one login dialog: owns its form model and its nine
 // text inputs, runs the dialog's actions, hands a new session to the caller
@@ -82,6 +85,7 @@ signals:
     void captchaOpenChanged();
 
 private:
+    static QCoro::Task<std::optional<QString>> askCaptcha(QPointer<LoginDialogState> self, Captcha captcha);
     QCoro::Task<> runRegistration();
     QCoro::Task<> finishWithSession(QCoro::Task<SessionPtr> login);
     void requestCodeForForm(LoginTextInput *email, const QString &type);
@@ -93,6 +97,7 @@ private:
     SessionCallback m_onSession;
     std::function<void()> m_closer;
     CaptchaPrompt m_captchaPrompt;
+    QPointer<NavigatorRoute> m_captchaRoute;
     bool m_captchaOpen = false;
     bool m_mounted = false;
     bool m_tornDown = false;

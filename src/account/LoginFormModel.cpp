@@ -254,13 +254,14 @@ QCoro::Task<bool> LoginFormModel::sendCodeWithCaptcha(QString email, CaptchaProm
         if (!self || self->isDisposed())
             throw AppError(kCaptchaRequired);
         self->refuse(kCaptchaRequired);
-        auto fetchCaptchaTask = api.fetchCaptcha(type);
-        const Captcha captcha = co_await fetchCaptchaTask;
-        if (!prompt)
+        auto fetching = api.fetchCaptcha(type);
+        const Captcha captcha = co_await fetching;
+        if (!prompt || !self || self->isDisposed())
             co_return false;
-        auto promptTask = prompt(captcha);
-        const std::optional<QString> answer = co_await promptTask;
-        if (!answer || trimText(*answer).isEmpty())
+        auto asking = prompt(captcha);
+        const std::optional<QString> answer = co_await asking;
+        // An answer that comes after the dialog went is not sent.
+        if (!answer || trimText(*answer).isEmpty() || !self || self->isDisposed())
             co_return false;
         uuid = captcha.uuid;
         dots = trimText(*answer);

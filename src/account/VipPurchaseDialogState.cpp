@@ -62,12 +62,6 @@ QString vipPlanTitle(const VipPlan &plan)
 
 bool isScannedStatus(const QString &status) { return statusWord(status) == u"unpaid_scan"; }
 
-bool confirmsPayment(const OrderStatus &reply, const QString &orderNo)
-{
-    const QString polled = trimText(orderNo);
-    return reply.replyOk && isPaidStatus(reply.status) && !polled.isEmpty() && trimText(reply.orderNo) == polled;
-}
-
 VipPurchaseDialogState::VipPurchaseDialogState(QObject *parent)
     : VipPurchaseDialogState(accountCatalog(), accountAuth(), parent)
 {
@@ -240,34 +234,27 @@ QCoro::Task<> VipPurchaseDialogState::pollPaymentStatus(PaymentOrder order, qint
     const auto current = [&self, generation, planId] { return self && self->isCurrent(generation, planId); };
     bool queryFailed = false;
     try {
-        auto queryOrderStatusTask = m_catalog.queryOrderStatus(order.orderNo);
-        const OrderStatus reply = co_await queryOrderStatusTask;
-        if (!self || !self->m_open)
-            co_return;
-        // A payment the viewer made is kept even when another plan was picked
-        // while its reply was on the way.
-        if (confirmsPayment(reply, order.orderNo)) {
-            auto finishPurchaseTask = finishPurchase();
-            co_await finishPurchaseTask;
-            co_return;
-        }
+        auto querying = m_catalog.queryOrderStatus(order.orderNo);
+        const OrderStatus reply = co_await querying;
+        // The reply speaks of the order polled; an order replaced meanwhile
+        // (another plan, a refresh) is not this dialog's any more.
         if (!current())
             co_return;
-        if (!reply.replyOk || isPaidStatus(reply.status)) {
-            // A "paid" that does not name this order, or a refused reply: not
-            // a payment, and not the end of the order either.
-            queryFailed = true;
-        } else if (isClosedStatus(reply.status)) {
+        if (isPaidStatus(reply.status)) {
+            auto finishing = finishPurchase();
+            co_await finishing;
+            co_return;
+        }
+        if (isClosedStatus(reply.status)) {
             m_order.reset();
             m_error = trimText(reply.message).isEmpty() ? kQrExpiredMark : reply.message;
             m_statusText = kExpired;
             emit changed();
             co_return;
-        } else {
-            setPaymentStatusText(isScannedStatus(reply.status) ? kScanned : kScanToPay);
-            schedulePaymentPoll(order, planId, generation, reply.pollAfterMs);
-            co_return;
         }
+        setPaymentStatusText(isScannedStatus(reply.status) ? kScanned : kScanToPay);
+        schedulePaymentPoll(order, planId, generation, reply.pollAfterMs);
+        co_return;
     } catch (...) {
         queryFailed = true;
     }

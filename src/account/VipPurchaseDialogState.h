@@ -40,9 +40,6 @@ bool isClosedStatus(const QString &status);
 bool isScannedStatus(const QString &status);
 // The card's title: the plan's own, else its face value and unit ("3月 VIP").
 QString vipPlanTitle(const VipPlan &plan);
-// Paid only when the reply itself succeeded and names the order polled: a
-// bare "success" with no order behind it is no payment.
-bool confirmsPayment(const OrderStatus &reply, const QString &orderNo);
 
 // The VIP purchase dialog's state: the plans, the payment order of the
 // selected plan and the polling of its status until paid or closed. Main

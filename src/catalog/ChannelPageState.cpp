@@ -14,7 +14,9 @@ ChannelPageState::~ChannelPageState()
 
 void ChannelPageState::setContent(const ContentSlice &content)
 {
-    if (m_content == content)
+    // Another kind of page's inputs (the shell on its way to another page)
+    // are no channel to load.
+    if (m_content == content || content.pageKind() != ShellPage::Channel)
         return;
     m_content = content;
     emit inputsChanged();

@@ -20,7 +20,9 @@ FilterPageState::~FilterPageState()
 
 void FilterPageState::setContent(const ContentSlice &content)
 {
-    if (m_content == content)
+    // Another kind of page's inputs (the shell on its way to another page)
+    // hold no filter to load.
+    if (m_content == content || content.pageKind() != ShellPage::Filter)
         return;
     m_content = content;
     emit inputsChanged();

@@ -81,14 +81,8 @@ void HeaderBarState::openLoginDialog()
 
 void HeaderBarState::openSettingsDialog()
 {
-    QPointer<MainShellState> shell = m_shell;
-    const double opacity = shell && shell->controller() ? shell->controller()->state().headerOpacity() : 0.0;
-    const bool opened = showSettingsDialog(m_view, opacity, [shell](double value) {
-        if (shell)
-            shell->setHeaderOpacity(value);
-    });
-    if (!opened && shell)
-        showSettingsDialog(shell.data());
+    if (m_shell)
+        showSettingsDialog(m_shell.data());
 }
 
 void HeaderBarState::openUpdateDialog() { showUpdateDialog(m_view); }

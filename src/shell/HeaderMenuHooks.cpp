@@ -8,7 +8,6 @@ namespace {
 Q_LOGGING_CATEGORY(lcHeaderMenu, "tavik.shell.header", QtInfoMsg)
 
 struct HeaderMenuHooks {
-    SettingsDialogOpener settings;
     UpdateDialogOpener update;
     SilentUpdateCheck check;
 };
@@ -20,17 +19,8 @@ HeaderMenuHooks &hooks()
 }
 } // namespace
 
-void setSettingsDialogOpener(SettingsDialogOpener opener) { hooks().settings = std::move(opener); }
 void setUpdateDialogOpener(UpdateDialogOpener opener) { hooks().update = std::move(opener); }
 void setSilentUpdateCheck(SilentUpdateCheck check) { hooks().check = std::move(check); }
-
-bool showSettingsDialog(QQuickItem *context, double headerOpacity, std::function<void(double)> onHeaderOpacityChanged)
-{
-    if (!hooks().settings)
-        return false;
-    hooks().settings(context, headerOpacity, std::move(onHeaderOpacityChanged));
-    return true;
-}
 
 void showUpdateDialog(QQuickItem *context)
 {

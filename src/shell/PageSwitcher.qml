@@ -3,7 +3,8 @@ import Tavik.Shell
 
 // Builds the page named by the content slice. Every page is given the shell
 // (its operations) and the content slice (page name, keyword, session,
-// refresh counter, channel and filter query).
+// refresh counter, channel and filter query), but only content of the kind
+// it was built for: a page on its way out never sees the next page's inputs.
 Item {
     id: switcher
     required property MainShellState shell
@@ -14,6 +15,13 @@ Item {
         objectName: "shell-page"
         anchors.fill: parent
         source: ShellViews.pageSource(switcher.content.pageKind)
+        // The content the loaded page was built for (so its kind), and the page.
+        property contentSlice builtFor
+        property Item builtItem
+        onLoaded: {
+            page.builtFor = switcher.content
+            page.builtItem = page.item
+        }
     }
     Binding {
         target: page.item
@@ -24,7 +32,11 @@ Item {
     Binding {
         target: page.item
         property: "content"
-        value: switcher.content
-        when: page.status === Loader.Ready
+        // One expression, so no order of updates hands a page the inputs of
+        // another kind: the old page keeps what it had until it goes.
+        value: switcher.content.pageKind === page.builtFor.pageKind ? switcher.content : page.builtFor
+        when: page.status === Loader.Ready && page.item === page.builtItem
+        // A page on its way out keeps its inputs rather than getting its first ones back.
+        restoreMode: Binding.RestoreNone
     }
 }

@@ -64,7 +64,7 @@ struct ViewWindow {
         QQuickItem *target = item(name);
         if (!target)
             return false;
-        QTest::mouseClick(&window, Qt::LeftButton, {}, centreOf(target));
+        clickAt(&window, centreOf(target));
         return true;
     }
     void save(const QString &name) { saveScreen(window, QStringLiteral("account-screens"), name); }
@@ -201,9 +201,14 @@ private slots:
         QCOMPARE(refusing.requests(QStringLiteral("auth.logout")), 1);
         QVERIFY(!refusing.auth().session()->loggedIn);
 
-        // The shell follows the emptied session: the menu stays while open.
+        // The shell follows the emptied session: the header's avatar turns
+        // signed out at once; the menu stays while open.
         view.root->setProperty("slice", QVariant::fromValue(HeaderSlice{}));
         QVERIFY(view.item(QStringLiteral("account-menu-error")));
+        QQuickItem *avatar = view.item(QStringLiteral("header-account-avatar"));
+        QVERIFY(avatar);
+        QVERIFY(!avatar->property("signedIn").toBool());
+        QCOMPARE(findItem(avatar, QStringLiteral("user-avatar-letter"))->property("text").toString(), QStringLiteral("登录"));
         QCOMPARE(view.text(QStringLiteral("account-header-name")), QStringLiteral("演示用户"));
         QCOMPARE(view.item(QStringLiteral("account-menu-logout"))->property("label").toString(), QStringLiteral("退出登录"));
         view.save(QStringLiteral("account-menu-logout-failed.png"));

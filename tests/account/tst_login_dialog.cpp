@@ -8,6 +8,7 @@
 #include "SessionActions.h"
 #include "StandInService.h"
 #include "TempDataDir.h"
+#include "FakeClock.h"
 #include "shell/RootNavigator.h"
 #include "shell/RootView.h"
 
@@ -15,6 +16,8 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include "QuickFind.h"
+
 #include <QtTest>
 
 #include <memory>
@@ -99,7 +102,7 @@ struct DialogWindow {
         if (!target)
             return false;
         const QPoint at = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
-        QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, at);
+        clickAt(&window, at);
         return true;
     }
 
@@ -180,6 +183,14 @@ private slots:
             scenario = QStringLiteral("{\"auth.get_qr_code\": [{\"data\": {\"qr_login\": "
                                       "{\"session_id\": \"qr-long\", \"qr_content\": \"%1\"}}}]}")
                            .arg(QString(4000, QLatin1Char('x')));
+        else if (test == "aQrSignInWhileTheCaptchaIsOpenClosesBoth")
+            scenario = QStringLiteral("{\"auth.smscode\": [{\"error\": {\"message\": \"请完成图形验证\", "
+                                      "\"detail\": \"auth.smscode: code 429101: captcha required\"}}], "
+                                      "\"auth.get_qr_code\": [{\"data\": {\"qr_login\": {\"session_id\": \"qr-race\", "
+                                      "\"qr_content\": \"tavik://qr-login?session=race\", \"poll_after_ms\": 1500}}}], "
+                                      "\"auth.start_qr_login\": [{\"data\": {\"status\": \"logged_in\", "
+                                      "\"qr_login\": {\"message\": \"登录成功\"}, \"session\": {\"logged_in\": true, "
+                                      "\"user_id\": \"7\", \"user_name\": \"扫码用户\", \"token\": \"qr-token\"}}}]}");
         else if (test == "aCodeRequestWithTheImageCaptcha")
             scenario = QStringLiteral("{\"auth.smscode\": [{\"error\": {\"message\": \"请完成图形验证\", "
                                       "\"detail\": \"auth.smscode: code 429101: captcha required\"}}], %1")
@@ -210,8 +221,14 @@ private slots:
         QCOMPARE(w.state()->form()->tab(), 0);
         w.save(QStringLiteral("login-password.png"));
 
+        const auto topOf = [&w](const char *name) { return w.item(QLatin1String(name))->mapToScene(QPointF()).y(); };
+        const qreal tabsTop = topOf("login-tab-password");
+        const qreal submitTop = topOf("login-submit");
         QVERIFY(w.click(QStringLiteral("login-submit")));
         QTRY_COMPARE(w.text(QStringLiteral("login-message")), QStringLiteral("账号或密码不能为空～"));
+        // The message grows the column downwards: nothing above it moves under the pointer.
+        QCOMPARE(topOf("login-tab-password"), tabsTop);
+        QCOMPARE(topOf("login-submit"), submitTop);
         w.save(QStringLiteral("login-password-message.png"));
 
         // The message goes with the tab switch; what was typed stays.
@@ -304,7 +321,7 @@ private slots:
         QCOMPARE(calls, 0);
 
         // A click on the dimmed screen beside the dialog closes it.
-        QTest::mouseClick(&w.window, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        clickAt(&w.window, QPoint(10, 10));
         QTRY_VERIFY(!w.dialog());
         QVERIFY(!isLoginDialogShowing());
         QCOMPARE(calls, 0);
@@ -418,6 +435,41 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(received, 15000);
         QVERIFY(received->loggedIn);
         QTRY_VERIFY(!w.dialog());
+    }
+
+    // The phone confirms the QR sign-in while the viewer is on the captcha:
+    // the login dialog closes and takes its captcha with it; nothing of the
+    // code request is sent afterwards.
+    void aQrSignInWhileTheCaptchaIsOpenClosesBoth()
+    {
+        VirtualTime time; // the QR poll waits for the test
+        DialogWindow w;
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        SessionPtr received;
+        showLoginDialog(w.root.get(), [&](SessionPtr session) { received = std::move(session); });
+        QTRY_VERIFY(w.item(QStringLiteral("qr-login-code")));
+        QVERIFY(w.click(QStringLiteral("login-tab-code")));
+        QVERIFY(w.type(QStringLiteral("login-email"), kDemoAccount));
+        QVERIFY(w.click(QStringLiteral("login-send-code")));
+        QTRY_VERIFY_WITH_TIMEOUT(w.item(QStringLiteral("captcha-answer-editor")), 15000);
+        QVERIFY(w.click(QStringLiteral("captcha-answer-editor")));
+        for (const QChar c : QStringLiteral("19"))
+            QTest::sendKeyEvent(QTest::Click, &w.window, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QCOMPARE(m_service->requests(QStringLiteral("auth.start_qr_login")), 0);
+
+        time.advance(std::chrono::milliseconds(1500));
+        QTRY_VERIFY_WITH_TIMEOUT(received, 15000);
+        QCOMPARE(received->userId, QStringLiteral("7"));
+        QTRY_VERIFY(!w.dialog());
+        QTRY_VERIFY(!w.item(QStringLiteral("captcha-dialog")));
+        QTRY_COMPARE(RootNavigator::instance()->routeCount(), 0);
+        QVERIFY(!isLoginDialogShowing());
+        // Whatever the code request had left waits for nothing: no code is sent.
+        time.advance(std::chrono::seconds(60));
+        QTest::qWait(50);
+        QCOMPARE(m_service->requests(QStringLiteral("auth.smscode")), 1);
+        QCOMPARE(m_service->requests(QStringLiteral("auth.captcha")), 1);
+        QCOMPARE(m_service->requests(QStringLiteral("auth.start_qr_login")), 1);
     }
 
 private:

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QtTest>
+#include <qcoro/qcorotimer.h>
 
 using namespace tavik;
 using namespace tavik::test;
@@ -168,6 +169,41 @@ private slots:
         QVERIFY(!awaitTask(std::move(sending)));
         QVERIFY(f.shown.isEmpty());
         QCOMPARE(f.sent(QStringLiteral("auth.captcha")), 0);
+    }
+
+    // The dialog goes while its captcha is up (or while the captcha itself is
+    // on its way); an answer that still comes is not sent.
+    void aDialogThatWentSendsNoAnswer_data()
+    {
+        QTest::addColumn<bool>("whileShown");
+        QTest::newRow("while the captcha is shown") << true;
+        QTest::newRow("while the captcha loads") << false;
+    }
+    void aDialogThatWentSendsNoAnswer()
+    {
+        QFETCH(bool, whileShown);
+        Form f;
+        f.recorder.fail("auth.smscode", kCaptchaDemand);
+        f.recorder.reply("auth.captcha", captchaReply("c1"));
+        bool asked = false;
+        CaptchaPrompt late = [&](Captcha) -> QCoro::Task<std::optional<QString>> {
+            asked = true;
+            if (whileShown)
+                f.model.dispose();
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+            co_return QStringLiteral("19");
+        };
+        if (!whileShown) {
+            // The demand has come back and the captcha is asked for next.
+            QObject::connect(&f.model, &LoginFormModel::changed, &f.model, [&f] {
+                if (f.model.messageText() == QStringLiteral("请完成图形验证码验证"))
+                    f.model.dispose();
+            });
+        }
+        QCoro::Task<bool> sending = f.model.sendVerificationCode(QStringLiteral("a@b.cd"), late, QStringLiteral("login"));
+        QVERIFY(!awaitTask(std::move(sending)));
+        QCOMPARE(asked, whileShown);
+        QCOMPARE(f.sent(QStringLiteral("auth.smscode")), 1);
     }
 
     void captchaPictures_data()

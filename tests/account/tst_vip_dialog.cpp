@@ -88,7 +88,7 @@ private slots:
         const QString firstCode = state->qrContent();
         QQuickItem *card = findVisibleItem(window.contentItem(), QStringLiteral("vip-plan-%1").arg(other));
         QVERIFY(card);
-        QTest::mouseClick(&window, Qt::LeftButton, {}, card->mapToScene(QPointF(80, 80)).toPoint());
+        clickAt(&window, card->mapToScene(QPointF(80, 80)).toPoint());
         QTRY_VERIFY(!state->qrContent().isEmpty() && state->qrContent() != firstCode);
         QCOMPARE(state->selectedPlanId(), other);
 

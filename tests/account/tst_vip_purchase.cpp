@@ -33,10 +33,12 @@ Json created(const char *orderNo)
     return Json{{"code", 0}, {"data", Json{{"data", Json{{"orderNo", orderNo}, {"pay_url", std::string("pay://") + orderNo}}}}}};
 }
 
+// The poll reply as the stand-in gives it; the order number is the caller's
+// note only: the service need not echo it.
 Json status(const char *orderNo, const char *state, int pollAfterMs = 0, const char *msg = "")
 {
-    return Json{{"code", 0},
-                {"data", Json{{"order_no", orderNo}, {"state", state}, {"msg", msg}, {"poll_after_ms", pollAfterMs}}}};
+    Q_UNUSED(orderNo);
+    return Json{{"code", 0}, {"data", Json{{"state", state}, {"msg", msg}, {"poll_after_ms", pollAfterMs}}}};
 }
 
 struct Dialog {
@@ -221,34 +223,66 @@ private slots:
         QVERIFY(!d.state.hasPendingPoll());
     }
 
-    // Replies that look paid but are not: each is a failed poll, retried after 1800 ms.
-    void notPaid_data()
+    // A poll reply in each form the service may give: its state at the top,
+    // under "data" once or twice, named "type", "event", "state" or "status",
+    // with or without the order number. The first reply decides.
+    void orderStatusForms_data()
     {
         QTest::addColumn<QString>("reply");
-        QTest::newRow("false success") << R"({"code":0,"status":"success","data":null})";
-        QTest::newRow("another order") << R"({"code":0,"data":{"order_no":"VIP-9","state":"success"}})";
-        QTest::newRow("no order named") << R"({"code":0,"data":{"state":"shipped"}})";
-        QTest::newRow("refused reply") << R"({"code":500,"data":{"order_no":"VIP-1","state":"success"}})";
+        QTest::addColumn<QString>("outcome"); // paid, closed, scanned or pending
+        QTest::newRow("top status expired") << R"({"status":"expired"})" << "closed";
+        QTest::newRow("top status pending") << R"({"status":"pending"})" << "pending";
+        QTest::newRow("top status scanned") << R"({"status":"unpaid_scan"})" << "scanned";
+        QTest::newRow("top status success") << R"({"status":"success"})" << "paid";
+        QTest::newRow("top type shipped, no data") << R"({"code":0,"type":"SHIPPED ","data":null})" << "paid";
+        QTest::newRow("top event cancelled") << R"({"event":"cancelled","msg":"已取消"})" << "closed";
+        QTest::newRow("data state success, no order") << R"({"code":0,"data":{"state":"success"}})" << "paid";
+        QTest::newRow("data state success, order") << R"({"code":0,"data":{"order_no":"VIP-1","state":"success"}})"
+                                                   << "paid";
+        QTest::newRow("data status close") << R"({"data":{"status":"close"}})" << "closed";
+        QTest::newRow("data type unpaid_scan") << R"({"data":{"type":"unpaid_scan"}})" << "scanned";
+        QTest::newRow("data twice event shipped") << R"({"data":{"data":{"event":"shipped","order_no":"VIP-1"}}})"
+                                                  << "paid";
+        QTest::newRow("data twice state error") << R"({"data":{"data":{"state":"error"}}})" << "closed";
+        QTest::newRow("data twice status pending") << R"({"data":{"data":{"status":"pending"}}})" << "pending";
+        QTest::newRow("no status at all") << R"({"code":0,"data":{}})" << "pending";
+        QTest::newRow("not an object") << R"("queued")" << "pending";
+        QTest::newRow("unknown word waits") << R"({"state":"paid"})" << "pending";
+        QTest::newRow("type before status") << R"({"type":"unpaid_scan","status":"expired"})" << "scanned";
     }
-    void notPaid()
+    void orderStatusForms()
     {
         QFETCH(QString, reply);
+        QFETCH(QString, outcome);
         VirtualTime time;
         Dialog d;
         d.openWithOrder();
         d.recorder.reply(kOrder, Json::parse(reply.toStdString()));
-        d.recorder.reply(kOrder, status("VIP-1", "success"));
+        d.recorder.reply(kOrder, status("VIP-1", "pending"));
         d.recorder.reply(kUser, Json{{"logged_in", true}, {"user_id", "5"}});
         time.advance(800ms);
-        QTRY_COMPARE(d.state.statusText(), QStringLiteral("等待支付结果确认"));
-        QCOMPARE(d.sent(kUser), 0);
-        QCOMPARE(d.closed, 0);
-        QVERIFY(d.state.order().has_value());
-        time.advance(1799ms);
         QCOMPARE(d.polls(), 1);
-        time.advance(1ms);
-        QTRY_COMPARE(d.closed, 1);
-        QCOMPARE(d.polls(), 2);
+        if (outcome == u"paid") {
+            QTRY_COMPARE(d.closed, 1);
+            QCOMPARE(d.sent(kUser), 1);
+            QCOMPARE(d.handed.size(), 1);
+        } else if (outcome == u"closed") {
+            QTRY_COMPARE(d.state.statusText(), QStringLiteral("支付二维码已过期"));
+            QVERIFY(!d.state.order().has_value());
+            QVERIFY(d.state.failed());
+            QVERIFY(!d.state.hasPendingPoll());
+        } else {
+            const QString text = outcome == u"scanned" ? QStringLiteral("已扫码，等待手机端完成支付")
+                                                       : QStringLiteral("请使用手机扫码支付");
+            QTRY_VERIFY(d.state.hasPendingPoll());
+            QCOMPARE(d.state.statusText(), text);
+            QVERIFY(d.state.order().has_value());
+        }
+        // Paid and closed end the polling; the waiting ones poll on (no delay in the reply: 1500 ms).
+        time.advance(1500ms);
+        QTest::qWait(0);
+        QCOMPARE(d.polls(), outcome == u"paid" || outcome == u"closed" ? 1 : 2);
+        QCOMPARE(d.sent(kUser), outcome == u"paid" ? 1 : 0);
     }
 
     void failedQueryRetries()
@@ -302,24 +336,25 @@ private slots:
         QCOMPARE(d.polls(), 0);
     }
 
-    // Another plan picked while a query is out: a pending reply is dropped and
-    // the old chain stops; a paid one still finishes the purchase.
+    // Another plan picked while a query is out: its reply is dropped, even a
+    // paid one, and only the new order's chain polls.
     void planChangedDuringQuery_data()
     {
-        QTest::addColumn<bool>("paid");
-        QTest::newRow("pending dropped") << false;
-        QTest::newRow("paid kept") << true;
+        QTest::addColumn<QString>("state");
+        QTest::newRow("scanned") << "unpaid_scan";
+        QTest::newRow("paid") << "success";
+        QTest::newRow("closed") << "expired";
     }
     void planChangedDuringQuery()
     {
-        QFETCH(bool, paid);
+        QFETCH(QString, state);
         VirtualTime time;
         Dialog d;
         d.recorder.reply(kVip, planList(Json::array({plan(3, 3), plan(4, 12)})));
         d.recorder.reply(kOrder, created("VIP-1"));
         d.state.setUp();
         QTRY_VERIFY(d.state.order().has_value());
-        d.recorder.reply(kOrder, paid ? status("VIP-1", "success") : status("VIP-1", "unpaid_scan"));
+        d.recorder.reply(kOrder, status("VIP-1", state.toUtf8().constData()));
         d.recorder.reply(kOrder, created("VIP-2"));
         d.recorder.reply(kUser, Json{{"logged_in", true}, {"user_id", "5"}});
         time.advance(800ms);
@@ -327,19 +362,16 @@ private slots:
         // Before the reply is read.
         d.state.selectPlanById(4);
         QCOMPARE(d.state.selectedPlanId(), qint64(4));
-        if (paid) {
-            QTRY_COMPARE(d.closed, 1);
-            QCOMPARE(d.handed.size(), 1);
-        } else {
-            QTRY_COMPARE(d.state.qrContent(), QStringLiteral("pay://VIP-2"));
-            QCOMPARE(d.state.statusText(), QStringLiteral("请使用手机扫码支付"));
-            QCOMPARE(d.closed, 0);
-            // Only the new order's chain polls.
-            d.recorder.reply(kOrder, status("VIP-2", "pending"));
-            time.advance(800ms);
-            QCOMPARE(d.polls(), 2);
-            QVERIFY(d.lastPayload(kOrder).contains(QStringLiteral("VIP-2")));
-        }
+        QTRY_COMPARE(d.state.qrContent(), QStringLiteral("pay://VIP-2"));
+        QTest::qWait(0);
+        QCOMPARE(d.state.statusText(), QStringLiteral("请使用手机扫码支付"));
+        QVERIFY(!d.state.failed());
+        QCOMPARE(d.closed, 0);
+        QCOMPARE(d.sent(kUser), 0);
+        d.recorder.reply(kOrder, status("VIP-2", "pending"));
+        time.advance(800ms);
+        QCOMPARE(d.polls(), 2);
+        QVERIFY(d.lastPayload(kOrder).contains(QStringLiteral("VIP-2")));
     }
 
     void closingDuringQueryChangesNothing()

@@ -63,6 +63,19 @@ int StandInService::requests(const QString &command) const
     return count;
 }
 
+QStringList StandInService::journal() const
+{
+    QStringList lines;
+    for (const Json &line : readStandInJournal<Json>(m_journal)) {
+        if (!line.is_object() || !line.contains("command"))
+            continue;
+        const Json envelope = Json::parse(line.value("request", std::string()), nullptr, false);
+        const std::string payload = envelope.is_object() && envelope.contains("payload") ? envelope["payload"].dump() : "";
+        lines << QString::fromStdString(line.value("command", std::string()) + ' ' + payload);
+    }
+    return lines;
+}
+
 int StandInService::pictureHits(const QString &prefix) const
 {
     int count = 0;

@@ -6,6 +6,7 @@
 #include "services/CatalogService.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -27,6 +28,9 @@ public:
 
     // Requests of one command so far.
     int requests(const QString &command) const;
+    // Every request so far, in order: the command, a blank and its payload
+    // as compact JSON.
+    QStringList journal() const;
     // Picture fetches whose path starts with `prefix`.
     int pictureHits(const QString &prefix) const;
 

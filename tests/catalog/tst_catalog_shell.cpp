@@ -13,6 +13,7 @@
 #include "PageCatalog.h"
 #include "PageWindow.h"
 #include "RootWindow.h"
+#include "RootNavigator.h"
 #include "StandInService.h"
 #include "TempDataDir.h"
 #include "settings/SettingsStore.h"
@@ -124,6 +125,79 @@ private slots:
         QTest::qWait(100);
         clickItem(app.window, app.item(QStringLiteral("back-link")));
         QTRY_COMPARE(shell->controller()->state().pageName(), QStringLiteral("首页"));
+    }
+
+    // Leaving a channel page or the filter page for "首页" after a refresh:
+    // the page on its way out loads nothing more, so the journal shows only
+    // the home page's own two requests.
+    void leavingAPageForHomeLoadsOnlyHome_data()
+    {
+        QTest::addColumn<bool>("fromFilter");
+        QTest::newRow("channel page") << false;
+    }
+    void leavingAPageForHomeLoadsOnlyHome()
+    {
+        QFETCH(bool, fromFilter);
+        clearCatalogCaches();
+        RootWindow app;
+        QVERIFY(app.root);
+        QTRY_VERIFY_WITH_TIMEOUT(app.item(QStringLiteral("channel-tab-番剧")) && app.item(QStringLiteral("channel-tab-番剧"))->y() > 0, kWait);
+        MainShellState *shell =
+            app.item(QStringLiteral("main-shell"))->property("mainShellState").value<MainShellState *>();
+        clickItem(app.window, app.item(QStringLiteral("channel-tab-番剧")));
+        QTRY_VERIFY(app.item(QStringLiteral("channel-page")));
+        const auto channelShown = [&] {
+            QQuickItem *page = app.item(QStringLiteral("channel-page"));
+            auto *state = page ? page->findChild<ChannelPageState *>() : nullptr;
+            return state && state->phase() == ChannelPageState::Content;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(channelShown(), kWait);
+        const auto filterShown = [&] {
+            QQuickItem *page = app.item(QStringLiteral("filter-page"));
+            auto *state = page ? page->findChild<FilterPageState *>() : nullptr;
+            return state && state->phase() == FilterPageState::Rows && state->results()
+                && state->results()->phase() == FilterResultsState::Grid;
+        };
+        if (fromFilter) {
+            QTRY_VERIFY_WITH_TIMEOUT(app.item(QStringLiteral("quick-filter-sort-item-1")), kWait);
+            // The quick-filter bar settles in place first, as the viewer sees it.
+            QTest::qWait(300);
+            clickItem(app.window, app.item(QStringLiteral("quick-filter-sort-item-1")));
+            QTRY_VERIFY_WITH_TIMEOUT(filterShown(), kWait);
+            QCOMPARE(RootNavigator::instance()->routeCount(), 0);
+        }
+        const int loaded = m_service->journal().size();
+        shell->refreshShell();
+        // The refreshed page asks again; then the journal comes to rest.
+        QTRY_VERIFY_WITH_TIMEOUT(m_service->journal().size() > loaded, kWait);
+        QVERIFY(journalSettles());
+        const int mark = m_service->journal().size();
+        QCOMPARE(RootNavigator::instance()->routeCount(), 0);
+
+        // The filter page's way home is its "返回"; the channel page's the 首页 tab.
+        clickItem(app.window, app.item(fromFilter ? QStringLiteral("back-link") : QStringLiteral("channel-tab-首页")));
+        QTRY_COMPARE(shell->controller()->state().pageName(), QStringLiteral("首页"));
+        QTRY_VERIFY_WITH_TIMEOUT(app.item(QStringLiteral("home-page")), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(m_service->journal().size() >= mark + 2, kWait);
+        QVERIFY(journalSettles());
+        QStringList after = m_service->journal().mid(mark);
+        after.sort();
+        QCOMPARE(after, QStringList({QStringLiteral(R"(catalog.get_banners {"channel":"0"})"),
+                                     QStringLiteral(R"(catalog.get_video_list {"channel":0,"page":1,"limit":10,"sort":"hits"})")}));
+    }
+
+private:
+    // True once no request has come for a short while (a load that is
+    // under way asks within a few milliseconds of the one before).
+    bool journalSettles()
+    {
+        for (int round = 0; round < 50; ++round) {
+            const qsizetype seen = m_service->journal().size();
+            QTest::qWait(250);
+            if (m_service->journal().size() == seen)
+                return true;
+        }
+        return false;
     }
 };
 

@@ -153,7 +153,6 @@ private slots:
         QVERIFY(bar.item(QStringLiteral("channel-tab-首页"))->property("selected").toBool());
 
         // A tab opens its channel; the tab of the page shown does nothing.
-        bar.window->requestActivate();
         clickItem(*bar.window, bar.item(QStringLiteral("channel-tab-国创")));
         QTRY_COMPARE(shell.controller()->state().pageName(), QStringLiteral("国创"));
         QCOMPARE(shell.controller()->state().channelId(), std::optional<int>(2));

@@ -104,7 +104,7 @@ private slots:
         QQuickItem *hover = findItem(card, QStringLiteral("video-hover-card"));
         QVERIFY(hover && hover->isVisible());
         QCOMPARE(hover->height(), card->height());
-        QTest::mouseClick(home.window.get(), Qt::LeftButton, Qt::NoModifier, centre);
+        clickAt(home.window.get(), centre);
         QTRY_COMPARE_WITH_TIMEOUT(m_opened, QList<QString>{QStringLiteral("1001")}, kWait);
         for (int step = 0; step < 50 && card->property("hovered").toBool(); ++step) {
             QTest::mouseMove(home.window.get(), QPoint(5 + step % 2, 5));

@@ -8,6 +8,8 @@
 #include "playback/session/UhdNotice.h"
 
 #include <QQuickItem>
+#include "QuickFind.h"
+
 #include <QtTest>
 #include <memory>
 #include <optional>
@@ -63,7 +65,7 @@ private slots:
         for (int left = 9; left >= 1; --left) {
             // A click before the end, on the button or beside the dialog, does nothing.
             app.click(QStringLiteral("uhd-notice-confirm"));
-            QTest::mouseClick(&app.window, Qt::LeftButton, {}, QPoint(40, 40));
+            clickAt(&app.window, QPoint(40, 40));
             QVERIFY(!notice.answer->has_value());
             QVERIFY(app.item(QStringLiteral("uhd-notice-dialog")));
             notice.time.advance(1000ms);

@@ -7,7 +7,9 @@
 #include "HeaderBarState.h"
 #include "HeaderMenuHooks.h"
 #include "MainShellState.h"
+#include "QuickFind.h"
 #include "QuickItems.h"
+#include "RootNavigator.h"
 #include "SessionSource.h"
 #include "ShellServices.h"
 #include "services/LoginDialogHook.h"
@@ -20,6 +22,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
+
 #include <QtTest>
 #include <memory>
 #include <stdexcept>
@@ -44,6 +47,12 @@ Rectangle {
         height: 64
         shell: shellState
         slice: shellState.controller.header
+    }
+    // Where the header's dialogs open, as above the program's shell.
+    Item {
+        id: routes
+        anchors.fill: parent
+        Component.onCompleted: RootNavigator.attach(routes)
     }
 }
 )";
@@ -133,8 +142,6 @@ class TestHeaderBar : public QObject {
     QList<QQuickItem *> m_closeFlows;
     int m_loginRequests = 0;
     SessionCallback m_onSession;
-    QList<double> m_settingsOpened;
-    std::function<void(double)> m_onOpacity;
     int m_updateDialogs = 0;
 
 private slots:
@@ -153,10 +160,6 @@ private slots:
             m_onSession = std::move(onSession);
             onClosed();
         });
-        setSettingsDialogOpener([this](QQuickItem *, double opacity, std::function<void(double)> onChanged) {
-            m_settingsOpened.append(opacity);
-            m_onOpacity = std::move(onChanged);
-        });
         setUpdateDialogOpener([this](QQuickItem *) { ++m_updateDialogs; });
     }
 
@@ -165,7 +168,6 @@ private slots:
         failOnOwnQmlWarnings();
         m_closeFlows.clear();
         m_loginRequests = 0;
-        m_settingsOpened.clear();
         m_updateDialogs = 0;
         m_host.unmaximize();
         m_host.setFullScreen(false);
@@ -213,6 +215,7 @@ private slots:
             header.save(QStringLiteral("header-narrow.png"));
             // The freed strip still drags the window.
             const QPoint at = centreOf(drag);
+            QVERIFY(waitForWindowReady(header.window.get()));
             QTest::mousePress(header.window.get(), Qt::LeftButton, Qt::NoModifier, at);
             for (int step = 1; step <= 6; ++step)
                 QTest::mouseMove(header.window.get(), at + QPoint(step * 8, 0));
@@ -229,7 +232,7 @@ private slots:
         QQuickItem *clear = header.item(QStringLiteral("home-search-clear"));
         QVERIFY(box && clear);
         QVERIFY(!clear->isVisible());
-        QTest::mouseClick(header.window.get(), Qt::LeftButton, Qt::NoModifier, centreOf(box));
+        clickAt(header.window.get(), centreOf(box));
         QTRY_VERIFY(box->hasActiveFocus());
         typeText(header.window.get(), QStringLiteral(" 星海 "));
         QCOMPARE(header.state().searchText(), QStringLiteral(" 星海 "));
@@ -248,22 +251,21 @@ private slots:
 
         typeText(header.window.get(), QStringLiteral("abc"));
         QTRY_VERIFY(clear->isVisible());
-        QTest::mouseClick(header.window.get(), Qt::LeftButton, Qt::NoModifier, centreOf(clear));
+        clickAt(header.window.get(), centreOf(clear));
         QTRY_COMPARE(box->property("text").toString(), QString());
         QCOMPARE(header.state().searchText(), QString());
         QVERIFY(!box->hasActiveFocus());
         QVERIFY(!clear->isVisible());
 
         // A blank keyword leaves the page as it is.
-        QTest::mouseClick(header.window.get(), Qt::LeftButton, Qt::NoModifier, centreOf(box));
+        clickAt(header.window.get(), centreOf(box));
         typeText(header.window.get(), QStringLiteral("   "));
         QTest::keyClick(header.window.get(), Qt::Key_Return);
         QCOMPARE(header.state().pageName(), QStringLiteral("首页"));
         QCOMPARE(header.state().searchKeyword(), QString());
 
         // A tap on the header outside the box takes its focus.
-        QTest::mouseClick(header.window.get(), Qt::LeftButton, Qt::NoModifier,
-                          centreOf(header.item(QStringLiteral("header-drag-gap"))));
+        clickAt(header.window.get(), centreOf(header.item(QStringLiteral("header-drag-gap"))));
         QTRY_VERIFY(!box->hasActiveFocus());
     }
 
@@ -280,15 +282,16 @@ private slots:
         QCOMPARE(minimize->height(), 38.0);
         const QString maximizeGlyph = maximize->property("glyph").toString();
 
-        QTest::mouseClick(header.window.get(), Qt::LeftButton, Qt::NoModifier, centreOf(maximize));
+        clickAt(header.window.get(), centreOf(maximize));
         QVERIFY(m_host.isMaximized());
         QVERIFY(maximize->property("maximized").toBool());
         QVERIFY(maximize->property("glyph").toString() != maximizeGlyph);
-        QTest::mouseClick(header.window.get(), Qt::LeftButton, Qt::NoModifier, centreOf(maximize));
+        clickAt(header.window.get(), centreOf(maximize));
         QVERIFY(!m_host.isMaximized());
         QCOMPARE(maximize->property("glyph").toString(), maximizeGlyph);
 
         // A double click on an empty part toggles too; the button follows the event.
+        QVERIFY(waitForWindowReady(header.window.get()));
         QTest::mouseDClick(header.window.get(), Qt::LeftButton, Qt::NoModifier,
                            centreOf(header.item(QStringLiteral("header-drag-logo"))));
         QTRY_VERIFY(m_host.isMaximized());
@@ -297,10 +300,10 @@ private slots:
         m_host.unmaximize();
         QVERIFY(!maximize->property("maximized").toBool());
 
-        QTest::mouseClick(header.window.get(), Qt::LeftButton, Qt::NoModifier, centreOf(minimize));
+        clickAt(header.window.get(), centreOf(minimize));
         QCOMPARE(m_host.minimizeCalls, 1);
 
-        QTest::mouseClick(header.window.get(), Qt::LeftButton, Qt::NoModifier, centreOf(close));
+        clickAt(header.window.get(), centreOf(close));
         QCOMPARE(m_closeFlows.size(), 1);
         QCOMPARE(m_closeFlows.first(), close);
     }
@@ -311,6 +314,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(header.window.get()));
         const auto drag = [&](const QString &name) {
             const QPoint at = centreOf(header.item(name));
+            QVERIFY(waitForWindowReady(header.window.get()));
             QTest::mousePress(header.window.get(), Qt::LeftButton, Qt::NoModifier, at);
             for (int step = 1; step <= 6; ++step)
                 QTest::mouseMove(header.window.get(), at + QPoint(step * 8, step * 2));
@@ -349,7 +353,7 @@ private slots:
         QVERIFY(login);
         header.hover(login, [] { return false; });
         QVERIFY(login);
-        QTest::mouseClick(header.window.get(), Qt::LeftButton, Qt::NoModifier, centreOf(login));
+        clickAt(header.window.get(), centreOf(login));
         QTRY_COMPARE(m_loginRequests, 1);
         QVERIFY(!history->property("open").toBool());
 
@@ -388,18 +392,26 @@ private slots:
         QQuickItem *row = header.item(QStringLiteral("header-menu-settings"));
         QVERIFY(row);
         header.hover(row, [] { return false; });
-        QTest::mouseClick(header.window.get(), Qt::LeftButton, Qt::NoModifier, centreOf(row));
-        QTRY_COMPARE(m_settingsOpened, QList<double>{0.6});
+        clickAt(header.window.get(), centreOf(row));
+        // The shell's own settings dialog, showing the header's opacity.
+        QTRY_COMPARE(RootNavigator::instance()->routeCount(), 1);
         QVERIFY(!settings->property("open").toBool());
+        QQuickItem *dialog = RootNavigator::instance()->topRoute()->item();
+        QCOMPARE(dialog->objectName(), QStringLiteral("settings-dialog"));
+        QQuickItem *page = findItem(dialog, QStringLiteral("settings-page"));
+        QVERIFY(page);
+        QCOMPARE(page->property("headerOpacity").toDouble(), 0.6);
         // The dialog's slider reaches the shell.
-        m_onOpacity(0.25);
+        QVERIFY(QMetaObject::invokeMethod(page, "headerOpacityEdited", Q_ARG(double, 0.25)));
         QCOMPARE(header.state().headerOpacity(), 0.25);
+        RootNavigator::instance()->topRoute()->close();
+        QTRY_COMPARE(RootNavigator::instance()->routeCount(), 0);
 
         openMenu();
         QQuickItem *update = header.item(QStringLiteral("header-menu-update"));
         QVERIFY(update);
         header.hover(update, [] { return false; });
-        QTest::mouseClick(header.window.get(), Qt::LeftButton, Qt::NoModifier, centreOf(update));
+        clickAt(header.window.get(), centreOf(update));
         QTRY_COMPARE(m_updateDialogs, 1);
         QVERIFY(!settings->property("open").toBool());
     }

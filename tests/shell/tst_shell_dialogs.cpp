@@ -20,6 +20,8 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include "QuickFind.h"
+
 #include <QtTest>
 #include <memory>
 
@@ -85,7 +87,7 @@ private slots:
         saveScreen(app.window, kScreens, QStringLiteral("announcement-1.png"));
 
         // A click beside the dialog does nothing.
-        QTest::mouseClick(&app.window, Qt::LeftButton, {}, QPoint(20, 740));
+        clickAt(&app.window, QPoint(20, 740));
         QTest::qWait(50);
         QVERIFY(app.item(QStringLiteral("announcement-dialog")));
 
@@ -104,8 +106,8 @@ private slots:
 
         // Two quick clicks close once.
         const QPoint closePoint = centreOf(main);
-        QTest::mouseClick(&app.window, Qt::LeftButton, {}, closePoint);
-        QTest::mouseClick(&app.window, Qt::LeftButton, {}, closePoint);
+        clickAt(&app.window, closePoint);
+        clickAt(&app.window, closePoint);
         QTRY_VERIFY(!app.item(QStringLiteral("announcement-dialog")));
         QVERIFY(shellOf(app)->announcementsSnoozedUntil().has_value());
         const QStringList log = m_data->lines(QStringLiteral("app.log"));
@@ -179,7 +181,7 @@ private slots:
         saveScreen(app.window, kScreens, QStringLiteral("settings-proxy-saved.png"));
 
         // A click beside the dialog closes it.
-        QTest::mouseClick(&app.window, Qt::LeftButton, {}, QPoint(20, 740));
+        clickAt(&app.window, QPoint(20, 740));
         QTRY_VERIFY(!app.item(QStringLiteral("settings-dialog")));
     }
 
@@ -235,7 +237,7 @@ private slots:
         // The barrier dismisses it too.
         ShellDialogs::instance()->runCloseFlow(context);
         QTRY_VERIFY(app.item(QStringLiteral("close-action-dialog")));
-        QTest::mouseClick(&app.window, Qt::LeftButton, {}, QPoint(20, 740));
+        clickAt(&app.window, QPoint(20, 740));
         QTRY_VERIFY(!app.item(QStringLiteral("close-action-dialog")));
         QCOMPARE(hidden + exited, 0);
 

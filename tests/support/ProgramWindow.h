@@ -29,8 +29,9 @@ inline QString xdotool(const QStringList &args)
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
-// The program's window: the one of 1280 × 760 that its process shows.
-inline QRect findProgramWindow(qint64 pid)
+// The program's window: the one of 1280 × 760 that its process shows, with
+// its X window id (empty when there is none).
+inline QRect findProgramWindow(qint64 pid, QString *windowId = nullptr)
 {
     const QStringList ids = xdotool({"search", "--onlyvisible", "--pid", QString::number(pid)}).split('\n');
     for (const QString &id : ids) {
@@ -39,8 +40,11 @@ inline QRect findProgramWindow(qint64 pid)
         QHash<QString, int> g;
         for (const QString &line : xdotool({"getwindowgeometry", "--shell", id}).split('\n'))
             g.insert(line.section('=', 0, 0), line.section('=', 1).toInt());
-        if (g.value("WIDTH") == 1280 && g.value("HEIGHT") == 760)
+        if (g.value("WIDTH") == 1280 && g.value("HEIGHT") == 760) {
+            if (windowId)
+                *windowId = id;
             return QRect(g.value("X"), g.value("Y"), 1280, 760);
+        }
     }
     return {};
 }
@@ -117,13 +121,23 @@ inline bool waitForProgram(const std::function<bool()> &pred, int timeoutMs)
     return pred();
 }
 
-// A started program's window once its start-up has run; empty when it never showed.
+// A started program's window once its start-up has run and the window has
+// the keyboard focus (the program asks for it; clicks and keys before it has
+// it may go nowhere); empty when it never showed.
 inline QRect waitForProgramWindow(AppProcess &app)
 {
     if (!app.waitForAppLog([](const QStringList &lines) { return lines.join('\n').contains("BOOT runApp.ok"); }))
         return {};
     QRect window;
-    waitForProgram([&] { return !(window = findProgramWindow(app.process().processId())).isEmpty(); }, 15000);
+    QString id;
+    waitForProgram([&] { return !(window = findProgramWindow(app.process().processId(), &id)).isEmpty(); }, 15000);
+    if (window.isEmpty())
+        return {};
+    if (!waitForProgram([&] { return xdotool({"getwindowfocus"}) == id; }, 5000)) {
+        xdotool({"windowfocus", "--sync", id});
+        if (xdotool({"getwindowfocus"}) != id)
+            return {};
+    }
     return window;
 }
 

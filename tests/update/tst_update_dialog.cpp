@@ -12,6 +12,8 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include "QuickFind.h"
+
 #include <QtTest>
 #include <memory>
 #include <qcoro/qcorosignal.h>
@@ -186,7 +188,7 @@ private slots:
         }
         saveScreen(app.window, kScreens, fail ? QStringLiteral("update-check-failed.png") : QStringLiteral("update-latest.png"));
         // A click beside the dialog does not close it.
-        QTest::mouseClick(&app.window, Qt::LeftButton, {}, QPoint(10, 750));
+        clickAt(&app.window, QPoint(10, 750));
         QTest::qWait(50);
         QVERIFY(app.item(QStringLiteral("update-dialog")));
         app.click(QStringLiteral("update-close"));

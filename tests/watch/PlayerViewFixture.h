@@ -139,7 +139,7 @@ struct PlayerWindow {
     void click(QQuickItem *target)
     {
         QTest::mouseMove(window.get(), centreOf(target));
-        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(target));
+        clickAt(window.get(), centreOf(target));
     }
 };
 

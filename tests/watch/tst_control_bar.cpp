@@ -239,12 +239,13 @@ private slots:
             return bar->mapToScene(QPointF(bar->width() * fraction, bar->height() / 2)).toPoint();
         };
         QTest::mouseMove(w.window.get(), at(0.75));
-        QTest::mouseClick(w.window.get(), Qt::LeftButton, {}, at(0.75));
+        clickAt(w.window.get(), at(0.75));
         QTRY_COMPARE(w.player().callsStartingWith(QStringLiteral("command seek")),
                      QStringList{"command seek 900.000 absolute"});
         QCOMPARE(played->width(), bar->width() * 0.75);
 
         w.player().clearCalls();
+        QVERIFY(waitForWindowReady(w.window.get()));
         QTest::mousePress(w.window.get(), Qt::LeftButton, {}, at(0.1));
         for (int i = 2; i <= 6; ++i)
             QTest::mouseMove(w.window.get(), at(i / 10.0));

@@ -103,7 +103,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
         w.play();
         w.player().clearCalls();
-        QTest::mouseClick(w.window.get(), Qt::LeftButton, {}, QPoint(640, 200));
+        clickAt(w.window.get(), QPoint(640, 200));
         QTRY_VERIFY(w.player().calls().contains(QStringLiteral("set pause=yes")));
     }
 

@@ -40,7 +40,7 @@ struct SettingsWindow : PlayerWindow {
         QQuickItem *panel = panelItem(QStringLiteral("player-settings-menu-panel"));
         const QPoint at = panel->mapToScene(QPointF(panel->width() - 3, 3)).toPoint();
         QTest::mouseMove(window.get(), at);
-        QTest::mouseClick(window.get(), Qt::LeftButton, {}, at);
+        clickAt(window.get(), at);
     }
     QQuickItem *shortcuts() { return item(QStringLiteral("player-shortcuts")); }
 };
@@ -168,7 +168,7 @@ private slots:
         QQuickItem *row = w.panelItem(QStringLiteral("player-settings-intro-row"));
         const QPoint label = row->mapToScene(QPointF(20, row->height() / 2)).toPoint();
         QTest::mouseMove(w.window.get(), label);
-        QTest::mouseClick(w.window.get(), Qt::LeftButton, {}, label);
+        clickAt(w.window.get(), label);
         QTRY_COMPARE(introSkipOf(w), (IntroSkipSetting{false, 90}));
         QVERIFY(w.open());
         // Preset 90 is selected only while skipping is on.

@@ -108,7 +108,7 @@ struct PanelWindow {
     {
         QVERIFY(target);
         QTest::mouseMove(&window, centreOf(target));
-        QTest::mouseClick(&window, Qt::LeftButton, {}, centreOf(target));
+        clickAt(&window, centreOf(target));
     }
     void click(const QString &name) { click(item(name)); }
     void tab(const QString &name)

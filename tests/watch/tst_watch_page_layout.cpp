@@ -218,6 +218,7 @@ private slots:
 
         // A double click on the title restores; the button's icon follows the window's event.
         QQuickItem *title = w->item(QStringLiteral("watch-title"));
+        QVERIFY(waitForWindowReady(w->window.get()));
         QTest::mouseDClick(w->window.get(), Qt::LeftButton, {}, centreOf(title));
         QTRY_COMPARE(host.calls.last(), QStringLiteral("unmaximize"));
         QVERIFY(!maximize->property("maximized").toBool());
@@ -238,6 +239,7 @@ private slots:
         QQuickItem *area = w->item(QStringLiteral("watch-drag-area"));
         QCOMPARE(area->width(), 129.0);
         const QPoint from = centreOf(area);
+        QVERIFY(waitForWindowReady(w->window.get()));
         QTest::mousePress(w->window.get(), Qt::LeftButton, {}, from);
         for (int i = 1; i <= 5; ++i)
             QTest::mouseMove(w->window.get(), from + QPoint(i * 8, 0));

@@ -152,8 +152,6 @@ OrderStatus readOrderStatus(const Json &reply)
     s.status = readFirstText(o, {"type", "event", "state", "status"}, QStringLiteral("pending"));
     s.message = readFirstText(o, {"message", "msg", "detail"});
     s.pollAfterMs = readFirstInt(o, {"poll_after_ms", "pollAfterMs", "next_poll_ms", "nextPollMs"});
-    s.orderNo = readFirstText(o, {"order_no", "orderNo", "order_sn"});
-    s.replyOk = isReplySuccessful(reply);
     return s;
 }
 

@@ -113,8 +113,6 @@ struct OrderStatus {
     QString status = QStringLiteral("pending");
     QString message;
     qint64 pollAfterMs = 0;
-    QString orderNo;     // the order the reply speaks of; empty when it names none
-    bool replyOk = true; // the reply as a whole counted as successful
 
     bool operator==(const OrderStatus &) const = default;
 };

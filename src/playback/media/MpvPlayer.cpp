@@ -9,6 +9,7 @@
 #include <QMetaObject>
 #include <functional>
 #include <QPointer>
+#include <QSet>
 #include <mutex>
 
 namespace tavik::media {
@@ -93,6 +94,21 @@ AppError MpvPlayer::errorFor(const QString &what, int code) const
 
 mpv_handle *MpvPlayer::handle() const { return m_core ? m_core->handle() : nullptr; }
 
+namespace {
+// A value this libmpv does not know is rejected by every player made; one
+// line a run says it, not one at every title opened.
+bool firstRejectionThisRun(const QString &name)
+{
+    static std::mutex guard;
+    static QSet<QString> said;
+    const std::lock_guard lock(guard);
+    if (said.contains(name))
+        return false;
+    said.insert(name);
+    return true;
+}
+} // namespace
+
 void MpvPlayer::initialize(const MediaPlayerOptions &options)
 {
     mpv_handle *h = handle();
@@ -106,8 +122,8 @@ void MpvPlayer::initialize(const MediaPlayerOptions &options)
     resolveVersionedNames();
     for (const auto &[name, value] : options.properties) {
         const int rc = api().set_property_string(h, libmpvName(name).toUtf8().constData(), value.toUtf8().constData());
-        if (rc < 0)
-            qCWarning(lcMedia) << "creation value rejected:" << name << api().errorText(rc);
+        if (rc < 0 && firstRejectionThisRun(name))
+            qCWarning(lcMedia) << "creation value rejected (said once a run):" << name << api().errorText(rc);
     }
     if (!options.logLevel.isEmpty())
         api().request_log_messages(h, options.logLevel.toUtf8().constData());

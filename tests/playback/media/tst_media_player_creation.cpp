@@ -19,6 +19,7 @@ namespace {
 QStringList g_calls;
 bool g_oldNames = true; // a libmpv that knows only "override-display-fps"
 int g_failProperty = 0;
+QByteArray g_unknownValue; // a value this libmpv does not have, as 0.35 lacks "subs-fallback"
 std::atomic<bool> g_destroyedOnMainThread{false};
 std::atomic<int> g_destroyed{0};
 Qt::HANDLE g_mainThread = nullptr;
@@ -56,7 +57,8 @@ MpvApi fakeApi()
     };
     a.set_property_string = [](mpv_handle *, const char *n, const char *v) {
         g_calls << QString("set %1=%2").arg(n, v);
-        return g_failProperty && QByteArray(n) == "dither" ? MPV_ERROR_PROPERTY_NOT_FOUND : 0;
+        const bool unknown = (g_failProperty && QByteArray(n) == "dither") || (!g_unknownValue.isEmpty() && n == g_unknownValue);
+        return unknown ? MPV_ERROR_PROPERTY_NOT_FOUND : 0;
     };
     a.set_property = [](mpv_handle *, const char *n, mpv_format, void *) {
         g_calls << QString("setNode %1").arg(n);
@@ -105,6 +107,7 @@ private slots:
         g_calls.clear();
         g_oldNames = true;
         g_failProperty = 0;
+        g_unknownValue.clear();
     }
     void cleanupTestCase() { QVERIFY(MpvCore::waitForPendingDestroys(std::chrono::seconds(5))); }
 
@@ -219,6 +222,26 @@ private slots:
         QVERIFY(g_calls.contains("set secondary-sub-visibility=no"));
         QCOMPARE(g_calls.last(), QStringLiteral("wakeup set"));
         player->dispose();
+    }
+
+    // Every player asks for "subs-fallback" and this libmpv rejects it each
+    // time; the rejection is said once a run, not at every title opened.
+    void anUnknownValueIsSaidOnceARun()
+    {
+        g_unknownValue = "subs-fallback";
+        static QStringList warnings;
+        warnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+            if (type == QtWarningMsg)
+                warnings << text;
+        });
+        for (int open = 0; open < 3; ++open) {
+            auto player = MpvPlayer::create(std::make_shared<MpvApi>(fakeApi()), playerCreationOptions(32 << 20));
+            player->dispose();
+        }
+        qInstallMessageHandler(previous);
+        QCOMPARE(g_calls.count(QStringLiteral("set subs-fallback=yes")), 3);
+        QCOMPARE(warnings.filter(QStringLiteral("subs-fallback")).size(), 1);
     }
 
     void nullHandleIsAClearError()
