@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Tavik.Danmaku
-import Tavik.Shell
+import Tavik.Views
 
 // The outside-comment dialog: binds the playing episode to an episode of the
 // outside danmaku service by hand. From top to bottom: the header, the

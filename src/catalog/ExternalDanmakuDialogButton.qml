@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Shell
+import Tavik.Views
 
 // A pill-shaped button of the outside-comment dialog, 34 px high: accent
 // when primary, light otherwise; without an action it is dim and inert.

@@ -1,6 +1,6 @@
 #include "ExternalDanmakuDialogRoute.h"
 
-#include "RootNavigator.h"
+#include "views/RootNavigator.h"
 #include "danmaku/ExternalDanmakuDialogState.h"
 
 #include <QQmlEngine>

@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Shell
+import Tavik.Views
 
 // A row of a dialog pane: title, subtitle and, at the right, the badge;
 // a selected row is tinted in the accent colour. The whole row takes taps.

@@ -2,7 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls.Basic
-import Tavik.Shell
+import Tavik.Views
 
 // One pane of the outside-comment dialog: its title over a scrolling list
 // of rows (maps with title, subtitle, badge and selected), or the hint when

@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Shell
+import Tavik.Views
 import Tavik.Watch
 
 // "反馈影片问题": the title and episode the dialog opened on, the viewer's

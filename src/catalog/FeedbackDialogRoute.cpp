@@ -1,6 +1,6 @@
 #include "FeedbackDialogRoute.h"
 
-#include "RootNavigator.h"
+#include "views/RootNavigator.h"
 #include "watch/WatchPageActions.h"
 
 #include <QQmlEngine>

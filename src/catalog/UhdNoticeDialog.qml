@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Shell
+import Tavik.Views
 import Tavik.Watch
 
 // The 4K notice in the dialog frame, 520 px wide and without a close

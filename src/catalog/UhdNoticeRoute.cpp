@@ -1,6 +1,6 @@
 #include "UhdNoticeRoute.h"
 
-#include "RootNavigator.h"
+#include "views/RootNavigator.h"
 #include "playback/session/UhdNotice.h"
 
 #include <QUrl>

@@ -2,7 +2,7 @@
 
 #include "ExternalDanmakuDialogRoute.h"
 #include "FeedbackDialogRoute.h"
-#include "RootNavigator.h"
+#include "views/RootNavigator.h"
 #include "ShellServices.h"
 #include "UhdNoticeRoute.h"
 #include "platform/WindowHost.h"

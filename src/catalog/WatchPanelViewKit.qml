@@ -1,6 +1,6 @@
 import QtQuick
-import Tavik.Shell
 import Tavik.Catalog
+import Tavik.Views
 
 // The catalogue's and the shell's views that the watch page's side panel
 // shows in its slots: the poster, a network picture, the failed-load view
@@ -12,7 +12,7 @@ QtObject {
             property var args: ({})
             signal activated()
             anchors.fill: parent
-            video: CatalogViews.videoView(args.video)
+            video: PictureViews.videoView(args.video)
         }
     }
     property Component picture: Component {
@@ -21,8 +21,8 @@ QtObject {
             property var args: ({})
             signal activated()
             anchors.fill: parent
-            source: CatalogViews.loadableUrl(args.url || "")
-            decodeWidth: CatalogViews.decodeWidth(picture, args.size || 0)
+            source: PictureViews.loadableUrl(args.url || "")
+            decodeWidth: PictureViews.decodeWidth(picture, args.size || 0)
         }
     }
     property Component errorRetry: Component {

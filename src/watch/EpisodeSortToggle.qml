@@ -1,4 +1,5 @@
 import QtQuick
+import Tavik.Views
 import Tavik.Watch
 
 // The episode order: "倒序" in the line's own order, "正序" in the accent

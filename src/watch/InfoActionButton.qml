@@ -1,4 +1,5 @@
 import QtQuick
+import Tavik.Views
 import Tavik.Watch
 
 // An icon above a label. Disabled: grey, the "forbidden" cursor, taps do

@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Watch
+import Tavik.Views
 
 // One window button of the watch page's title bar: a 30 × 30 box, grey
 // while hovered, its glyph turned by `rotation`, in the accent colour while

@@ -1,4 +1,5 @@
 import QtQuick
+import Tavik.Views
 import Tavik.Watch
 
 // The title's name, its score, remark and tags with "简介" at the right,

@@ -1,4 +1,5 @@
 import QtQuick
+import Tavik.Views
 import Tavik.Watch
 
 // The title's introduction over the whole side panel: poster, name, remark,

@@ -7,7 +7,7 @@
 #include "SessionActions.h"
 #include "StandInService.h"
 #include "TempDataDir.h"
-#include "shell/RootNavigator.h"
+#include "views/RootNavigator.h"
 #include "shell/RootView.h"
 
 #include <QDirIterator>
@@ -65,7 +65,7 @@ struct DialogWindow {
     {
         RootView::applyTheme();
         QQmlComponent component(&RootView::engine());
-        component.setData("import QtQuick\nimport Tavik.Shell\n"
+        component.setData("import QtQuick\nimport Tavik.Shell\nimport Tavik.Views\n"
                           "Rectangle { color: Theme.background\n"
                           "  Item { id: routes; objectName: \"root-navigator\"; anchors.fill: parent }\n"
                           "  Component.onCompleted: RootNavigator.attach(routes) }",

@@ -31,6 +31,7 @@ namespace {
 const char *kHeader = R"(
 import QtQuick
 import Tavik.Shell
+import Tavik.Views
 
 Rectangle {
     id: root

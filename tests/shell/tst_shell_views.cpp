@@ -25,6 +25,7 @@ namespace {
 const char *kSheet = R"(
 import QtQuick
 import Tavik.Shell
+import Tavik.Views
 
 Rectangle {
     width: 1100
@@ -104,6 +105,7 @@ Rectangle {
 const char *kDialog = R"(
 import QtQuick
 import Tavik.Shell
+import Tavik.Views
 
 DialogFrame {
     width: 420

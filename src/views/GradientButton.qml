@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Shell
+import Tavik.Views
 
 // The primary button of forms: full width, a diagonal accent gradient, and a
 // lift with a glow under the pointer. `enabled: false` stands for a button

@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Shell
+import Tavik.Views
 
 // The gold "VIP" tag of a paid title.
 Rectangle {

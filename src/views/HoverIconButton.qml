@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Shell
+import Tavik.Views
 
 // A 30 px square icon button whose icon brightens under the pointer. The
 // label is carried for accessibility but not shown. Without `tappable` the

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Tavik.Shell
+import Tavik.Views
 
 // A header drop-down: the anchor given as the children, and a panel that
 // floats in the window's overlay below it while the pointer rests on the

@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Shell
+import Tavik.Views
 
 // The frame of the ordinary dialogs: a title bar, a divider and the content
 // with 24 px of padding, stretched to the frame's width. With `showClose`

@@ -1,6 +1,6 @@
 pragma Singleton
 import QtQuick
-import Tavik.Shell
+import Tavik.Views
 
 // The one dark theme of the program.
 QtObject {
@@ -20,7 +20,7 @@ QtObject {
     readonly property color hairline: "#1AF1F1F1"     // alpha 0x1A
     readonly property color disabledFill: "#40F1F1F1" // alpha 0x40
 
-    readonly property string fontFamily: RootView.fontFamily
-    readonly property string iconFontFamily: RootView.iconFontFamily
+    readonly property string fontFamily: ThemeFonts.text
+    readonly property string iconFontFamily: ThemeFonts.icon
     readonly property int defaultTextSize: 14
 }

@@ -1,6 +1,5 @@
 import QtQuick
-import Tavik.Shell
-import Tavik.Catalog
+import Tavik.Views
 
 // A title's poster with rounded corners and a bottom shade, the VIP badge on
 // paid titles and, when asked, the remark at the bottom right.

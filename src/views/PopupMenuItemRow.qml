@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import Tavik.Shell
+import Tavik.Views
 
 // One entry of a drop-down menu. Every row keeps the same height: the last
 // one draws its bottom line transparent.

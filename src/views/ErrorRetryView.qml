@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Shell
+import Tavik.Views
 
 // The failed-load view of the pages: an error icon, the title, the help text
 // and a retry button, in a centred column at most 480 px wide.

@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Shell
+import Tavik.Views
 
 // One glyph of the icon font at a pixel size, in a square box.
 Text {

@@ -1,6 +1,5 @@
 import QtQuick
-import Tavik.Shell
-import Tavik.Catalog
+import Tavik.Views
 
 // A title's picture covering its box, decoded at the width it fills. The
 // title's gradient with its name stands in while the picture loads, when it
@@ -15,8 +14,8 @@ Item {
     // False keeps the picture from being fetched (a view not shown yet).
     property bool active: true
 
-    readonly property int decodeWidth: CatalogViews.decodeWidth(picture, picture.width)
-    readonly property url source: CatalogViews.loadableUrl(picture.url)
+    readonly property int decodeWidth: PictureViews.decodeWidth(picture, picture.width)
+    readonly property url source: PictureViews.loadableUrl(picture.url)
     readonly property bool showsPicture: image.status === NetworkPicture.Ready
 
     // Made only while it is shown: a rounded stand-in is painted at full

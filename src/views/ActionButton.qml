@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Shell
+import Tavik.Views
 
 // The accent pill: an optional icon and a label, centred. As wide as its
 // content unless given a width. No hover or pressed effect.

@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Shell
+import Tavik.Views
 
 // The card every header pop-up is shown in: a small arrow pointing up at the
 // anchor and, below it, the card with its shadow, at most 520 px high. The

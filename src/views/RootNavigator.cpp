@@ -10,7 +10,7 @@ namespace tavik {
 Q_LOGGING_CATEGORY(lcNavigator, "tavik.shell.navigator", QtWarningMsg)
 
 namespace {
-const QUrl kRouteFrameUrl(QStringLiteral("qrc:/qt/qml/Tavik/Shell/RouteFrame.qml"));
+const QUrl kRouteFrameUrl(QStringLiteral("qrc:/qt/qml/Tavik/Views/RouteFrame.qml"));
 // Marks a layer the navigator turned off, so only those are turned back on.
 const char *const kBlockedByNavigator = "tavikBlockedByNavigator";
 // Marks a layer the navigator hid beneath a page, so only those are shown again.
