@@ -31,7 +31,7 @@ Item {
             objectName: "comments-error"
             anchors.fill: parent
             active: !commentsState.loading && commentsState.loadFailed
-            sourceComponent: WatchPanelViews.errorRetry
+            sourceComponent: WatchPanelViewKit.errorRetry
             args: ({ title: "评论加载失败", helpText: commentsState.loadErrorHelp })
             onActivated: commentsState.loadComments()
         }

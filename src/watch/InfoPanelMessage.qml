@@ -54,7 +54,7 @@ Rectangle {
             active: card.hasRetry
             height: card.hasRetry ? 36 : 0
             width: 92
-            sourceComponent: WatchPanelViews.actionButton
+            sourceComponent: WatchPanelViewKit.actionButton
             args: ({ label: "重试", icon: SidePanelStyle.refresh })
             onActivated: card.retry()
         }

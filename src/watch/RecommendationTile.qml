@@ -14,7 +14,7 @@ Item {
         objectName: tile.objectName + "-poster"
         width: 132
         height: 186
-        sourceComponent: WatchPanelViews.poster
+        sourceComponent: WatchPanelViewKit.poster
         args: ({ video: tile.video })
     }
     Text {

@@ -26,7 +26,7 @@ Item {
         objectName: "recommendations-error"
         anchors.fill: parent
         active: !recommendations.state.loading && recommendations.state.hasError
-        sourceComponent: WatchPanelViews.errorRetry
+        sourceComponent: WatchPanelViewKit.errorRetry
         args: ({ title: "推荐加载失败", helpText: recommendations.state.errorHelp })
         onActivated: recommendations.retry()
     }

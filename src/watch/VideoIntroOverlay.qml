@@ -81,7 +81,7 @@ Rectangle {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 126
                 height: 170
-                sourceComponent: WatchPanelViews.poster
+                sourceComponent: WatchPanelViewKit.poster
                 args: ({ video: overlay.video })
             }
             Text {

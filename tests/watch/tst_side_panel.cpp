@@ -1,10 +1,9 @@
-// The watch page's side panel as a viewer uses it, with the catalogue's own
-// posters, failed-load view and buttons in its slots: the tabs and their
+// The watch page's side panel as a viewer uses it, with the shared posters,
+// failed-load view and buttons in its slots: the tabs and their
 // cross-fade, the episode grid of a paid title, lines, the introduction, the
 // detail's waiting and failed states, the discussion (markup shown as typed,
 // replies, a blank post) and the recommendations; and the feedback dialog.
 #include "CommentsPanelState.h"
-#include "FeedbackDialogRoute.h"
 #include "HeldCall.h"
 #include "QuickFind.h"
 #include "RecommendationsController.h"
@@ -12,7 +11,6 @@
 #include "WatchPageActions.h"
 #include "WatchPageController.h"
 #include "WatchPageOpener.h"
-#include "WatchPanelViews.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -174,11 +172,6 @@ int countItems(QQuickItem *root, const QString &prefix)
 class TestSidePanel : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        WatchPanelViews::setProvider(QUrl(QStringLiteral("qrc:/qt/qml/Tavik/Catalog/WatchPanelViewKit.qml")));
-    }
-
     void tabsCrossFadeAndKeepTheBadge()
     {
         Service service;
@@ -385,7 +378,6 @@ private slots:
 
     void feedbackDialog()
     {
-        installFeedbackDialog();
         RootWindow app;
         QVERIFY(app.root);
         QVERIFY(QTest::qWaitForWindowExposed(&app.window));

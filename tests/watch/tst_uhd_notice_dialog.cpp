@@ -3,7 +3,7 @@
 // Escape, which closes it with nothing.
 #include "FakeClock.h"
 #include "RootWindow.h"
-#include "UhdNoticeRoute.h"
+#include "UhdNoticeState.h"
 #include "playback/session/UhdNotice.h"
 
 #include <QQuickItem>

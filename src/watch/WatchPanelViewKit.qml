@@ -1,11 +1,14 @@
+pragma Singleton
 import QtQuick
-import Tavik.Catalog
 import Tavik.Views
 
-// The catalogue's and the shell's views that the watch page's side panel
-// shows in its slots: the poster, a network picture, the failed-load view
-// and the accent pill button. Each fills its slot, reads the slot's `args`
-// and sends its one action as `activated`.
+// The shared views that the watch page's side panel shows in its slots (see
+// ViewSlot): the poster, a network picture, the failed-load view and the
+// accent pill button. Each fills its slot, reads the slot's `args` and sends
+// its one action as `activated`.
+// args: poster: video (VideoInfo); picture: url (text), size (logical width);
+// errorRetry: title, helpText (activated: retry); actionButton: label, icon
+// (a Material Icons glyph; activated: tap).
 QtObject {
     property Component poster: Component {
         PosterImage {
