@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Layouts
+import Tavik.Views
 import Tavik.Watch
 
 // The strip of controls along the bottom of the player: the seek bar over
@@ -131,7 +132,7 @@ Item {
                     text: ControlBarRules.formatControlBarTime(bar.ui.position.positionSeconds) + " / "
                           + ControlBarRules.formatControlBarTime(bar.ui.position.durationSeconds)
                     color: "white"
-                    font.family: "HarmonyOS Sans SC"
+                    font.family: Theme.fontFamily
                     font.pixelSize: 13
                     maximumLineCount: 1
                     textFormat: Text.PlainText

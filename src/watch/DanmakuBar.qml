@@ -1,4 +1,5 @@
 import QtQuick
+import Tavik.Views
 import Tavik.Danmaku
 import Tavik.Watch
 
@@ -122,7 +123,7 @@ Item {
                 selectedTextColor: "white"
                 selectByMouse: true
                 font.pixelSize: 12
-                font.family: "HarmonyOS Sans SC"
+                font.family: Theme.fontFamily
                 verticalAlignment: TextInput.AlignVCenter
                 onTextEdited: {
                     if (bar.input)
@@ -138,7 +139,7 @@ Item {
                 Keys.onEscapePressed: focus = false
                 cursorDelegate: Rectangle {
                     width: 1.5
-                    color: "#FF585F"
+                    color: Theme.accent
                     visible: (parent as TextInput)?.cursorVisible ?? false
                 }
 

@@ -17,13 +17,13 @@ Row {
         text: SidePanelStyle.sortOrder
         font.family: IconFonts.material
         font.pixelSize: 16
-        color: toggle.descending ? SidePanelStyle.accent : SidePanelStyle.textMuted
+        color: toggle.descending ? Theme.accent : Theme.textMuted
     }
     Text {
         anchors.verticalCenter: parent.verticalCenter
         text: toggle.label
         textFormat: Text.PlainText
-        color: toggle.descending ? SidePanelStyle.accent : SidePanelStyle.textMuted
+        color: toggle.descending ? Theme.accent : Theme.textMuted
         font.pixelSize: 12
     }
     HoverHandler {

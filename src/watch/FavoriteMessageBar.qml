@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Watch
+import Tavik.Views
 
 // The short message at the bottom of the watch page after a failed
 // favourite toggle; shown while it has a text.
@@ -14,7 +14,7 @@ Rectangle {
     radius: 8
     color: "#F0323639"
     border.width: 1
-    border.color: SidePanelStyle.hairline
+    border.color: Theme.hairline
 
     Text {
         id: caption
@@ -27,7 +27,7 @@ Rectangle {
         text: bar.text
         textFormat: Text.PlainText
         elide: Text.ElideRight
-        color: SidePanelStyle.text
+        color: Theme.text
         font.pixelSize: 13
     }
 }

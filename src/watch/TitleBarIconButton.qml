@@ -31,7 +31,7 @@ Item {
         rotation: root.iconRotation
         font.family: IconFonts.material
         font.pixelSize: 18
-        color: root.active ? "#FF585F" : root.hovered ? "#FFFFFF" : "#CCF1F1F1"
+        color: root.active ? Theme.accent : root.hovered ? "#FFFFFF" : "#CCF1F1F1"
         textFormat: Text.PlainText
         Behavior on color { ColorAnimation { duration: 120 } }
     }
