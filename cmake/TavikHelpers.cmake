@@ -32,12 +32,15 @@ function(tavik_add_test)
     ENVIRONMENT "TAVIK_BIN_DIR=${TAVIK_BIN_DIR}")
 endfunction()
 
-# tavik_qml_module(target URI uri [IMPORTS sibling targets...] [LIBS ...])
+# tavik_qml_module(target URI uri [IMPORTS sibling targets...] [DEPENDENCIES uris...] [LIBS ...])
 # One static library with its QML module per subsystem folder. The folder's
 # .cpp/.h and .qml files are taken whole; QML files that begin with
-# "pragma Singleton" are registered as singletons.
+# "pragma Singleton" are registered as singletons. DEPENDENCIES names the
+# sibling modules whose C++ types this module's own C++ types expose (a
+# property of another module's value type), so that lint and the compiler
+# of the bindings find them.
 function(tavik_qml_module target)
-  cmake_parse_arguments(M "" "URI" "IMPORTS;LIBS" ${ARGN})
+  cmake_parse_arguments(M "" "URI" "IMPORTS;DEPENDENCIES;LIBS" ${ARGN})
   file(GLOB _cpp CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   file(GLOB _qml CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*.qml)
   foreach(_f IN LISTS _qml)
@@ -53,7 +56,7 @@ function(tavik_qml_module target)
     RESOURCE_PREFIX /qt/qml
     IMPORT_PATH ${QT_QML_OUTPUT_DIRECTORY}
     # C++ items derive from Qt Quick's; lint resolves their base types here.
-    DEPENDENCIES QtQuick
+    DEPENDENCIES QtQuick ${M_DEPENDENCIES}
     QML_FILES ${_qml}
     SOURCES ${_cpp})
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})

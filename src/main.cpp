@@ -10,7 +10,7 @@
 #include "startup/Startup.h"
 #include "startup/ToolkitStart.h"
 #include "update/Updater.h"
-#include "watch/IconFonts.h"
+#include "views/IconFonts.h"
 
 #include <QQuickWindow>
 #include <QSGRendererInterface>

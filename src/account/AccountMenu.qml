@@ -1,6 +1,7 @@
 import QtQuick
-import Tavik.Shell
 import Tavik.Account
+import Tavik.Shell
+import Tavik.Views
 
 // The signed-in viewer's menu: the name and VIP state with a button to buy
 // or renew VIP, the links to the mine page, and logout.

@@ -1,6 +1,7 @@
 import QtQuick
-import Tavik.Shell
 import Tavik.Account
+import Tavik.Shell
+import Tavik.Views
 
 // The viewer's name, gold with the VIP mark while a grant is active.
 // Centred: the row shrinks to its content and is centred; otherwise it fills

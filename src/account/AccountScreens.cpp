@@ -4,7 +4,7 @@
 #include "LoginDialogState.h"
 #include "SessionActions.h"
 #include "catalog/WatchNavigation.h"
-#include "shell/RootNavigator.h"
+#include "views/RootNavigator.h"
 #include "shell/ShellServices.h"
 
 #include <QPointer>

@@ -5,7 +5,7 @@
 #include "services/LoginDialogHook.h"
 #include "services/Membership.h"
 #include "shell/MainShellState.h"
-#include "shell/RootNavigator.h"
+#include "views/RootNavigator.h"
 
 #include <QPointer>
 #include <QQmlEngine>

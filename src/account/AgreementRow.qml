@@ -1,6 +1,6 @@
 import QtQuick
-import Tavik.Shell
 import Tavik.Account
+import Tavik.Views
 
 // The agreement tick with the two highlighted titles (words, not links); a
 // click anywhere on the row toggles it.

@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Shell
+import Tavik.Views
 
 // "返回登录" above the register form.
 Text {

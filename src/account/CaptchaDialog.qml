@@ -1,6 +1,6 @@
 import QtQuick
-import Tavik.Shell
 import Tavik.Account
+import Tavik.Views
 
 // The arithmetic image captcha: the picture, the answer (digits only) and
 // "确定" / "取消".

@@ -1,7 +1,7 @@
 #include "CaptchaPrompt.h"
 
 #include "CaptchaDialogState.h"
-#include "shell/RootNavigator.h"
+#include "views/RootNavigator.h"
 
 #include <QPointer>
 #include <QUrl>

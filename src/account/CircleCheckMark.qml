@@ -1,6 +1,6 @@
 import QtQuick
-import Tavik.Shell
 import Tavik.Account
+import Tavik.Views
 
 // A round tick box: accent-filled with a white check mark when checked, an
 // empty ring otherwise.

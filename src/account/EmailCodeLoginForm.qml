@@ -1,6 +1,6 @@
 import QtQuick
-import Tavik.Shell
 import Tavik.Account
+import Tavik.Views
 
 // E-mail and the code it was sent, with "获取验证码", "登录" and "注册".
 FullWidthColumn {

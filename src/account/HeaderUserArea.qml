@@ -1,6 +1,7 @@
 import QtQuick
-import Tavik.Shell
 import Tavik.Account
+import Tavik.Shell
+import Tavik.Views
 
 // The header's user area. Signed out: the "登录" avatar, a click opens the
 // login dialog. Signed in: the viewer's avatar, hovering it opens the account

@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Shell
+import Tavik.Views
 
 // "今天" or "更早" above its entries.
 Text {

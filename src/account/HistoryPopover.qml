@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Tavik.Shell
 import Tavik.Account
+import Tavik.Shell
+import Tavik.Views
 
 // The signed-in viewer's history pop-up: the six newest entries in "今天"
 // and "更早", asked for once each time the pop-up opens.

@@ -1,6 +1,6 @@
 import QtQuick
-import Tavik.Shell
 import Tavik.Account
+import Tavik.Views
 
 // One history entry: the thumbnail, the title with its episode and how far
 // it was watched. A click opens the title there.

@@ -1,7 +1,6 @@
 import QtQuick
-import Tavik.Shell
 import Tavik.Account
-import Tavik.Catalog
+import Tavik.Views
 
 // A history entry's picture, 120 × 68 with rounded corners; a placeholder
 // box when there is none or it cannot be loaded.
@@ -30,7 +29,7 @@ RoundClip {
         id: picture
         anchors.fill: parent
         visible: status === NetworkPicture.Ready
-        source: CatalogViews.loadableUrl(thumbnail.url)
-        decodeWidth: CatalogViews.decodeWidth(thumbnail, 120)
+        source: PictureViews.loadableUrl(thumbnail.url)
+        decodeWidth: PictureViews.decodeWidth(thumbnail, 120)
     }
 }

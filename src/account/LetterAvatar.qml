@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Shell
+import Tavik.Views
 
 // A text centred on its disc: the signed-out "登录" or the viewer's initial.
 Text {

@@ -1,6 +1,6 @@
 import QtQuick
-import Tavik.Shell
 import Tavik.Account
+import Tavik.Views
 
 // The login dialog: a card on a transparent ground, inset by 24 on every
 // side, showing the login view or the register view. Its state object owns

@@ -1,7 +1,7 @@
 #include "LoginDialogState.h"
 
 #include "CaptchaPrompt.h"
-#include "shell/RootNavigator.h"
+#include "views/RootNavigator.h"
 
 #include <QPointer>
 

@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Shell
+import Tavik.Views
 
 // The message line under the login forms: accent, at most two lines.
 Text {

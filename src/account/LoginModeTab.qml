@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Shell
+import Tavik.Views
 
 // One tab of the login forms: the label over an accent bar while selected.
 Item {

@@ -1,6 +1,6 @@
 import QtQuick
-import Tavik.Shell
 import Tavik.Account
+import Tavik.Views
 
 // One input of the login dialog: a faint box with a leading icon, the text
 // (kept in `input`, so it survives the field) and a trailing part: the given

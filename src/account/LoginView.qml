@@ -1,6 +1,6 @@
 import QtQuick
-import Tavik.Shell
 import Tavik.Account
+import Tavik.Views
 
 // The login view: the two forms under their tabs on the left, the QR-code
 // sign-in on the right.

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Tavik.Shell
 import Tavik.Account
+import Tavik.Views
 
 // The grid of the tab shown, with its load, empty and error states. Loads
 // the next page when scrolled within 200 px of the end.

@@ -1,6 +1,6 @@
 import QtQuick
-import Tavik.Shell
 import Tavik.Account
+import Tavik.Views
 
 // A title of the mine page's grid: the poster, the name and, on "看过",
 // where it was left, or, on "收藏", its remark.

@@ -1,6 +1,6 @@
 import QtQuick
-import Tavik.Shell
 import Tavik.Account
+import Tavik.Views
 
 // A link of the mine page's header: the label and a forward arrow.
 Row {

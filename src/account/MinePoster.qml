@@ -1,7 +1,6 @@
 import QtQuick
-import Tavik.Shell
 import Tavik.Account
-import Tavik.Catalog
+import Tavik.Views
 
 // A 160 × 90 poster of the mine page's grid, with a placeholder when there
 // is none or it cannot be loaded.
@@ -30,7 +29,7 @@ Item {
         id: picture
         anchors.fill: parent
         visible: status === NetworkPicture.Ready
-        source: CatalogViews.loadableUrl(poster.trimmedUrl)
-        decodeWidth: CatalogViews.decodeWidth(poster, 160)
+        source: PictureViews.loadableUrl(poster.trimmedUrl)
+        decodeWidth: PictureViews.decodeWidth(poster, 160)
     }
 }

@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Shell
+import Tavik.Views
 
 // One tab of the mine page: its icon and label over an underline, in the
 // accent colour while selected.

@@ -1,6 +1,6 @@
 import QtQuick
-import Tavik.Shell
 import Tavik.Account
+import Tavik.Views
 
 // The dark banner that opens the VIP purchase dialog.
 Rectangle {

@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Shell
+import Tavik.Views
 
 // "查看更多记录": the whole history on the mine page.
 Rectangle {

@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Shell
+import Tavik.Views
 
 // What a change that only the phone app can make says.
 DialogFrame {

@@ -1,6 +1,6 @@
 import QtQuick
-import Tavik.Shell
 import Tavik.Account
+import Tavik.Views
 
 // The gold "开通VIP" bar with round ends.
 Rectangle {

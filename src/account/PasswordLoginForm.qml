@@ -1,6 +1,6 @@
 import QtQuick
-import Tavik.Shell
 import Tavik.Account
+import Tavik.Views
 
 // Account and password, "记住密码", "登录" and "注册".
 FullWidthColumn {

@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Shell
+import Tavik.Views
 
 // "应支付:", the amount in diamonds and the payment's status line.
 Column {

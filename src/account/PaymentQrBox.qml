@@ -1,6 +1,6 @@
 import QtQuick
-import Tavik.Shell
 import Tavik.Account
+import Tavik.Views
 
 // The payment code: loading, the code, or a box to tap for a new order
 // ("二维码获取失败" after a failure, "二维码" when there is nothing to show).

@@ -1,6 +1,7 @@
 import QtQuick
-import Tavik.Shell
 import Tavik.Account
+import Tavik.Shell
+import Tavik.Views
 
 // One profile row: the label, the value (or the avatar) and, on the right,
 // the hint of a field only the phone app can change. Not clickable.

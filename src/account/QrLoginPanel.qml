@@ -1,6 +1,6 @@
 import QtQuick
-import Tavik.Shell
 import Tavik.Account
+import Tavik.Views
 
 // The QR-code sign-in beside the login forms: the code of a fresh ticket in
 // a white box, what to scan it with, and the ticket's status. While hidden

@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Shell
+import Tavik.Views
 
 // The outlined "注册" box; under the pointer it brightens and lifts by 1.
 Item {

@@ -1,6 +1,6 @@
 import QtQuick
-import Tavik.Shell
 import Tavik.Account
+import Tavik.Views
 
 // The register view's form: back link and title, the five inputs, the
 // primary button and the agreement.

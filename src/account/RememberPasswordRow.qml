@@ -1,6 +1,6 @@
 import QtQuick
-import Tavik.Shell
 import Tavik.Account
+import Tavik.Views
 
 // "记住密码" with its tick; a click anywhere on the row toggles it.
 Item {

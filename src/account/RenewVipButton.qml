@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Shell
+import Tavik.Views
 
 // "立即续费" in gold inside a gold outline.
 Rectangle {

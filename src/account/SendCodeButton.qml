@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Shell
+import Tavik.Views
 
 // "获取验证码" inside a code field: "发送中" while a request runs, the
 // seconds left during the countdown, disabled in both cases.

@@ -1,5 +1,4 @@
 import QtQuick
-import Tavik.Shell
 
 // The frame of the profile and VIP-record pages: 64 from the top and 140
 // from the left (0 with fullWidth), a 40 px band with "返回", then the content.

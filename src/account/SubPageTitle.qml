@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Shell
+import Tavik.Views
 
 // A sub-page's title: gold and larger when highlighted, else dimmed.
 Text {

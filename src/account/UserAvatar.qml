@@ -1,7 +1,7 @@
 import QtQuick
-import Tavik.Shell
 import Tavik.Account
-import Tavik.Catalog
+import Tavik.Shell
+import Tavik.Views
 
 // The viewer's round avatar: the picture at the avatar address, or the
 // letter avatar when there is none, it cannot be loaded, or nobody is signed
@@ -42,8 +42,8 @@ Item {
         objectName: "user-avatar-picture"
         anchors.fill: parent
         visible: avatar.showsPicture
-        source: CatalogViews.loadableUrl(avatar.pictureUrl)
-        decodeWidth: CatalogViews.decodeWidth(avatar, avatar.size)
+        source: PictureViews.loadableUrl(avatar.pictureUrl)
+        decodeWidth: PictureViews.decodeWidth(avatar, avatar.size)
         radius: GraphicsInfo.api !== GraphicsInfo.Software ? avatar.size / 2 : 0
     }
 }

@@ -1,6 +1,6 @@
 import QtQuick
-import Tavik.Shell
 import Tavik.Account
+import Tavik.Views
 
 // The viewer and the UID badge on the left, the VIP artwork on the right.
 Item {

@@ -1,6 +1,7 @@
 import QtQuick
-import Tavik.Shell
 import Tavik.Account
+import Tavik.Shell
+import Tavik.Views
 
 // The session's first three VIP grants, one line each, active or not.
 Column {

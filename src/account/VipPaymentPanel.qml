@@ -1,5 +1,4 @@
 import QtQuick
-import Tavik.Shell
 import Tavik.Account
 
 // The payment code beside the amount and the status line, with the

@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Shell
+import Tavik.Views
 
 // One plan: its title over its price in diamonds.
 Rectangle {

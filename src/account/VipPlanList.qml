@@ -1,6 +1,6 @@
 import QtQuick
-import Tavik.Shell
 import Tavik.Account
+import Tavik.Views
 
 // The plan area: loading, none, or the cards in a horizontal scrolling list.
 Item {

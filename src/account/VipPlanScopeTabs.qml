@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Shell
+import Tavik.Views
 
 // "全频道", always marked, and "单频道" when channel plans exist; neither
 // reacts to clicks.

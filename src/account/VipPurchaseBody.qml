@@ -1,5 +1,4 @@
 import QtQuick
-import Tavik.Shell
 import Tavik.Account
 
 // Below the header: the privileges beside the plans and the payment panel.

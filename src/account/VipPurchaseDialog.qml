@@ -1,6 +1,6 @@
 import QtQuick
-import Tavik.Shell
 import Tavik.Account
+import Tavik.Views
 
 // The VIP purchase dialog: the viewer, the privileges, the plans and the
 // payment code. Inset 24 left and right, 18 top and bottom; a click on the

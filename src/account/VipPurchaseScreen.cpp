@@ -1,7 +1,7 @@
 #include "VipPurchaseScreen.h"
 
 #include "VipPurchaseDialogState.h"
-#include "shell/RootNavigator.h"
+#include "views/RootNavigator.h"
 
 #include <QPointer>
 #include <QUrl>

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Tavik.Shell
 import Tavik.Account
 
 // The gold header row and one row per record below it, every second one

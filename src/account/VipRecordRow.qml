@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Shell
+import Tavik.Views
 
 // A row of the VIP records table: three cells sharing the width 4 : 3 : 3.
 Rectangle {

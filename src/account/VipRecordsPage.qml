@@ -1,6 +1,7 @@
 import QtQuick
-import Tavik.Shell
 import Tavik.Account
+import Tavik.Shell
+import Tavik.Views
 
 // The page "VIP开通记录": the viewer's VIP purchases as a table.
 SubPageFrame {

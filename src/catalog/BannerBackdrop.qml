@@ -1,6 +1,5 @@
 import QtQuick
-import Tavik.Shell
-import Tavik.Catalog
+import Tavik.Views
 
 // The wide picture behind a hero banner, decoded at the width it fills,
 // over the title's dark gradient with its name large and faint.
@@ -12,7 +11,7 @@ Item {
 
     readonly property string address: backdrop.imageUrl.length > 0 ? backdrop.imageUrl
                                                                     : backdrop.video.bannerUrl
-    readonly property int decodeWidth: CatalogViews.decodeWidth(backdrop, backdrop.width)
+    readonly property int decodeWidth: PictureViews.decodeWidth(backdrop, backdrop.width)
     readonly property bool showsPicture: picture.status === NetworkPicture.Ready
 
     DiagonalGradient {
@@ -41,7 +40,7 @@ Item {
         objectName: "banner-picture"
         anchors.fill: parent
         visible: backdrop.showsPicture
-        source: CatalogViews.loadableUrl(backdrop.address)
+        source: PictureViews.loadableUrl(backdrop.address)
         decodeWidth: backdrop.decodeWidth
     }
 }

@@ -1,6 +1,6 @@
 import QtQuick
-import Tavik.Shell
 import Tavik.Catalog
+import Tavik.Views
 
 // The channel page's banners: the selected banner's backdrop across the
 // block, shaded and fading into the page, and the list of banners at the

@@ -1,6 +1,6 @@
 #include "BannerCarouselState.h"
 
-#include "PictureChoice.h"
+#include "views/PictureChoice.h"
 #include "PictureWarmUp.h"
 
 namespace tavik {

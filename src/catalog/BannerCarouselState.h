@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VideoView.h"
+#include "views/VideoView.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,5 @@
 import QtQuick
-import Tavik.Shell
-import Tavik.Catalog
+import Tavik.Views
 
 // One banner in the carousel's list: its name and, when selected, its
 // summary on an accent glow. Pointing at it selects it; a click opens it.

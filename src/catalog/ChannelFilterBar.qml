@@ -1,5 +1,4 @@
 import QtQuick
-import Tavik.Shell
 import Tavik.Catalog
 
 // The channel page's quick filters: sort orders, the first areas and the

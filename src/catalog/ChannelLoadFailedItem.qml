@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Shell
+import Tavik.Views
 
 // The channel bar's last entry after its list failed: asks again on a click.
 Item {

@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Tavik.Shell
 import Tavik.Catalog
+import Tavik.Shell
+import Tavik.Views
 
 // A channel's page: the top block (the banner carousel when a banner has a
 // backdrop) with the quick-filter bar, then the popular, newest and

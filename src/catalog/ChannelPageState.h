@@ -3,7 +3,7 @@
 #include "PageStateObject.h"
 #include "ChannelPageController.h"
 #include "ChannelFilterLinks.h"
-#include "VideoView.h"
+#include "views/VideoView.h"
 #include "shell/ShellSlices.h"
 
 #include <QObject>

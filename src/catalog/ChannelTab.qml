@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Shell
+import Tavik.Views
 
 // One tab of the channel bar: its label alone, in the accent colour when
 // selected; the whole padded box takes clicks.

@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Shell
+import Tavik.Views
 
 // The outlined "收藏" pill of a detail card. It does nothing here: a title's
 // favourite is kept on its watch page.

@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Shell
+import Tavik.Views
 
 // "导  演：" and its value, cut after `maxLines` lines.
 Item {

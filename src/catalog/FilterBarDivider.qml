@@ -1,5 +1,4 @@
 import QtQuick
-import Tavik.Shell
 
 // A thin vertical line between the groups of the quick-filter bar, fading
 // out towards both ends.

@@ -1,6 +1,6 @@
 import QtQuick
-import Tavik.Shell
 import Tavik.Catalog
+import Tavik.Views
 
 // One choice of a filter row: its label, accent-coloured when selected or
 // under the pointer.

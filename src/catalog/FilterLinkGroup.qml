@@ -1,6 +1,6 @@
 import QtQuick
-import Tavik.Shell
 import Tavik.Catalog
+import Tavik.Views
 
 // A group of the quick-filter bar: its title with "全部", then its items in
 // wrapping lines, each in a box of itemWidth.

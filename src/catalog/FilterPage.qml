@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Tavik.Shell
 import Tavik.Catalog
+import Tavik.Shell
+import Tavik.Views
 
 // The page "筛选": "返回", the six rows of choices (channel, area, type, year,
 // paid or free, sort order) and the matching titles, 20 a page, the next

@@ -1,6 +1,6 @@
 import QtQuick
-import Tavik.Shell
 import Tavik.Catalog
+import Tavik.Views
 
 // The filter page's matching titles and the footer under them; a part of
 // the page's scroll view.

@@ -1,6 +1,6 @@
 import QtQuick
-import Tavik.Shell
 import Tavik.Catalog
+import Tavik.Views
 
 // The filter page's grid of titles over the scroll view's full width; its
 // cards are made only as they come near the screen.

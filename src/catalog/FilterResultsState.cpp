@@ -1,7 +1,7 @@
 #include "FilterResultsState.h"
 
 #include "PageCatalog.h"
-#include "VideoView.h"
+#include "views/VideoView.h"
 
 namespace tavik {
 

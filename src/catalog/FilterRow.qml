@@ -1,6 +1,6 @@
 import QtQuick
-import Tavik.Shell
 import Tavik.Catalog
+import Tavik.Views
 
 // One row of the filter page: an optional title, then its choices in a
 // wrapping line; the chip whose value is `selected` is highlighted.

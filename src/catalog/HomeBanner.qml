@@ -1,6 +1,6 @@
 import QtQuick
-import Tavik.Shell
 import Tavik.Catalog
+import Tavik.Views
 
 // The 656 px hero across the full width: the selected banner's backdrop,
 // shaded and fading into the page, its name, summary and "播放正片" at the

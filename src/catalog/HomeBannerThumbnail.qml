@@ -1,6 +1,5 @@
 import QtQuick
-import Tavik.Shell
-import Tavik.Catalog
+import Tavik.Views
 
 // One banner in the hero's thumbnail row; pointing at it selects it.
 Item {

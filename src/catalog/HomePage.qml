@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Tavik.Shell
 import Tavik.Catalog
+import Tavik.Shell
+import Tavik.Views
 
 // The page "首页": the hero banner and the hot titles of the whole catalogue,
 // or the loading, failed and empty states. The header and the channel rail

@@ -1,7 +1,7 @@
 #include "HomePageState.h"
 
 #include "PageCatalog.h"
-#include "PictureChoice.h"
+#include "views/PictureChoice.h"
 #include "PictureWarmUp.h"
 #include "playback/media/MediaPlayerFactory.h"
 

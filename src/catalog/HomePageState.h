@@ -2,7 +2,7 @@
 
 #include "PageStateObject.h"
 #include "HomeDashboardController.h"
-#include "VideoView.h"
+#include "views/VideoView.h"
 
 #include <QObject>
 #include <QPointer>

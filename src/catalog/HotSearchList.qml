@@ -1,6 +1,6 @@
 import QtQuick
-import Tavik.Shell
 import Tavik.Catalog
+import Tavik.Views
 
 // "热门搜索🔥": the ten most watched titles; nothing when the list is empty.
 Column {

@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Shell
+import Tavik.Views
 
 // The rank of a hot title: the first three on warm gradients, the rest grey.
 Rectangle {

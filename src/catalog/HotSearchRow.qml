@@ -1,6 +1,6 @@
 import QtQuick
-import Tavik.Shell
 import Tavik.Catalog
+import Tavik.Views
 
 // One hot title: its rank and name; faintly lit under the pointer.
 Item {

@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Shell
+import Tavik.Views
 
 // One tag of a hover card: dimmed text on a faint chip.
 Rectangle {

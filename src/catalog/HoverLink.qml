@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Shell
+import Tavik.Views
 
 // A text link as narrow as its content, accent-coloured under the pointer,
 // with an optional trailing icon; a click anywhere on it calls tapped.

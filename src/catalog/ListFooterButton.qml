@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Shell
+import Tavik.Views
 
 // A centred pill under a list, accent-tinted under the pointer.
 Item {

@@ -1,6 +1,6 @@
 #include "PictureWarmUp.h"
 
-#include "PictureCache.h"
+#include "views/PictureCache.h"
 #include "models/DisplayFormat.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 import QtQuick
-import Tavik.Shell
 import Tavik.Catalog
+import Tavik.Views
 
 // The hero banner's "播放正片" pill; a little brighter under the pointer.
 Rectangle {

@@ -1,6 +1,6 @@
 #include "RadialShade.h"
 
-#include "SmoothShadePaint.h"
+#include "views/SmoothShadePaint.h"
 
 #include <QPainter>
 #include <QRadialGradient>

@@ -1,6 +1,6 @@
 import QtQuick
-import Tavik.Shell
 import Tavik.Catalog
+import Tavik.Views
 
 // "相关作品 (n)": the hits after the first two, four to a row.
 Rectangle {

@@ -1,6 +1,5 @@
 import QtQuick
-import Tavik.Shell
-import Tavik.Catalog
+import Tavik.Views
 
 // One episode of the first line; the VIP badge sticks out over its top-right
 // corner on a paid title's later episodes.

@@ -1,6 +1,6 @@
 import QtQuick
-import Tavik.Shell
 import Tavik.Catalog
+import Tavik.Views
 
 // "选集播放": the title's play lines (shown only; the chips always belong to
 // the first line) and the first line's episodes.

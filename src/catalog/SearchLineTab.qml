@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Shell
+import Tavik.Views
 
 // A play line's name over the episode chips; the first one is selected.
 Rectangle {

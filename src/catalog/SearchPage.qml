@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Tavik.Shell
 import Tavik.Catalog
+import Tavik.Shell
+import Tavik.Views
 
 // The page "搜索": "返回", then the results of the submitted keyword with the
 // hot list, or the prompt, loading, failed and empty states.

@@ -1,6 +1,6 @@
 import QtQuick
-import Tavik.Shell
 import Tavik.Catalog
+import Tavik.Views
 
 // A search hit's large card: the poster, the title's texts, "立即播放" and
 // "收藏", and the episode chooser when it has play lines. Shows the list item

@@ -1,5 +1,6 @@
 import QtQuick
 import Tavik.Catalog
+import Tavik.Views
 
 // "全部", then the main column (two detail cards and the related works) and
 // the hot list: side by side from 1050 px of width, else stacked.

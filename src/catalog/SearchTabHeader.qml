@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Shell
+import Tavik.Views
 
 // The one tab of the results, "全部", underlined in the accent.
 Item {

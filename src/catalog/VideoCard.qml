@@ -1,5 +1,6 @@
 import QtQuick
 import Tavik.Catalog
+import Tavik.Views
 
 // A title in a catalogue grid: the poster card, swapped at once for the
 // hover card of the same size while the pointer is over it.

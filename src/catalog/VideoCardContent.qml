@@ -1,6 +1,5 @@
 import QtQuick
-import Tavik.Shell
-import Tavik.Catalog
+import Tavik.Views
 
 // The resting face of a title card: the poster with its remark and the name.
 Item {

@@ -1,5 +1,6 @@
 import QtQuick
 import Tavik.Catalog
+import Tavik.Views
 
 // Title cards in fixed columns (5 from 920 px, 4 from 700 px, else 3), as
 // tall as its rows; the page's scroll view scrolls it. Only the cards on

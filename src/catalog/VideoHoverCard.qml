@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
-import Tavik.Shell
 import Tavik.Catalog
+import Tavik.Views
 
 // The face of a title card under the pointer: a wide poster with a play
 // glyph, the name, up to three tags, the summary and "立即播放".

@@ -1,6 +1,6 @@
 import QtQuick
-import Tavik.Shell
 import Tavik.Catalog
+import Tavik.Views
 
 // A titled grid of titles, with "查看更多" at the right when it has more.
 Item {

@@ -1,13 +1,9 @@
 #include "WatchNavigation.h"
 
-#include "ExternalDanmakuDialogRoute.h"
-#include "FeedbackDialogRoute.h"
-#include "RootNavigator.h"
+#include "views/RootNavigator.h"
 #include "ShellServices.h"
-#include "UhdNoticeRoute.h"
 #include "platform/WindowHost.h"
 #include "watch/WatchPageState.h"
-#include "watch/WatchPanelViews.h"
 
 #include <QPointer>
 #include <QQmlEngine>
@@ -69,14 +65,6 @@ void installWatchPageRoute()
 {
     if (!hasWatchPageOpener())
         setWatchPageOpener(pushWatchPage);
-    // The quality switch of the page's player asks for it.
-    installUhdNoticeDialog();
-    // The danmaku bar's outside-comment settings.
-    installExternalDanmakuDialog();
-    // The side panel's feedback.
-    installFeedbackDialog();
-    // The pictures, the failed-load view and the pill button of the side panel.
-    WatchPanelViews::setProvider(QUrl(QStringLiteral("qrc:/qt/qml/Tavik/Catalog/WatchPanelViewKit.qml")));
 }
 
 WatchNavigation *WatchNavigation::create(QQmlEngine *, QJSEngine *)

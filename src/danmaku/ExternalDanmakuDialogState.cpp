@@ -6,8 +6,11 @@
 #include "models/ErrorText.h"
 #include "playback/session/SessionContext.h"
 #include "services/CatalogService.h"
+#include "views/RootNavigator.h"
 
 #include <QPointer>
+#include <QQmlEngine>
+#include <QUrl>
 
 namespace tavik {
 
@@ -320,6 +323,37 @@ QString ExternalDanmakuDialogState::bindingCountText() const
     if (m_count < 1)
         return QStringLiteral(u"该集暂无外部弹幕（新更集常见，之后重进会自动补上）");
     return QStringLiteral(u"当前为“双弹幕模式”，弹幕数：") + QString::number(m_count);
+}
+
+namespace {
+
+const QUrl kExternalDanmakuDialogUrl(QStringLiteral("qrc:/qt/qml/Tavik/Danmaku/ExternalDanmakuDialog.qml"));
+
+void openExternalDanmakuDialog(ExternalDanmakuDialogSeed seed)
+{
+    auto *state = new ExternalDanmakuDialogState(std::move(seed));
+    QQmlEngine::setObjectOwnership(state, QQmlEngine::CppOwnership);
+    NavigatorRoute *route = RootNavigator::instance()->showDialog(
+        kExternalDanmakuDialogUrl, {{QStringLiteral("dialogState"), QVariant::fromValue(state)}}, true);
+    if (!route) {
+        delete state;
+        return;
+    }
+    // Gone with the dialog's item; a reply that comes later finds no state.
+    state->setParent(route->item());
+    QObject::connect(state, &ExternalDanmakuDialogState::closeRequested, route, [route] { route->close(); });
+    QObject::connect(route, &NavigatorRoute::closed, state, [state] { state->close(); });
+    if (QQuickItem *item = route->item())
+        item->forceActiveFocus();
+    state->setUp();
+}
+
+} // namespace
+
+void installExternalDanmakuDialog()
+{
+    if (!registeredExternalDanmakuDialogOpener())
+        setExternalDanmakuDialogOpener(openExternalDanmakuDialog);
 }
 
 } // namespace tavik

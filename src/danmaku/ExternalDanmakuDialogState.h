@@ -134,4 +134,9 @@ private:
     bool m_shown = true;
 };
 
+// Makes this dialog the players' outside-comment dialog, unless one (a
+// test's) is registered already: it opens on the root navigator, a click
+// beside it closes it, and its state goes with it.
+void installExternalDanmakuDialog();
+
 } // namespace tavik

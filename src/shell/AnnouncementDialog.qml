@@ -1,5 +1,6 @@
 import QtQuick
 import Tavik.Shell
+import Tavik.Views
 
 // The announcements, paged one at a time on a 500 px card, inside 24 px of
 // transparent inset.

@@ -1,6 +1,6 @@
 #include "AnnouncementHtmlView.h"
 
-#include "RootView.h"
+#include "views/ThemeFonts.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QHash>
@@ -147,8 +147,8 @@ void AnnouncementHtmlView::relayout()
 {
     const qreal textWidth = width() > 0 ? width() : 400;
     auto document = std::make_unique<Document>(textWidth);
-    QFont font(RootView::fontFamily());
-    font.setFamilies({RootView::fontFamily(), QStringLiteral("Noto Sans CJK SC")});
+    QFont font(ThemeFonts::textFamily());
+    font.setFamilies({ThemeFonts::textFamily(), QStringLiteral("Noto Sans CJK SC")});
     font.setPixelSize(kTextPixelSize);
     font.setWeight(QFont::Normal);
     document->setDefaultFont(font);

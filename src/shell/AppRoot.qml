@@ -1,5 +1,6 @@
 import QtQuick
 import Tavik.Shell
+import Tavik.Views
 
 // The content of the program's window: the main shell, and above it the
 // routes of the root navigator (the watch page and every dialog).

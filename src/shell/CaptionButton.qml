@@ -1,5 +1,6 @@
 import QtQuick
 import Tavik.Shell
+import Tavik.Views
 
 // One of the header's window buttons: minimise, maximise (the restore icon
 // while the window is maximised) or close. Red under the pointer for close,

@@ -1,5 +1,6 @@
 import QtQuick
 import Tavik.Shell
+import Tavik.Views
 
 // Stands in for the channel rail: the title of the shown page as its one tab.
 Item {

@@ -1,5 +1,6 @@
 import QtQuick
 import Tavik.Shell
+import Tavik.Views
 
 // Asks what the window's close button does. Closes its route with
 // {action, remember}, or without a result when cancelled.

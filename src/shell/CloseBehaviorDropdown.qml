@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Tavik.Shell
+import Tavik.Views
 
 // A drop-down of keyed options: the face shows the label of the current
 // value (the value itself when no option has it); the menu below marks the

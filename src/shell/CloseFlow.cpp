@@ -1,6 +1,6 @@
 #include "CloseFlow.h"
 
-#include "RootNavigator.h"
+#include "views/RootNavigator.h"
 #include "ShellServices.h"
 #include "platform/WindowHost.h"
 #include "startup/AppExit.h"

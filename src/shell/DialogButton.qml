@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Shell
+import Tavik.Views
 
 // A dialog's button: accent-filled, or outlined when not `filled`.
 Rectangle {

@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Shell
+import Tavik.Views
 
 // A 220 × 40 paging button: accent when primary, a faint grey otherwise,
 // dimmed and inert when disabled.

@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Shell
+import Tavik.Views
 
 // One item of a drop-down menu; the current one in the accent colour.
 Rectangle {

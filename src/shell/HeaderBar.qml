@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Tavik.Shell
+import Tavik.Views
 
 // The top 64 px of the main window in place of the system title bar: the
 // logo, the search box, the refresh button, the history pop-up, the user

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Tavik.Shell
+import Tavik.Views
 
 // The header's search box: the magnifier, the text, and while the shell has
 // a search text the clear button. It follows the shell's search text when

@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Shell
+import Tavik.Views
 
 // The settings pop-up's menu: "设置" and "检查更新" (with the red dot while a
 // newer version is out).

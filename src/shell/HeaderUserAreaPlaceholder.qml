@@ -1,5 +1,6 @@
 import QtQuick
 import Tavik.Shell
+import Tavik.Views
 
 // Stands in for the header's user area: the round avatar, "登录" on a light
 // disc for a signed-out viewer (a click opens the login dialog), the name's

@@ -1,5 +1,6 @@
 import QtQuick
 import Tavik.Shell
+import Tavik.Views
 
 // Stands in for the signed-in viewer's history list in the header's pop-up.
 Item {

@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Shell
+import Tavik.Views
 
 // What a signed-out viewer sees where an account's content would be: an
 // icon, the message and "立即登录".

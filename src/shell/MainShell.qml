@@ -1,5 +1,6 @@
 import QtQuick
 import Tavik.Shell
+import Tavik.Views
 
 // The main window's page: header bar, channel rail and the current page.
 Rectangle {

@@ -1,6 +1,6 @@
 #include "MainShellState.h"
 
-#include "RootNavigator.h"
+#include "views/RootNavigator.h"
 #include "log/AppLog.h"
 #include "log/CrashLog.h"
 #include "platform/WindowHost.h"

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Tavik.Shell
+import Tavik.Views
 
 // A 0..1 slider: 3 px track, accent on the active part, a round accent thumb
 // with a halo while pressed.

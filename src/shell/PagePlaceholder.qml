@@ -1,5 +1,6 @@
 import QtQuick
 import Tavik.Shell
+import Tavik.Views
 
 // Stands in for a page that is not built yet: its name, centred.
 Item {

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Tavik.Shell
+import Tavik.Views
 
 // The single-line input of the proxy address, with a link icon at its start.
 TextField {

@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Shell
+import Tavik.Views
 
 // One choice of a dialog: a radio circle, filled with an accent dot when
 // selected, and the label. The whole row selects.

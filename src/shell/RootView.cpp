@@ -4,8 +4,8 @@
 #include "error/AppError.h"
 #include "platform/Paths.h"
 #include "platform/WindowHost.h"
+#include "views/ThemeFonts.h"
 
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QQmlComponent>
@@ -16,22 +16,9 @@
 
 namespace tavik {
 
-QString RootView::fontFamily()
-{
-    static const QString family = [] {
-        const QStringList wanted{QStringLiteral("HarmonyOS Sans SC"), QStringLiteral("Microsoft YaHei"),
-                                 QStringLiteral("Microsoft YaHei UI"), QStringLiteral("SimHei"),
-                                 QStringLiteral("SimSun"), QStringLiteral("Arial Unicode MS")};
-        const QStringList installed = QFontDatabase::families();
-        for (const QString &name : wanted)
-            if (installed.contains(name))
-                return name;
-        return QStringLiteral("Noto Sans CJK SC");
-    }();
-    return family;
-}
+QString RootView::fontFamily() { return ThemeFonts::textFamily(); }
 
-QString RootView::iconFontFamily() { return QStringLiteral("Material Icons"); }
+QString RootView::iconFontFamily() { return ThemeFonts::iconFamily(); }
 
 QString RootView::assetsUrl()
 {

@@ -13,18 +13,16 @@ class WindowHost;
 }
 
 // Loads the root view into the program's window and gives QML the values it
-// needs from the platform (fonts, asset folder).
+// needs from the platform (the asset folder).
 class RootView : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT FINAL)
-    Q_PROPERTY(QString iconFontFamily READ iconFontFamily CONSTANT FINAL)
     Q_PROPERTY(QString assetsUrl READ assetsUrl CONSTANT FINAL)
 public:
     explicit RootView(QObject *parent = nullptr) : QObject(parent) {}
 
-    // The theme's family, else the CJK family Linux desktops ship.
+    // The theme's families (ThemeFonts).
     static QString fontFamily();
     static QString iconFontFamily();
     static QString assetsUrl();

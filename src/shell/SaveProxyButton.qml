@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Shell
+import Tavik.Views
 
 // The pill that saves the proxy: accent and clickable when enabled, faded
 // and inert when not.

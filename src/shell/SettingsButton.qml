@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Shell
+import Tavik.Views
 
 // The settings icon of the header, with a red dot over its top-right corner
 // while a newer version is out. It has no action of its own: its pop-up

@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Shell
+import Tavik.Views
 
 // A settings row of one header line: icon, title and a trailing control.
 Rectangle {

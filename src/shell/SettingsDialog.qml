@@ -1,5 +1,6 @@
 import QtQuick
 import Tavik.Shell
+import Tavik.Views
 
 // The settings dialog: the settings page in the dialog frame, 500 px wide.
 // The opacity slider drives the shell's header live.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Tavik.Shell
+import Tavik.Views
 
 // The settings dialog's content: the header opacity, what the close button
 // does and the service's network proxy.

@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Shell
+import Tavik.Views
 
 // An expandable settings row: a 52 px header line (icon, title, trailing
 // control and a chevron) that toggles the content beneath it.

@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Shell
+import Tavik.Views
 
 // An on/off switch: accent with the knob at the right when on, grey with the
 // knob at the left when off. A click asks for the opposite value.

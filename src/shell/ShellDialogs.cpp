@@ -3,7 +3,7 @@
 #include "AnnouncementDialogState.h"
 #include "CloseFlow.h"
 #include "MainShellState.h"
-#include "RootNavigator.h"
+#include "views/RootNavigator.h"
 #include "ShellServices.h"
 
 #include <QQmlEngine>

@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Shell
+import Tavik.Views
 
 // A 210 × 44 pill: accent and clickable when enabled, faded and inert when not.
 Rectangle {

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Tavik.Shell
 import Tavik.Update
+import Tavik.Views
 
 // The update dialog: 560 px wide inside 24 px of transparent inset; the
 // check runs while "正在检查更新" shows, then the panel.

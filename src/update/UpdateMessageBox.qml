@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Shell
+import Tavik.Views
 
 // A centred message: an information glyph in a faint circle, the title, the
 // detail when there is one, and the footer.

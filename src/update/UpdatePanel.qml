@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Tavik.Shell
 import Tavik.Update
+import Tavik.Views
 
 // The finished check: its failure, "up to date", or the new version with
 // its notes and "立即更新".

@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Shell
+import Tavik.Views
 
 // A thin accent bar, determinate when the total is known, with the
 // progress text centred beneath.

@@ -4,8 +4,8 @@
 #include "UpdateCheck.h"
 #include "services/AppService.h"
 #include "shell/HeaderMenuHooks.h"
-#include "shell/RootNavigator.h"
 #include "startup/AppExit.h"
+#include "views/RootNavigator.h"
 
 #include <QUrl>
 

@@ -1,11 +1,11 @@
 import QtQuick
-import Tavik.Watch
+import Tavik.Views
 
 // A small turning arc: something is on its way.
 Item {
     id: ring
     property real size: 24
-    property color color: SidePanelStyle.accent
+    property color color: Theme.accent
 
     width: size
     height: size

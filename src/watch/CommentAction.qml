@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Watch
+import Tavik.Views
 
 // A small icon and label under a comment; accent while active.
 Row {
@@ -16,14 +16,14 @@ Row {
         text: action.icon
         font.family: IconFonts.material
         font.pixelSize: 14
-        color: action.active ? SidePanelStyle.accent : SidePanelStyle.textMuted
+        color: action.active ? Theme.accent : Theme.textMuted
     }
     Text {
         objectName: action.objectName + "-label"
         anchors.verticalCenter: parent.verticalCenter
         text: action.label
         textFormat: Text.PlainText
-        color: action.active ? SidePanelStyle.accent : SidePanelStyle.textMuted
+        color: action.active ? Theme.accent : Theme.textMuted
         font.pixelSize: 12
     }
     HoverHandler {

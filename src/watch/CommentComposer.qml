@@ -1,4 +1,5 @@
 import QtQuick
+import Tavik.Views
 import Tavik.Watch
 
 // The bar under the comments: the viewer's avatar and the input, which
@@ -14,12 +15,12 @@ Rectangle {
 
     implicitHeight: column.implicitHeight + 20
     height: implicitHeight
-    color: SidePanelStyle.panel
+    color: Theme.surface
 
     Rectangle {
         width: parent.width
         height: 1
-        color: SidePanelStyle.hairline
+        color: Theme.hairline
     }
     Connections {
         target: composer.panelState
@@ -71,8 +72,8 @@ Rectangle {
                         enabled: composer.panelState.signedIn && !composer.panelState.posting
                         textFormat: TextEdit.PlainText
                         wrapMode: composer.expanded ? TextEdit.Wrap : TextEdit.NoWrap
-                        color: SidePanelStyle.text
-                        selectionColor: SidePanelStyle.accent
+                        color: Theme.text
+                        selectionColor: Theme.accent
                         selectedTextColor: "#FFFFFF"
                         font.pixelSize: 13
                         text: composer.panelState.text
@@ -104,7 +105,7 @@ Rectangle {
                     text: composer.panelState.hint
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
-                    color: SidePanelStyle.textDim
+                    color: Theme.textDim
                     font.pixelSize: 13
                 }
                 TapHandler {
@@ -127,7 +128,7 @@ Rectangle {
             text: composer.panelState.message
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            color: SidePanelStyle.errorRed
+            color: Theme.errorRed
             font.pixelSize: 12
         }
         Row {

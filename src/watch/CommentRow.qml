@@ -1,4 +1,5 @@
 import QtQuick
+import Tavik.Views
 import Tavik.Watch
 
 // One comment: avatar, name (gold with the VIP badge for a VIP user) and
@@ -20,7 +21,7 @@ Item {
         x: 16
         width: parent.width - 32
         height: 1
-        color: SidePanelStyle.hairline
+        color: Theme.hairline
     }
     Column {
         id: column
@@ -50,7 +51,7 @@ Item {
                     text: row.comment.userName
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
-                    color: row.comment.isVip ? SidePanelStyle.vipGold : SidePanelStyle.text
+                    color: row.comment.isVip ? Theme.vipGold : Theme.text
                     font.pixelSize: 13
                 }
                 VipBadge {
@@ -67,7 +68,7 @@ Item {
                 visible: row.timeText !== ""
                 text: row.timeText
                 textFormat: Text.PlainText
-                color: SidePanelStyle.textMuted
+                color: Theme.textMuted
                 font.pixelSize: 11
             }
         }
@@ -81,12 +82,12 @@ Item {
             textFormat: TextEdit.PlainText
             wrapMode: TextEdit.Wrap
             text: row.replyPrefix + row.comment.text
-            color: SidePanelStyle.text
+            color: Theme.text
             font.pixelSize: 13
             DimmedPrefix {
                 document: body.textDocument
                 length: row.replyPrefix.length
-                color: SidePanelStyle.textMuted
+                color: Theme.textMuted
             }
         }
         Row {

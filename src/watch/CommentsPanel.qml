@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
+import Tavik.Views
 import Tavik.Watch
 
 // The "讨论" tab: the first page of the title's comments over the composer.
@@ -31,7 +32,7 @@ Item {
             objectName: "comments-error"
             anchors.fill: parent
             active: !commentsState.loading && commentsState.loadFailed
-            sourceComponent: WatchPanelViews.errorRetry
+            sourceComponent: WatchPanelViewKit.errorRetry
             args: ({ title: "评论加载失败", helpText: commentsState.loadErrorHelp })
             onActivated: commentsState.loadComments()
         }
@@ -41,7 +42,7 @@ Item {
             visible: !commentsState.loading && !commentsState.loadFailed && commentsState.comments.length === 0
             text: "暂无评论"
             textFormat: Text.PlainText
-            color: SidePanelStyle.textMuted
+            color: Theme.textMuted
             font.pixelSize: 13
         }
         ListView {

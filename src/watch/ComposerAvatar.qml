@@ -1,4 +1,5 @@
 import QtQuick
+import Tavik.Views
 import Tavik.Watch
 
 // The composer's avatar: "登录" in the accent colour for a viewer who is not
@@ -15,7 +16,7 @@ LetterCircle {
     letter: signedIn ? initial : "登录"
     letterSize: signedIn ? 14 : 10
     url: signedIn ? avatarUrl : ""
-    fill: signedIn ? "#4A5056" : SidePanelStyle.accent
+    fill: signedIn ? "#4A5056" : Theme.accent
 
     HoverHandler {
         cursorShape: avatar.signedIn ? Qt.ArrowCursor : Qt.PointingHandCursor

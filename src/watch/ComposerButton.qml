@@ -1,4 +1,5 @@
 import QtQuick
+import Tavik.Views
 import Tavik.Watch
 
 // A small pill of the composer: accent-filled when primary, faint grey
@@ -13,7 +14,7 @@ Rectangle {
     implicitWidth: caption.implicitWidth + 28
     implicitHeight: 28
     radius: height / 2
-    color: primary ? SidePanelStyle.accent : SidePanelStyle.field
+    color: primary ? Theme.accent : SidePanelStyle.field
     opacity: hasAction ? 1 : 0.5
 
     Text {

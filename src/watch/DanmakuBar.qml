@@ -1,4 +1,5 @@
 import QtQuick
+import Tavik.Views
 import Tavik.Danmaku
 import Tavik.Watch
 
@@ -140,7 +141,7 @@ Item {
                 Keys.onEscapePressed: focus = false
                 cursorDelegate: Rectangle {
                     width: 1.5
-                    color: "#FF585F"
+                    color: Theme.accent
                     visible: (parent as TextInput)?.cursorVisible ?? false
                 }
 

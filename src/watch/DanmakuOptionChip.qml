@@ -1,4 +1,5 @@
 import QtQuick
+import Tavik.Views
 
 // One chip of the frame-rate choice: accent with white text when selected,
 // light otherwise and lighter while hovered.
@@ -10,7 +11,7 @@ Rectangle {
 
     implicitHeight: 26
     radius: 6
-    color: root.selected ? "#FF585F" : hover.hovered ? "#33FFFFFF" : "#1FFFFFFF"
+    color: root.selected ? Theme.accent : hover.hovered ? "#33FFFFFF" : "#1FFFFFFF"
 
     Text {
         anchors.centerIn: parent

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
+import Tavik.Views
 import Tavik.Danmaku
 
 // The track of a preset slider: one dot per preset, evenly spaced, filled
@@ -33,7 +34,7 @@ Item {
         width: track.selectedIndex * track.step
         height: 3
         radius: 1.5
-        color: "#FF585F"
+        color: Theme.accent
     }
     Repeater {
         model: track.count
@@ -44,7 +45,7 @@ Item {
             width: 5
             height: 5
             radius: 2.5
-            color: index <= track.selectedIndex ? "#FF585F" : "#66FFFFFF"
+            color: index <= track.selectedIndex ? Theme.accent : "#66FFFFFF"
         }
     }
     Rectangle {

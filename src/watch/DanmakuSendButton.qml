@@ -1,4 +1,5 @@
 import QtQuick
+import Tavik.Views
 
 // "发送" at the end of the danmaku input. It looks the same enabled or not
 // until hovered; only an enabled one takes taps, shows the hand and lightens.
@@ -10,7 +11,7 @@ Rectangle {
     implicitWidth: 46
     implicitHeight: 24
     radius: height / 2
-    color: root.active && hover.hovered ? "#FF7A80" : "#FF585F"
+    color: root.active && hover.hovered ? "#FF7A80" : Theme.accent
     Accessible.name: "发送"
     Accessible.role: Accessible.Button
 

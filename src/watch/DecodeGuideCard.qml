@@ -1,5 +1,6 @@
 import QtQuick
 import Qt5Compat.GraphicalEffects
+import Tavik.Views
 
 // Tells the viewer once where the decoding settings are.
 Item {
@@ -36,7 +37,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             name: "hint"
             size: 18
-            color: "#FF585F"
+            color: Theme.accent
         }
         Text {
             width: Math.min(implicitWidth, 460 - 28 - 18 - 18 - 20)

@@ -1,4 +1,5 @@
 import QtQuick
+import Tavik.Views
 
 // One decoding mode of the grid: accent-filled when it is the one in force.
 Rectangle {
@@ -9,7 +10,7 @@ Rectangle {
     signal tapped()
 
     radius: 4
-    color: root.selected ? (root.hovered ? "#FF6F75" : "#FF585F") : (root.hovered ? "#33FFFFFF" : "#1AFFFFFF")
+    color: root.selected ? (root.hovered ? "#FF6F75" : Theme.accent) : (root.hovered ? "#33FFFFFF" : "#1AFFFFFF")
     Behavior on color { ColorAnimation { duration: 100 } }
 
     Text {

@@ -1,4 +1,5 @@
 import QtQuick
+import Tavik.Views
 import Tavik.Watch
 
 // One episode: a 46 px square, accent-filled while it plays, with the VIP
@@ -13,7 +14,7 @@ Rectangle {
     width: 46
     height: 46
     radius: 6
-    color: selected ? SidePanelStyle.accent : (hover.hovered ? "#40444A" : SidePanelStyle.raised)
+    color: selected ? Theme.accent : (hover.hovered ? "#40444A" : Theme.surfaceRaised)
 
     Text {
         objectName: cell.objectName + "-label"
@@ -25,7 +26,7 @@ Rectangle {
         text: cell.label
         textFormat: Text.PlainText
         elide: Text.ElideRight
-        color: SidePanelStyle.text
+        color: Theme.text
         font.pixelSize: 13
     }
     VipBadge {

@@ -1,4 +1,5 @@
 import QtQuick
+import Tavik.Views
 import Tavik.Watch
 
 // The episode order: "倒序" in the line's own order, "正序" in the accent
@@ -16,13 +17,13 @@ Row {
         text: SidePanelStyle.sortOrder
         font.family: IconFonts.material
         font.pixelSize: 16
-        color: toggle.descending ? SidePanelStyle.accent : SidePanelStyle.textMuted
+        color: toggle.descending ? Theme.accent : Theme.textMuted
     }
     Text {
         anchors.verticalCenter: parent.verticalCenter
         text: toggle.label
         textFormat: Text.PlainText
-        color: toggle.descending ? SidePanelStyle.accent : SidePanelStyle.textMuted
+        color: toggle.descending ? Theme.accent : Theme.textMuted
         font.pixelSize: 12
     }
     HoverHandler {

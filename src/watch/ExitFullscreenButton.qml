@@ -1,4 +1,5 @@
 import QtQuick
+import Tavik.Views
 import Tavik.Watch
 
 // Leaves fullscreen: the icon font's "minimize" glyph, slightly larger and

@@ -1,4 +1,5 @@
 import QtQuick
+import Tavik.Views
 import Tavik.Watch
 
 // The outside comments in the settings panel: what they are doing (with a
@@ -24,7 +25,7 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             name: "loading"
             size: 12
-            color: "#FF585F"
+            color: Theme.accent
             RotationAnimation on rotation {
                 running: row.busy && row.visible
                 from: 0

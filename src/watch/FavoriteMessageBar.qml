@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Watch
+import Tavik.Views
 
 // The short message at the bottom of the watch page after a failed
 // favourite toggle; shown while it has a text.
@@ -14,7 +14,7 @@ Rectangle {
     radius: 8
     color: "#F0323639"
     border.width: 1
-    border.color: SidePanelStyle.hairline
+    border.color: Theme.hairline
 
     // It lies over the player: a press on it is not a press on the video.
     PressShield {}
@@ -29,7 +29,7 @@ Rectangle {
         text: bar.text
         textFormat: Text.PlainText
         elide: Text.ElideRight
-        color: SidePanelStyle.text
+        color: Theme.text
         font.pixelSize: 13
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import Tavik.Views
 import Tavik.Watch
 
 // An icon above a label. Disabled: grey, the "forbidden" cursor, taps do
@@ -24,13 +25,13 @@ Item {
             font.family: IconFonts.material
             font.pixelSize: 22
             color: button.disabled ? SidePanelStyle.disabled
-                : (button.active ? SidePanelStyle.accent : SidePanelStyle.text)
+                : (button.active ? Theme.accent : Theme.text)
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: button.label
             textFormat: Text.PlainText
-            color: button.disabled ? SidePanelStyle.disabled : SidePanelStyle.textMuted
+            color: button.disabled ? SidePanelStyle.disabled : Theme.textMuted
             font.pixelSize: 12
         }
     }

@@ -1,4 +1,5 @@
 import QtQuick
+import Tavik.Views
 import Tavik.Watch
 
 // A card with a title (after a small spinner while waiting), up to three
@@ -13,7 +14,7 @@ Rectangle {
     implicitHeight: column.implicitHeight + 24
     height: implicitHeight
     radius: 8
-    color: SidePanelStyle.raised
+    color: Theme.surfaceRaised
 
     Column {
         id: column
@@ -32,7 +33,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 text: card.title
                 textFormat: Text.PlainText
-                color: SidePanelStyle.text
+                color: Theme.text
                 font.pixelSize: 14
                 font.weight: Font.DemiBold
             }
@@ -45,7 +46,7 @@ Rectangle {
             wrapMode: Text.Wrap
             maximumLineCount: 3
             elide: Text.ElideRight
-            color: SidePanelStyle.textMuted
+            color: Theme.textMuted
             font.pixelSize: 12
         }
         ViewSlot {
@@ -54,7 +55,7 @@ Rectangle {
             active: card.hasRetry
             height: card.hasRetry ? 36 : 0
             width: 92
-            sourceComponent: WatchPanelViews.actionButton
+            sourceComponent: WatchPanelViewKit.actionButton
             args: ({ label: "重试", icon: SidePanelStyle.refresh })
             onActivated: card.retry()
         }

@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Watch
+import Tavik.Views
 
 // One line of the introduction: a heading and its value, left-aligned.
 Text {
@@ -10,6 +10,6 @@ Text {
     textFormat: Text.PlainText
     wrapMode: Text.Wrap
     lineHeight: 1.3
-    color: SidePanelStyle.text
+    color: Theme.text
     font.pixelSize: 13
 }

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
+import Tavik.Views
 import Tavik.Watch
 
 // The intro length as a number field. It keeps its own text while it has
@@ -52,7 +53,7 @@ TextInput {
     selectByMouse: false
     cursorDelegate: Rectangle {
         width: 1
-        color: "#FF585F"
+        color: Theme.accent
         visible: field.cursorVisible
     }
 

@@ -1,4 +1,5 @@
 import QtQuick
+import Tavik.Views
 import Tavik.Watch
 
 // The intro length: minus 10, the seconds field, plus 10, and the unit.

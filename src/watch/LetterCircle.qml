@@ -42,7 +42,7 @@ Item {
         ViewSlot {
             anchors.fill: parent
             active: face.visible
-            sourceComponent: WatchPanelViews.picture
+            sourceComponent: WatchPanelViewKit.picture
             args: ({ url: circle.url.trim(), size: 32 })
         }
     }

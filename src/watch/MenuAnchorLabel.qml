@@ -1,4 +1,5 @@
 import QtQuick
+import Tavik.Views
 
 // A menu's label in the control bar: accent while the menu's choice is not
 // the default, brighter while hovered. Over the label the pointer is the
@@ -18,7 +19,7 @@ Item {
         text: root.label
         elide: Text.ElideRight
         maximumLineCount: 1
-        color: root.active ? (hover.hovered ? "#FF7A80" : "#FF585F") : hover.hovered ? "white" : "#DDFFFFFF"
+        color: root.active ? (hover.hovered ? "#FF7A80" : Theme.accent) : hover.hovered ? "white" : "#DDFFFFFF"
         font.pixelSize: 14
         textFormat: Text.PlainText
     }

@@ -1,4 +1,5 @@
 import QtQuick
+import Tavik.Views
 
 // The small accent button at the end of a status pill ("续播").
 Rectangle {
@@ -8,7 +9,7 @@ Rectangle {
     signal activated()
 
     radius: height / 2
-    color: tap.hovered ? "#FF6F75" : "#FF585F"
+    color: tap.hovered ? "#FF6F75" : Theme.accent
     opacity: enabled ? 1 : 0.5
     implicitWidth: caption.implicitWidth + 20
     implicitHeight: 24

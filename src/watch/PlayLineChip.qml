@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Watch
+import Tavik.Views
 
 // An 84 × 32 outlined chip naming a play line; accent outline and label
 // while selected.
@@ -14,7 +14,7 @@ Rectangle {
     radius: 6
     color: "transparent"
     border.width: 1
-    border.color: selected ? SidePanelStyle.accent : SidePanelStyle.divider
+    border.color: selected ? Theme.accent : Theme.divider
 
     Text {
         anchors.fill: parent
@@ -25,7 +25,7 @@ Rectangle {
         text: chip.label
         textFormat: Text.PlainText
         elide: Text.ElideRight
-        color: chip.selected ? SidePanelStyle.accent : SidePanelStyle.text
+        color: chip.selected ? Theme.accent : Theme.text
         font.pixelSize: 13
     }
     HoverHandler {

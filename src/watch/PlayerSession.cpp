@@ -1,8 +1,10 @@
 #include "PlayerSession.h"
 
+#include "UhdNoticeState.h"
 #include "WatchPageController.h"
 #include "WatchTargets.h"
 #include "danmaku/DanmakuPipeline.h"
+#include "danmaku/ExternalDanmakuDialogState.h"
 #include "playback/session/PlayerViewState.h"
 #include "platform/NativeFullscreenChannel.h"
 #include "platform/WindowHost.h"
@@ -219,6 +221,9 @@ void PlayerSession::componentComplete()
         dependencies.fullscreenChannel = platform::makeWindowFullscreenChannel(dependencies.window->quickWindow());
     if (!dependencies.danmaku)
         dependencies.danmaku = DanmakuPipeline::factory();
+    // The quality switch's 4K notice and the danmaku bar's outside-comment settings.
+    installUhdNoticeDialog();
+    installExternalDanmakuDialog();
     m_state = std::make_unique<PlayerViewState>(buildConfig(), std::move(dependencies));
     m_state->initPlayer();
     if (m_covered && controls())

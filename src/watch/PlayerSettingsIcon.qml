@@ -1,4 +1,5 @@
 import QtQuick
+import Tavik.Views
 import Tavik.Watch
 
 // The settings anchor: the animated gear, with an accent dot at its
@@ -27,6 +28,6 @@ Item {
         width: 7
         height: 7
         radius: 3.5
-        color: "#FF585F"
+        color: Theme.accent
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import Tavik.Views
 
 // One choice of a list menu: accent when selected (with a short bar at its
 // left), brighter while hovered, a VIP tag after the label when VIP-only.
@@ -24,7 +25,7 @@ Item {
         width: 3
         height: 14
         radius: 1.5
-        color: "#FF585F"
+        color: Theme.accent
     }
     Row {
         id: content
@@ -36,7 +37,7 @@ Item {
             text: row.label
             elide: Text.ElideRight
             maximumLineCount: 1
-            color: row.selected ? (row.hovered ? "#FF7A80" : "#FF585F") : row.hovered ? "white" : "#CCFFFFFF"
+            color: row.selected ? (row.hovered ? "#FF7A80" : Theme.accent) : row.hovered ? "white" : "#CCFFFFFF"
             font.pixelSize: 13
             textFormat: Text.PlainText
         }

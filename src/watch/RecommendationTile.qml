@@ -1,4 +1,5 @@
 import QtQuick
+import Tavik.Views
 import Tavik.Watch
 
 // A recommended title: its 132 × 186 poster above its name.
@@ -14,7 +15,7 @@ Item {
         objectName: tile.objectName + "-poster"
         width: 132
         height: 186
-        sourceComponent: WatchPanelViews.poster
+        sourceComponent: WatchPanelViewKit.poster
         args: ({ video: tile.video })
     }
     Text {
@@ -24,7 +25,7 @@ Item {
         text: tile.video.name
         textFormat: Text.PlainText
         elide: Text.ElideRight
-        color: SidePanelStyle.text
+        color: Theme.text
         font.pixelSize: 13
     }
     HoverHandler {

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
+import Tavik.Views
 import Tavik.Watch
 
 // The "为你推荐" tab: up to ten popular titles in two columns of posters;
@@ -26,7 +27,7 @@ Item {
         objectName: "recommendations-error"
         anchors.fill: parent
         active: !recommendations.state.loading && recommendations.state.hasError
-        sourceComponent: WatchPanelViews.errorRetry
+        sourceComponent: WatchPanelViewKit.errorRetry
         args: ({ title: "推荐加载失败", helpText: recommendations.state.errorHelp })
         onActivated: recommendations.retry()
     }
@@ -36,7 +37,7 @@ Item {
         visible: !recommendations.state.loading && !recommendations.state.hasError && recommendations.state.count === 0
         text: "暂无推荐"
         textFormat: Text.PlainText
-        color: SidePanelStyle.textMuted
+        color: Theme.textMuted
         font.pixelSize: 13
     }
     GridView {

@@ -1,4 +1,5 @@
 import QtQuick
+import Tavik.Views
 
 // The seek bar at the top of the control bar: the track with its buffered
 // and played fills and, while hovered, the thumb. A tap seeks at once; a drag
@@ -63,7 +64,7 @@ Item {
             SeekBarFill {
                 objectName: "player-seek-played"
                 fraction: bar.shownFraction
-                color: "#FF585F"
+                color: Theme.accent
             }
         }
         Rectangle {

@@ -1,4 +1,5 @@
 import QtQuick
+import Tavik.Views
 import Tavik.Watch
 
 // The tab at the side panel's left edge that opens and closes it: 30 × 80,

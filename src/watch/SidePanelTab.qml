@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Watch
+import Tavik.Views
 
 // A tab of the side panel: its label and, for "讨论", the comment total;
 // label, badge and underline in the accent colour while selected.
@@ -20,7 +20,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: tab.label
             textFormat: Text.PlainText
-            color: tab.selected ? SidePanelStyle.accent : SidePanelStyle.text
+            color: tab.selected ? Theme.accent : Theme.text
             font.pixelSize: 14
             font.weight: tab.selected ? Font.DemiBold : Font.Normal
         }
@@ -30,7 +30,7 @@ Item {
             visible: tab.hasBadge
             text: tab.badge
             textFormat: Text.PlainText
-            color: tab.selected ? SidePanelStyle.accent : SidePanelStyle.textMuted
+            color: tab.selected ? Theme.accent : Theme.textMuted
             font.pixelSize: 12
         }
     }
@@ -41,7 +41,7 @@ Item {
         height: 2
         radius: 1
         visible: tab.selected
-        color: SidePanelStyle.accent
+        color: Theme.accent
     }
     HoverHandler {
         cursorShape: Qt.PointingHandCursor

@@ -1,4 +1,5 @@
 import QtQuick
+import Tavik.Views
 
 // The toast's message and, while offered, the resume pill
 // ("上次看到 mm:ss，自动续播？" with "续播").
@@ -16,7 +17,7 @@ Column {
         objectName: "player-status-message"
         visible: overlay.message !== ""
         text: overlay.message
-        accent: overlay.message.indexOf("失败") >= 0 || overlay.error.indexOf("Error") >= 0 ? "#FF8686" : "#FF585F"
+        accent: overlay.message.indexOf("失败") >= 0 || overlay.error.indexOf("Error") >= 0 ? "#FF8686" : Theme.accent
     }
     StatusPill {
         objectName: "player-resume-prompt"

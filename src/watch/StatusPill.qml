@@ -1,11 +1,12 @@
 import QtQuick
+import Tavik.Views
 
 // A dark rounded box with one status text, wrapped and ellipsised, and an
 // optional action button after it.
 Rectangle {
     id: pill
     property string text: ""
-    property color accent: "#FF585F"
+    property color accent: Theme.accent
     property string actionLabel: ""
     signal action()
 

@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Watch
+import Tavik.Views
 
 // One of the intro stepper's two buttons: an icon glyph, brighter under the
 // pointer.

@@ -1,5 +1,5 @@
 import QtQuick
-import Tavik.Watch
+import Tavik.Views
 
 // One window button of the watch page's title bar: a 30 × 30 box, grey
 // while hovered, its glyph turned by `rotation`, in the accent colour while
@@ -31,7 +31,7 @@ Item {
         rotation: root.iconRotation
         font.family: IconFonts.material
         font.pixelSize: 18
-        color: root.active ? "#FF585F" : root.hovered ? "#FFFFFF" : "#CCF1F1F1"
+        color: root.active ? Theme.accent : root.hovered ? "#FFFFFF" : "#CCF1F1F1"
         textFormat: Text.PlainText
         Behavior on color { ColorAnimation { duration: 120 } }
     }

@@ -1,5 +1,6 @@
 import QtQuick
 import Tavik.Watch
+import Tavik.Views
 
 // A small on/off switch: accent with the knob at the right when on, grey
 // with it at the left when off. A tap asks for the other value; the switch
@@ -17,7 +18,7 @@ Item {
         id: track
         anchors.fill: parent
         radius: height / 2
-        color: root.value ? (root.hovered ? "#FF6F75" : "#FF585F") : (root.hovered ? "#66FFFFFF" : "#4DFFFFFF")
+        color: root.value ? (root.hovered ? "#FF6F75" : Theme.accent) : (root.hovered ? "#66FFFFFF" : "#4DFFFFFF")
         Behavior on color {
             ColorAnimation { duration: 180; easing.type: Easing.BezierSpline; easing.bezierCurve: WatchEasing.easeOutCurve }
         }

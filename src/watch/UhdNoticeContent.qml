@@ -1,4 +1,5 @@
 import QtQuick
+import Tavik.Views
 import Tavik.Watch
 
 // What the 4K notice says, and its button, which lets the viewer go on
@@ -29,7 +30,7 @@ Item {
                   + "\n\n所以也请提前想清楚：等广告模式恢复的那一天，如果有人因此对我们恶语相向、肆意辱骂，我们不会再为这样的言论做任何让步，也保留停止为其提供服务的权利。"
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            color: "#F1F1F1"
+            color: Theme.text
             lineHeight: 1.3
             font.pixelSize: 14
         }
@@ -42,7 +43,7 @@ Item {
             width: 220
             height: 44
             radius: 22
-            color: ready ? (hover.hovered ? "#FF6F75" : "#FF585F") : "#40F1F1F1"
+            color: ready ? (hover.hovered ? "#FF6F75" : Theme.accent) : Theme.disabledFill
             Behavior on color {
                 ColorAnimation {
                     duration: 160
@@ -57,8 +58,8 @@ Item {
                     // "timer" while counting, "play_circle_filled" when ready.
                     text: button.ready ? "\ue038" : "\ue425"
                     textFormat: Text.PlainText
-                    color: button.ready ? "white" : "#80F1F1F1"
-                    font.family: "Material Icons"
+                    color: button.ready ? "white" : Theme.textDim
+                    font.family: Theme.iconFontFamily
                     font.pixelSize: 20
                 }
                 Text {
@@ -66,7 +67,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     text: button.ready ? "确定观看" : noticeState.secondsLeft + " 秒后可继续观看"
                     textFormat: Text.PlainText
-                    color: button.ready ? "white" : "#80F1F1F1"
+                    color: button.ready ? "white" : Theme.textDim
                     font.pixelSize: 15
                     font.bold: button.ready
                 }

@@ -40,4 +40,9 @@ private:
     OneShotTimer m_timer;
 };
 
+// Gives the player's quality switch this page's 4K notice dialog, unless
+// another one (a test's) is given already: it opens on the root navigator and
+// a click beside it does not close it.
+void installUhdNoticeDialog();
+
 } // namespace tavik

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
+import Tavik.Views
 import Tavik.Watch
 
 // The "播放列表" tab: the information row, the play lines and the episode
@@ -47,7 +48,7 @@ Flickable {
         Text {
             text: "播放源"
             textFormat: Text.PlainText
-            color: SidePanelStyle.text
+            color: Theme.text
             font.pixelSize: 15
             font.weight: Font.DemiBold
         }
@@ -74,7 +75,7 @@ Flickable {
                 visible: info.lines.length === 0 && !info.loading && !info.failed
                 text: "暂无播放源"
                 textFormat: Text.PlainText
-                color: SidePanelStyle.textMuted
+                color: Theme.textMuted
                 font.pixelSize: 13
             }
             Flickable {
@@ -111,7 +112,7 @@ Flickable {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "选集"
                 textFormat: Text.PlainText
-                color: SidePanelStyle.text
+                color: Theme.text
                 font.pixelSize: 15
                 font.weight: Font.DemiBold
             }
@@ -144,7 +145,7 @@ Flickable {
                         : (info.lineIndex < 0 && info.failed ? "详情接口失败，暂时无法显示选集" : "暂无选集")
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
-                    color: SidePanelStyle.textMuted
+                    color: Theme.textMuted
                     font.pixelSize: 13
                 }
                 EpisodeGrid {

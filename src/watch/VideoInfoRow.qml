@@ -1,4 +1,5 @@
 import QtQuick
+import Tavik.Views
 import Tavik.Watch
 
 // The title's name, its score, remark and tags with "简介" at the right,
@@ -21,7 +22,7 @@ Column {
         text: row.video.name
         textFormat: Text.PlainText
         elide: Text.ElideRight
-        color: SidePanelStyle.text
+        color: Theme.text
         font.pixelSize: 18
         font.weight: Font.DemiBold
     }
@@ -43,7 +44,7 @@ Column {
                 verticalAlignment: Text.AlignVCenter
                 text: row.video.remark
                 textFormat: Text.PlainText
-                color: SidePanelStyle.textMuted
+                color: Theme.textMuted
                 font.pixelSize: 12
             }
             Text {
@@ -53,7 +54,7 @@ Column {
                 verticalAlignment: Text.AlignVCenter
                 text: row.tags
                 textFormat: Text.PlainText
-                color: SidePanelStyle.textMuted
+                color: Theme.textMuted
                 font.pixelSize: 12
             }
         }
@@ -66,7 +67,7 @@ Column {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "简介"
                 textFormat: Text.PlainText
-                color: SidePanelStyle.textMuted
+                color: Theme.textMuted
                 font.pixelSize: 12
             }
             Text {
@@ -74,7 +75,7 @@ Column {
                 text: SidePanelStyle.chevronRight
                 font.family: IconFonts.material
                 font.pixelSize: 16
-                color: SidePanelStyle.textMuted
+                color: Theme.textMuted
             }
             HoverHandler {
                 cursorShape: Qt.PointingHandCursor

@@ -1,4 +1,5 @@
 import QtQuick
+import Tavik.Views
 import Tavik.Watch
 
 // The title's introduction over the whole side panel: poster, name, remark,
@@ -9,7 +10,7 @@ Rectangle {
     property videoInfo video
     signal closed()
 
-    color: SidePanelStyle.panel
+    color: Theme.surface
 
     // Taps and wheel turns stay on the overlay.
     MouseArea {
@@ -26,7 +27,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             text: "简介"
             textFormat: Text.PlainText
-            color: SidePanelStyle.text
+            color: Theme.text
             font.pixelSize: 16
             font.weight: Font.DemiBold
         }
@@ -42,7 +43,7 @@ Rectangle {
             text: SidePanelStyle.close
             font.family: IconFonts.material
             font.pixelSize: 20
-            color: closeHover.hovered ? SidePanelStyle.text : SidePanelStyle.textMuted
+            color: closeHover.hovered ? Theme.text : Theme.textMuted
             HoverHandler {
                 id: closeHover
                 cursorShape: Qt.PointingHandCursor
@@ -57,7 +58,7 @@ Rectangle {
         anchors.top: header.bottom
         width: parent.width
         height: 1
-        color: SidePanelStyle.hairline
+        color: Theme.hairline
     }
     Flickable {
         anchors.top: divider.bottom
@@ -80,7 +81,7 @@ Rectangle {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 126
                 height: 170
-                sourceComponent: WatchPanelViews.poster
+                sourceComponent: WatchPanelViewKit.poster
                 args: ({ video: overlay.video })
             }
             Text {
@@ -92,7 +93,7 @@ Rectangle {
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
                 elide: Text.ElideRight
-                color: SidePanelStyle.text
+                color: Theme.text
                 font.pixelSize: 16
                 font.weight: Font.DemiBold
             }
@@ -102,13 +103,13 @@ Rectangle {
                 text: SidePanelViews.introMeta(overlay.video)
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                color: SidePanelStyle.textMuted
+                color: Theme.textMuted
                 font.pixelSize: 12
             }
             Rectangle {
                 width: parent.width
                 height: 1
-                color: SidePanelStyle.hairline
+                color: Theme.hairline
             }
             IntroLine {
                 objectName: "video-intro-director"

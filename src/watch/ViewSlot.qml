@@ -1,7 +1,7 @@
 import QtQuick
 
 // The place of a view the side panel shows but does not own (see
-// WatchPanelViews): the view fills the slot, is handed `args` through its
+// WatchPanelViewKit): the view fills the slot, is handed `args` through its
 // own `args` property, and its `activated` signal is the slot's.
 Loader {
     id: slot
@@ -15,7 +15,7 @@ Loader {
         when: slot.item !== null
     }
     onLoaded: {
-        // The provider's views declare the signal; the loader only knows a QtObject.
+        // The kit's views declare the signal; the loader only knows a QtObject.
         // qmllint disable
         item.activated.connect(slot.activated)
         // qmllint enable

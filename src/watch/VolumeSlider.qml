@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Tavik.Views
 import Tavik.Watch
 
 // The volume popover's panel: the shown value as a whole number over an
@@ -75,7 +76,7 @@ PlayerPopoverPanel {
                     width: parent.width
                     height: parent.height - y
                     radius: 1.5
-                    color: "#FF585F"
+                    color: Theme.accent
                 }
             }
             handle: Rectangle {
@@ -84,7 +85,7 @@ PlayerPopoverPanel {
                 width: 12
                 height: 12
                 radius: 6
-                color: "#FF585F"
+                color: Theme.accent
             }
         }
     }

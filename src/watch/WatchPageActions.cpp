@@ -4,18 +4,37 @@
 #include "models/ErrorText.h"
 #include "services/AuthService.h"
 #include "services/CatalogService.h"
+#include "views/RootNavigator.h"
 
-#include <QLoggingCategory>
+#include <QQmlEngine>
+#include <QUrl>
 
 namespace tavik {
 
 namespace {
-Q_LOGGING_CATEGORY(lcWatchActions, "tavik.watch.actions", QtInfoMsg)
+const QUrl kFeedbackDialogUrl(QStringLiteral("qrc:/qt/qml/Tavik/Watch/FeedbackDialog.qml"));
 
 FeedbackDialogOpener &feedbackOpener()
 {
     static FeedbackDialogOpener opener;
     return opener;
+}
+
+// On the root navigator; the dialog's state goes with its route and closes it
+// once the report is sent.
+void showFeedbackDialog(FeedbackDialogState *state)
+{
+    QQmlEngine::setObjectOwnership(state, QQmlEngine::CppOwnership);
+    NavigatorRoute *route =
+        RootNavigator::instance()->showDialog(kFeedbackDialogUrl, {{QStringLiteral("dialogState"), QVariant::fromValue(state)}});
+    if (!route) {
+        delete state;
+        return;
+    }
+    // A send still in flight then changes nothing.
+    state->setParent(route);
+    QObject::connect(state, &FeedbackDialogState::closeRequested, route, [route] { route->close(); });
+    QObject::connect(route, &NavigatorRoute::closed, state, [state] { state->dispose(); });
 }
 // The send of a dialog whose page has gone.
 QCoro::Task<> pageClosed()
@@ -26,8 +45,6 @@ QCoro::Task<> pageClosed()
 } // namespace
 
 void setFeedbackDialogOpener(FeedbackDialogOpener opener) { feedbackOpener() = std::move(opener); }
-
-bool hasFeedbackDialogOpener() { return static_cast<bool>(feedbackOpener()); }
 
 WatchPageActions::WatchPageActions(WatchPageController *controller, WatchPageCalls calls, QObject *parent)
     : QObject(parent), m_controller(controller), m_calls(std::move(calls))
@@ -98,12 +115,10 @@ void WatchPageActions::openFeedbackDialog()
     auto *state = new FeedbackDialogState(target.video, target.part, [self](QString text) {
         return self ? self->sendFeedback(std::move(text)) : pageClosed();
     });
-    if (const FeedbackDialogOpener &open = feedbackOpener()) {
+    if (const FeedbackDialogOpener &open = feedbackOpener())
         open(state);
-        return;
-    }
-    qCInfo(lcWatchActions) << "feedback dialog requested (no dialog registered)";
-    delete state;
+    else
+        showFeedbackDialog(state);
 }
 
 QCoro::Task<> WatchPageActions::sendFeedback(QString text)

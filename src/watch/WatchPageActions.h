@@ -26,10 +26,10 @@ struct WatchPageCalls {
 };
 
 // Shows the feedback dialog for `state`; the dialog owns the state from then
-// on and disposes it when it goes.
+// on and disposes it when it goes. One set here stands in for the page's own
+// dialog (an empty one brings that back).
 using FeedbackDialogOpener = std::function<void(FeedbackDialogState *state)>;
 void setFeedbackDialogOpener(FeedbackDialogOpener opener);
-bool hasFeedbackDialogOpener();
 
 // The watch page's "收藏" and "反馈": the favourite toggle with its message
 // bar, and the feedback dialog with the report it sends. Main thread only.

@@ -1,4 +1,5 @@
 import QtQuick
+import Tavik.Views
 import Tavik.Watch
 
 // The watch page's layout: the title bar over a row of the player and the
@@ -61,7 +62,7 @@ Item {
             anchors.right: parent.right
             height: parent.height
             width: layout.panelWidth
-            color: "#212426"
+            color: Theme.background
             clip: true
             Behavior on width {
                 NumberAnimation { duration: WatchEasing.panelDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: WatchEasing.panelCurve }

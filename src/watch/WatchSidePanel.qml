@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
+import Tavik.Views
 import Tavik.Watch
 
 // The side panel: the tab bar ("播放列表", "讨论" with the comment total,
@@ -16,7 +17,7 @@ Rectangle {
     signal favorite()
     signal retry()
 
-    color: SidePanelStyle.panel
+    color: Theme.surface
 
     Row {
         id: tabs
@@ -46,7 +47,7 @@ Rectangle {
         anchors.top: tabs.bottom
         width: parent.width
         height: 1
-        color: SidePanelStyle.hairline
+        color: Theme.hairline
     }
     Item {
         id: area

@@ -10,7 +10,7 @@
 #include "QuickFind.h"
 #include "StandInService.h"
 #include "TempDataDir.h"
-#include "shell/RootNavigator.h"
+#include "views/RootNavigator.h"
 #include "shell/RootView.h"
 #include "shell/ShellSlices.h"
 #include "watch/WatchPageOpener.h"
@@ -36,7 +36,7 @@ struct ViewWindow {
     {
         RootView::applyTheme();
         QQmlComponent component(&RootView::engine());
-        component.setData("import QtQuick\nimport Tavik.Shell\nimport Tavik.Account\n" + qml,
+        component.setData("import QtQuick\nimport Tavik.Shell\nimport Tavik.Views\nimport Tavik.Account\n" + qml,
                           QUrl(QStringLiteral("qrc:/tests/account-view.qml")));
         if (!component.isReady()) {
             qWarning() << component.errorString();

@@ -9,7 +9,7 @@
 #include "StandInService.h"
 #include "TempDataDir.h"
 #include "FakeClock.h"
-#include "shell/RootNavigator.h"
+#include "views/RootNavigator.h"
 #include "shell/RootView.h"
 
 #include <QDirIterator>
@@ -69,7 +69,7 @@ struct DialogWindow {
     {
         RootView::applyTheme();
         QQmlComponent component(&RootView::engine());
-        component.setData("import QtQuick\nimport Tavik.Shell\n"
+        component.setData("import QtQuick\nimport Tavik.Shell\nimport Tavik.Views\n"
                           "Rectangle { color: Theme.background\n"
                           "  Item { id: routes; objectName: \"root-navigator\"; anchors.fill: parent }\n"
                           "  Component.onCompleted: RootNavigator.attach(routes) }",

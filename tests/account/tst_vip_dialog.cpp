@@ -11,7 +11,7 @@
 #include "VipPurchaseDialogState.h"
 #include "VipPurchaseScreen.h"
 #include "services/Membership.h"
-#include "shell/RootNavigator.h"
+#include "views/RootNavigator.h"
 #include "shell/RootView.h"
 
 #include <QQmlComponent>
@@ -46,7 +46,7 @@ private slots:
         RootView::applyTheme();
         QQuickWindow window;
         QQmlComponent host(&RootView::engine());
-        host.setData("import QtQuick\nimport Tavik.Shell\n"
+        host.setData("import QtQuick\nimport Tavik.Shell\nimport Tavik.Views\n"
                      "Rectangle { color: Theme.background\n"
                      "  Item { id: routes; anchors.fill: parent }\n"
                      "  Component.onCompleted: RootNavigator.attach(routes) }",

@@ -3,6 +3,7 @@
 #include "CardWindow.h"
 #include "CatalogCaches.h"
 #include "InsertionOrderedMap.h"
+#include "CardGeometry.h"
 #include "PictureChoice.h"
 
 #include <QAbstractItemModelTester>

@@ -35,6 +35,7 @@ namespace {
 const char *kHeader = R"(
 import QtQuick
 import Tavik.Shell
+import Tavik.Views
 
 Rectangle {
     id: root

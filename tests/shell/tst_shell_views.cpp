@@ -28,6 +28,7 @@ namespace {
 const char *kSheet = R"(
 import QtQuick
 import Tavik.Shell
+import Tavik.Views
 
 Rectangle {
     width: 1100
@@ -107,6 +108,7 @@ Rectangle {
 const char *kDialog = R"(
 import QtQuick
 import Tavik.Shell
+import Tavik.Views
 
 DialogFrame {
     width: 420

@@ -1,11 +1,10 @@
-// The watch page's side panel as a viewer uses it, with the catalogue's own
-// posters, failed-load view and buttons in its slots: the tabs and their
+// The watch page's side panel as a viewer uses it, with the shared posters,
+// failed-load view and buttons in its slots: the tabs and their
 // cross-fade, the episode grid of a paid title, lines, the introduction, the
 // detail's waiting and failed states, the discussion (markup shown as typed,
 // replies, a blank post) and the recommendations; and the feedback dialog.
 #include "CommentsPanelState.h"
 #include "QmlWarnings.h"
-#include "FeedbackDialogRoute.h"
 #include "HeldCall.h"
 #include "QuickFind.h"
 #include "RecommendationsController.h"
@@ -13,7 +12,6 @@
 #include "WatchPageActions.h"
 #include "WatchPageController.h"
 #include "WatchPageOpener.h"
-#include "WatchPanelViews.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -182,13 +180,7 @@ int countItems(QQuickItem *root, const QString &prefix)
 class TestSidePanel : public QObject {
     Q_OBJECT
 private slots:
-    void init() { failOnOwnQmlWarnings(); }
-
-    void initTestCase()
-    {
-        WatchPanelViews::setProvider(QUrl(QStringLiteral("qrc:/qt/qml/Tavik/Catalog/WatchPanelViewKit.qml")));
-    }
-
+#include "QmlWarnings.h"
     void tabsCrossFadeAndKeepTheBadge()
     {
         Service service;
@@ -434,7 +426,6 @@ private slots:
 
     void feedbackDialog()
     {
-        installFeedbackDialog();
         RootWindow app;
         QVERIFY(app.root);
         QVERIFY(QTest::qWaitForWindowExposed(&app.window));
