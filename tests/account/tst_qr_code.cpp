@@ -50,7 +50,7 @@ class TestQrCode : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { failOnOwnQmlWarnings(); }
+    void init() { test::failOnOwnQmlWarnings(); }
 
     void theDrawnCodeReadsBackAsItsContent_data()
     {

@@ -189,7 +189,7 @@ struct Sheet {
 class TestShellViews : public QObject {
     Q_OBJECT
 private slots:
-    void init() { failOnOwnQmlWarnings(); }
+    void init() { tavik::test::failOnOwnQmlWarnings(); }
 
     void initTestCase()
     {
@@ -215,15 +215,15 @@ private slots:
         const QQuickItem *wideRow = wide->childItems().value(0);
         QCOMPARE(wideRow->x() + wideRow->width() / 2, wide->width() / 2);
 
-        clickAt(&window, centreOf(plain));
+        tavik::test::clickAt(&window, centreOf(plain));
         QTRY_COMPARE(sheet.root->property("actionTaps").toInt(), 1);
 
         QQuickItem *enabled = sheet.item("gradient-enabled");
         QQuickItem *disabled = sheet.item("gradient-disabled");
         QCOMPARE(enabled->height(), 42.0);
-        clickAt(&window, centreOf(enabled));
+        tavik::test::clickAt(&window, centreOf(enabled));
         QTRY_COMPARE(sheet.root->property("gradientTaps").toInt(), 1);
-        clickAt(&window, centreOf(disabled));
+        tavik::test::clickAt(&window, centreOf(disabled));
         QTest::qWait(50);
         QCOMPARE(sheet.root->property("disabledTaps").toInt(), 0);
 
@@ -235,7 +235,7 @@ private slots:
         QQuickItem *iconLabel = firstTextWith(sheet.item("row-icon"), QStringLiteral("观看历史"));
         QCOMPARE(iconLabel->property("color").value<QColor>(), QColor(0xF1, 0xF1, 0xF1));
         const QPoint emptyPart = plainMenuRow->mapToScene(QPointF(plainMenuRow->width() - 8, 8)).toPoint();
-        clickAt(&window, emptyPart);
+        tavik::test::clickAt(&window, emptyPart);
         QTRY_COMPARE(sheet.root->property("rowTaps").toInt(), 1);
         // Every row keeps the same height, the last one too.
         QCOMPARE(sheet.item("row-last")->height(), plainMenuRow->height());
@@ -245,7 +245,7 @@ private slots:
         QVERIFY(help->width() <= 480);
         QVERIFY(help->property("lineCount").toInt() > 2);
         QVERIFY(help->property("text").toString().endsWith(QStringLiteral("...")));
-        clickAt(&window, centreOf(sheet.item("error-retry")));
+        tavik::test::clickAt(&window, centreOf(sheet.item("error-retry")));
         QTRY_COMPARE(sheet.root->property("retries").toInt(), 1);
 
         QTest::mouseMove(&window, QPoint(1090, 890));
@@ -302,14 +302,14 @@ private slots:
         save(window, QStringLiteral("dialog.png"));
 
         // A click beside a dialog that does not allow it keeps it open.
-        clickAt(&window, QPoint(20, 700));
+        tavik::test::clickAt(&window, QPoint(20, 700));
         QTest::qWait(50);
         QCOMPARE(navigator->routeCount(), 1);
 
         QSignalSpy closed(route, &NavigatorRoute::closed);
         QQuickItem *close = findItem(dialog, QStringLiteral("dialog-close"));
         QVERIFY(close && close->isVisible());
-        clickAt(&window, centreOf(close));
+        tavik::test::clickAt(&window, centreOf(close));
         QTRY_COMPARE(closed.count(), 1);
         QVERIFY(!closed.at(0).at(0).isValid());
         QCOMPARE(navigator->routeCount(), 0);
@@ -317,7 +317,7 @@ private slots:
         // A dismissible barrier closes the dialog on a click beside it.
         NavigatorRoute *second = navigator->showDialog(&component, {}, true);
         QSignalSpy secondClosed(second, &NavigatorRoute::closed);
-        clickAt(&window, QPoint(20, 700));
+        tavik::test::clickAt(&window, QPoint(20, 700));
         QTRY_COMPARE(secondClosed.count(), 1);
         QCOMPARE(navigator->routeCount(), 0);
     }
@@ -350,7 +350,7 @@ Item {
         QVERIFY2(beneath, qPrintable(beneathComponent.errorString()));
         beneath->setParentItem(host);
         beneath->setSize(host->size());
-        clickAt(&window, QPoint(640, 380));
+        tavik::test::clickAt(&window, QPoint(640, 380));
         QTRY_COMPARE(beneath->property("taps").toInt(), 1);
 
         QQmlComponent component(&RootView::engine());
@@ -361,16 +361,16 @@ Item {
         QVERIFY(close);
         QTest::qWait(50);
         // The dialog's body, the barrier and the close button: none reaches the layer beneath.
-        clickAt(&window, centreOf(route->item()));
-        clickAt(&window, QPoint(20, 700));
+        tavik::test::clickAt(&window, centreOf(route->item()));
+        tavik::test::clickAt(&window, QPoint(20, 700));
         QSignalSpy closed(route, &NavigatorRoute::closed);
-        clickAt(&window, centreOf(close));
+        tavik::test::clickAt(&window, centreOf(close));
         QTRY_COMPARE(closed.count(), 1);
         QCOMPARE(beneath->property("taps").toInt(), 1);
 
         // With the dialog gone the layer beneath takes taps again.
         QTRY_VERIFY(beneath->isEnabled());
-        clickAt(&window, QPoint(640, 380));
+        tavik::test::clickAt(&window, QPoint(640, 380));
         QTRY_COMPARE(beneath->property("taps").toInt(), 2);
 
         // Dialog over dialog: only the top one takes input; closing it hands input back.

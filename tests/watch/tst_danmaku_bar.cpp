@@ -21,7 +21,7 @@ void clickAt(PlayerWindow &w, QQuickItem *item, double fraction)
     const QPointF exact = item->mapToScene(QPointF(item->width() * fraction, item->height() / 2));
     const QPoint at(int(std::ceil(exact.x())), int(std::round(exact.y())));
     QTest::mouseMove(w.window.get(), at);
-    clickAt(w.window.get(), at);
+    tavik::test::clickAt(w.window.get(), at);
 }
 
 // Types `text` key by key, as a viewer does.
