@@ -14,59 +14,48 @@ Item {
         anchors.centerIn: parent
         spacing: 36
 
-        // Holds the column's place as it is without a message: a message
-        // grows the column downwards, so nothing above it moves under the
-        // pointer.
-        Item {
-            width: left.width
-            height: left.height - left.messageSpace
+        FullWidthColumn {
+            id: left
+            width: 320
             anchors.verticalCenter: parent.verticalCenter
-
-            FullWidthColumn {
-                id: left
-                width: 320
-                readonly property real messageSpace: message.visible ? messageGap.height + message.height : 0
-                LoginModeTabs {
-                    selected: view.model.tab
-                    onTabTapped: function(index) { view.model.setTab(index) }
-                }
-                Item {
-                    implicitHeight: 22
-                    height: implicitHeight
-                }
-                PasswordLoginForm {
-                    visible: view.model.tab === 0
-                    dialogState: view.dialogState
-                }
-                EmailCodeLoginForm {
-                    visible: view.model.tab === 1
-                    dialogState: view.dialogState
-                }
-                Item {
-                    id: messageGap
-                    implicitHeight: 10
-                    height: implicitHeight
-                    visible: view.model.hasMessage
-                }
-                LoginMessage {
-                    id: message
-                    objectName: "login-message"
-                    visible: view.model.hasMessage
-                    text: view.model.message
-                }
-                Item {
-                    implicitHeight: 14
-                    height: implicitHeight
-                }
-                Item {
-                    implicitHeight: 20
-                    height: implicitHeight
-                    AgreementRow {
-                        objectName: "login-agreement"
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        agreed: view.model.agreed
-                        onToggled: view.model.toggleAgreement()
-                    }
+            LoginModeTabs {
+                selected: view.model.tab
+                onTabTapped: function(index) { view.model.setTab(index) }
+            }
+            Item {
+                implicitHeight: 22
+                height: implicitHeight
+            }
+            PasswordLoginForm {
+                visible: view.model.tab === 0
+                dialogState: view.dialogState
+            }
+            EmailCodeLoginForm {
+                visible: view.model.tab === 1
+                dialogState: view.dialogState
+            }
+            Item {
+                implicitHeight: 10
+                height: implicitHeight
+                visible: view.model.hasMessage
+            }
+            LoginMessage {
+                objectName: "login-message"
+                visible: view.model.hasMessage
+                text: view.model.message
+            }
+            Item {
+                implicitHeight: 14
+                height: implicitHeight
+            }
+            Item {
+                implicitHeight: 20
+                height: implicitHeight
+                AgreementRow {
+                    objectName: "login-agreement"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    agreed: view.model.agreed
+                    onToggled: view.model.toggleAgreement()
                 }
             }
         }

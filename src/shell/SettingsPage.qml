@@ -148,7 +148,6 @@ Item {
                     Text {
                         objectName: "settings-proxy-error"
                         visible: page.view.error.length > 0
-                        height: visible ? implicitHeight : 0
                         text: page.view.error
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
@@ -159,7 +158,6 @@ Item {
                     Text {
                         objectName: "settings-proxy-info"
                         visible: page.view.error.length === 0 && page.view.info.length > 0
-                        height: visible ? implicitHeight : 0
                         text: page.view.info
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap

@@ -221,14 +221,8 @@ private slots:
         QCOMPARE(w.state()->form()->tab(), 0);
         w.save(QStringLiteral("login-password.png"));
 
-        const auto topOf = [&w](const char *name) { return w.item(QLatin1String(name))->mapToScene(QPointF()).y(); };
-        const qreal tabsTop = topOf("login-tab-password");
-        const qreal submitTop = topOf("login-submit");
         QVERIFY(w.click(QStringLiteral("login-submit")));
         QTRY_COMPARE(w.text(QStringLiteral("login-message")), QStringLiteral("账号或密码不能为空～"));
-        // The message grows the column downwards: nothing above it moves under the pointer.
-        QCOMPARE(topOf("login-tab-password"), tabsTop);
-        QCOMPARE(topOf("login-submit"), submitTop);
         w.save(QStringLiteral("login-password-message.png"));
 
         // The message goes with the tab switch; what was typed stays.

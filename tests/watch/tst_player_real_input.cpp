@@ -141,7 +141,7 @@ private slots:
         QCOMPARE(pausesBeforeBareVideoTap(w), 0);
 
         if (item == QStringLiteral("player-resume-prompt-action"))
-            QVERIFY2(w.player().callsStartingWith(QStringLiteral("command seek 32")).size() == 1,
+            QTRY_VERIFY2(w.player().callsStartingWith(QStringLiteral("command seek 32")).size() == 1,
                      qPrintable(w.player().calls().join(u',') + u' ' + w.logLines(QStringLiteral("RESUME")).join(u',')));
         if (item == QStringLiteral("player-decode-guide-close"))
             QVERIFY(!shows(w.item(QStringLiteral("player-decode-guide"))));

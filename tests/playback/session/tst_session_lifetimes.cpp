@@ -97,6 +97,8 @@ private slots:
         }) << advance;
         QTest::newRow("fallback probe") << Step([](Rig &r) {
             r.play(10s);
+            // The stream has sent its picture's parameters, yet no frame showed.
+            r.f.player().emitProperty("video-params", QVariantMap{{"w", 1280}, {"h", 720}, {"pixelformat", "yuv420p"}});
             r.state->onFirstFrameTimeout();
             r.f.time.advance(2s);
             // The compatibility reopen waits for the new video output.
