@@ -28,11 +28,35 @@ inline void clickAt(QWindow *window, QPoint at, Qt::KeyboardModifiers modifiers 
     QTest::mouseClick(window, Qt::LeftButton, modifiers, at);
 }
 
+// Where a viewer would see the item once its view has laid out. A state
+// change shows an item before its columns and rows have placed it (they
+// settle at the next polish), so its place is read only after the pending
+// polish of every ancestor, top down, has run and two reads a frame apart
+// agree.
+inline QPoint settledCentreOf(QQuickItem *item)
+{
+    QPoint centre;
+    QTest::qWaitFor([&] {
+        QList<QQuickItem *> chain;
+        for (QQuickItem *at = item; at; at = at->parentItem())
+            chain.prepend(at);
+        for (QQuickItem *at : std::as_const(chain))
+            at->ensurePolished();
+        const QPoint now = centreOf(item);
+        const bool settled = now == centre;
+        centre = now;
+        if (!settled)
+            QTest::qWait(16);
+        return settled;
+    }, 2000);
+    return centre;
+}
+
 // A viewer's click on the middle of the item.
 inline void clickItem(QQuickWindow &window, QQuickItem *item)
 {
     QVERIFY(item);
-    clickAt(&window, centreOf(item));
+    clickAt(&window, settledCentreOf(item));
 }
 
 // Saves what the window shows under the test's folder `folder`, once the
