@@ -1,7 +1,10 @@
 #include "TempDataDir.h"
 
+#include "settings/SettingsStore.h"
+
 #include <QDir>
 #include <QFile>
+#include <chrono>
 
 namespace tavik::test {
 
@@ -13,6 +16,10 @@ TempDataDir::TempDataDir()
 
 TempDataDir::~TempDataDir()
 {
+    // A settings save queued by this test resolves the file's path when its
+    // turn comes; once the variable points elsewhere it would land in the
+    // next test's folder.
+    SettingsStore::instance().drain(std::chrono::seconds(10));
     if (m_hadPrevious)
         qputenv("LOCALAPPDATA", m_previous);
     else
