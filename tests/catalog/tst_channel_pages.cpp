@@ -325,11 +325,12 @@ private slots:
         QQuickItem *more = findItem(best, QStringLiteral("video-section-more"));
         QVERIFY(more);
         // The sections above it may still be laying out their cards: scroll
-        // until the button is really inside the window.
+        // until the button, once its place has settled, is really inside the
+        // window.
         const QRect inside(QPoint(0, 0), page.window->size());
         QVERIFY(QTest::qWaitFor([&] {
             scroll->setProperty("contentY", best->y());
-            return inside.contains(centreOf(more));
+            return inside.contains(settledCentreOf(more));
         }));
         clickItem(*page.window, more);
         QTRY_COMPARE(shell.controller()->state().pageName(), QStringLiteral("筛选"));
