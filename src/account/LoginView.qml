@@ -17,7 +17,13 @@ Item {
         FullWidthColumn {
             id: left
             width: 320
+            // The column keeps its height as without a message, so the row
+            // keeps its place: a message, and the agreement under it, reach
+            // further down, while the tabs, the buttons and the QR code stay
+            // under the pointer.
+            height: implicitHeight - messageSpace
             anchors.verticalCenter: parent.verticalCenter
+            readonly property real messageSpace: message.visible ? messageGap.height + message.height : 0
             LoginModeTabs {
                 selected: view.model.tab
                 onTabTapped: function(index) { view.model.setTab(index) }
@@ -35,11 +41,13 @@ Item {
                 dialogState: view.dialogState
             }
             Item {
+                id: messageGap
                 implicitHeight: 10
                 height: implicitHeight
                 visible: view.model.hasMessage
             }
             LoginMessage {
+                id: message
                 objectName: "login-message"
                 visible: view.model.hasMessage
                 text: view.model.message

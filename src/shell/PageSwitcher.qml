@@ -15,12 +15,21 @@ Item {
         objectName: "shell-page"
         anchors.fill: parent
         source: ShellViews.pageSource(switcher.content.pageKind)
-        // The content the loaded page was built for (so its kind), and the page.
+        // The content last handed to the loaded page (so its kind), and the
+        // page. Kept up to date while the kind stays, so a page on its way out
+        // keeps the inputs it has, never those it was first built with.
         property contentSlice builtFor
         property Item builtItem
         onLoaded: {
             page.builtFor = switcher.content
             page.builtItem = page.item
+        }
+    }
+    Connections {
+        target: switcher
+        function onContentChanged() {
+            if (page.item === page.builtItem && switcher.content.pageKind === page.builtFor.pageKind)
+                page.builtFor = switcher.content
         }
     }
     Binding {

@@ -221,8 +221,28 @@ private slots:
         QCOMPARE(w.state()->form()->tab(), 0);
         w.save(QStringLiteral("login-password.png"));
 
+        // Where the viewer sees the tabs, the buttons and the QR code, once
+        // the card has grown in and the column has placed them.
+        const QStringList steady = {QStringLiteral("login-tab-password"), QStringLiteral("login-submit"),
+                                    QStringLiteral("login-register"), QStringLiteral("qr-login-box")};
+        const auto centreYOf = [&w](const QString &name) { return settledCentreOf(w.item(name)).y(); };
+        QList<int> before;
+        for (const QString &name : steady)
+            before.append(centreYOf(name));
         QVERIFY(w.click(QStringLiteral("login-submit")));
         QTRY_COMPARE(w.text(QStringLiteral("login-message")), QStringLiteral("账号或密码不能为空～"));
+        // The message grows the column downwards: none of them moves under
+        // the pointer.
+        for (qsizetype i = 0; i < steady.size(); ++i) {
+            const int now = centreYOf(steady[i]);
+            QVERIFY2(now == before[i],
+                     qPrintable(QStringLiteral("%1 moved from y %2 to %3").arg(steady[i]).arg(before[i]).arg(now)));
+        }
+        // The agreement, now further down, still takes the viewer's click.
+        clickItem(w.window, w.item(QStringLiteral("login-agreement")));
+        QTRY_VERIFY(!w.state()->form()->agreed());
+        clickItem(w.window, w.item(QStringLiteral("login-agreement")));
+        QTRY_VERIFY(w.state()->form()->agreed());
         w.save(QStringLiteral("login-password-message.png"));
 
         // The message goes with the tab switch; what was typed stays.

@@ -134,6 +134,7 @@ private slots:
     {
         QTest::addColumn<bool>("fromFilter");
         QTest::newRow("channel page") << false;
+        QTest::newRow("filter page") << true;
     }
     void leavingAPageForHomeLoadsOnlyHome()
     {
@@ -160,8 +161,6 @@ private slots:
         };
         if (fromFilter) {
             QTRY_VERIFY_WITH_TIMEOUT(app.item(QStringLiteral("quick-filter-sort-item-1")), kWait);
-            // The quick-filter bar settles in place first, as the viewer sees it.
-            QTest::qWait(300);
             clickItem(app.window, app.item(QStringLiteral("quick-filter-sort-item-1")));
             QTRY_VERIFY_WITH_TIMEOUT(filterShown(), kWait);
             QCOMPARE(RootNavigator::instance()->routeCount(), 0);
