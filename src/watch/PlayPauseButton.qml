@@ -27,10 +27,22 @@ Item {
         if (!pairLoaded)
             return
         const shown = playing ? toPlay : toPause
-        if (animate)
+        if (animate) {
             shown.gotoAndPlay(0)
-        else
+            settle.interval = Math.ceil(1000 * (shown.endFrame - shown.startFrame) / Math.max(1, shown.frameRate)) + 250
+            settle.restart()
+        } else {
             shown.gotoAndStop(shown.endFrame)
+        }
+    }
+    // Restarting an animation that already stands on its last frame races
+    // the animation's render thread: now and then a frame it waits for never
+    // comes, and it stops on an empty picture until the next change. Once
+    // the play should be over, the shown one is put on its last frame, which
+    // the thread renders afresh.
+    Timer {
+        id: settle
+        onTriggered: root.showCurrent(false)
     }
     onPlayingChanged: showCurrent(true)
     // Both stand on their last frame from the start, so whichever shows

@@ -36,19 +36,24 @@ inline void clickAt(QWindow *window, QPoint at, Qt::KeyboardModifiers modifiers 
 inline QPoint settledCentreOf(QQuickItem *item)
 {
     QPoint centre;
-    QTest::qWaitFor([&] {
+    const bool settled = QTest::qWaitFor([&] {
         QList<QQuickItem *> chain;
         for (QQuickItem *at = item; at; at = at->parentItem())
             chain.prepend(at);
         for (QQuickItem *at : std::as_const(chain))
             at->ensurePolished();
         const QPoint now = centreOf(item);
-        const bool settled = now == centre;
+        const bool same = now == centre;
         centre = now;
-        if (!settled)
+        if (!same)
             QTest::qWait(16);
-        return settled;
+        return same;
     }, 2000);
+    // An item that keeps moving (an animation that loops) is clicked where it
+    // was last seen; the test's own check of what the click did says more
+    // than a failure here would.
+    if (!settled)
+        qWarning("settledCentreOf: %s kept moving", qPrintable(item->objectName()));
     return centre;
 }
 
