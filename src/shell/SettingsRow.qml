@@ -14,6 +14,8 @@ Rectangle {
     signal toggled()
 
     readonly property int animationMs: 200
+    // Ease-out cubic, control points (0.215, 0.61) and (0.355, 1), as a
+    // spline for Easing.BezierSpline (Qt 6.4 has no other Bézier easing).
     readonly property var easeOutCubic: [0.215, 0.61, 0.355, 1.0, 1.0, 1.0]
 
     implicitHeight: 52 + (expanded ? body.implicitHeight + 16 : 0)
@@ -25,7 +27,7 @@ Rectangle {
     Behavior on height {
         NumberAnimation {
             duration: row.animationMs
-            easing.type: Easing.Bezier
+            easing.type: Easing.BezierSpline
             easing.bezierCurve: row.easeOutCubic
         }
     }

@@ -112,8 +112,6 @@ private slots:
         QFETCH(QString, anchor);
         QFETCH(QString, item);
         QFETCH(QPointF, at);
-        if (item == QStringLiteral("player-resume-prompt-action"))
-            QSKIP("the resume pill's click does not yet reach its seek here; the press is kept, but the jump is not made");
         PlayerWindow w(QStringLiteral("第1集"));
         QVERIFY(playingAndActive(w));
         w.state().sharedContext()->ui->resetResumeOffer(32);

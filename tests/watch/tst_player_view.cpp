@@ -128,6 +128,11 @@ private slots:
 
         QQuickItem *button = w.item(QStringLiteral("player-resume-prompt-action"));
         QVERIFY(shows(button));
+        // It stands after its text from the moment the prompt shows, not
+        // only once the view has laid out: a real press, which the display
+        // delivers a little later, lands where the button was seen.
+        const QPoint atOnce = centreOf(button);
+        QCOMPARE(settledCentreOf(button), atOnce);
         w.player().clearCalls();
         w.click(button);
         QTRY_COMPARE(w.player().callsStartingWith(QStringLiteral("command seek 5")).size(), 1);
