@@ -4,6 +4,15 @@ namespace tavik {
 
 FullWidthColumn::FullWidthColumn(QQuickItem *parent) : QQuickItem(parent) {}
 
+FullWidthColumn::~FullWidthColumn()
+{
+    // The item's own destructor still unparents the children, and each one
+    // then reports itself hidden: no relayout may run on a column that is no
+    // longer one.
+    for (QQuickItem *child : childItems())
+        disconnect(child, nullptr, this, nullptr);
+}
+
 void FullWidthColumn::setSpacing(qreal spacing)
 {
     if (qFuzzyCompare(m_spacing, spacing))

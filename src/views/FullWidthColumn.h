@@ -13,6 +13,7 @@ class FullWidthColumn : public QQuickItem {
     Q_PROPERTY(qreal spacing READ spacing WRITE setSpacing NOTIFY spacingChanged FINAL)
 public:
     explicit FullWidthColumn(QQuickItem *parent = nullptr);
+    ~FullWidthColumn() override;
 
     qreal spacing() const { return m_spacing; }
     void setSpacing(qreal spacing);

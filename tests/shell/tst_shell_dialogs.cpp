@@ -255,6 +255,15 @@ private slots:
         QCOMPARE(file.value(QStringLiteral("closeAction")).toString(), QStringLiteral("minimize"));
         QCOMPARE(file.value(QStringLiteral("closeActionConfirmed")).toBool(), true);
 
+        // The settings dialog opened right after shows the choice just made
+        // (its drop-down once came up blank here).
+        ShellDialogs::instance()->openSettings(shellOf(app));
+        QQuickItem *dropdown = nullptr;
+        QTRY_VERIFY((dropdown = app.item(QStringLiteral("settings-close-dropdown"))));
+        QTRY_COMPARE(dropdown->property("value").toString(), QStringLiteral("minimize"));
+        clickAt(&app.window, QPoint(20, 740));
+        QTRY_VERIFY(!app.item(QStringLiteral("settings-dialog")));
+
         // As in a new run: the file alone decides, without asking.
         SettingsStore::instance().resetForTest();
         ShellDialogs::instance()->runCloseFlow(context);

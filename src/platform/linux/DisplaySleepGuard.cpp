@@ -56,7 +56,10 @@ void askNext(const std::shared_ptr<InhibitorState> &state)
 {
     InhibitorState &s = *state;
     while (!s.calling && !s.waiting.empty()) {
-        auto [keepAwake, done] = std::move(s.waiting.front());
+        // Plain locals, not a structured binding: clang before 16 cannot
+        // capture a binding in the reply's lambda.
+        const bool keepAwake = s.waiting.front().first;
+        DisplayWakeLock::Done done = std::move(s.waiting.front().second);
         s.waiting.pop_front();
         if (keepAwake == s.cookie.has_value()) {
             answer(done, true);
