@@ -1,6 +1,7 @@
 #include "RootView.h"
 #include "account/AccountScreens.h"
 #include "bridge/BridgeClient.h"
+#include "platform/HeapPolicy.h"
 #include "platform/linux/QtTrayHost.h"
 #include "platform/Process.h"
 #include "platform/TerminationSignal.h"
@@ -18,6 +19,7 @@
 
 int main(int argc, char **argv)
 {
+    tavik::platform::limitThreadHeaps();
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);

@@ -2,6 +2,14 @@
 
 namespace tavik::platform {
 
+// Few heaps for all threads. The C library gives every new thread that finds
+// the existing heaps busy a heap of its own, up to eight per core, and keeps
+// each one with whatever it still holds; each player brings a dozen new
+// threads (demuxer, decoders, audio, cache), so every watch page visit left
+// about 1 MB more in half-used heaps, rising for dozens of visits. Called
+// first thing in main, before any thread starts.
+void limitThreadHeaps();
+
 // From now on, large blocks (decoded pictures, the software renderer's
 // textures) are given back to the system as soon as they are freed. By
 // default the C library raises its limit for this to the size of the first

@@ -5,6 +5,7 @@
 #include "AwaitTask.h"
 #include "SessionOnStandIn.h"
 #include "models/PlayInfo.h"
+#include "playback/session/SessionContext.h"
 #include "playback/ui/PlayerUiPublisher.h"
 
 #include <QElapsedTimer>
@@ -26,7 +27,13 @@ int videoPlays(const SessionOnStandIn &s)
     return n;
 }
 
-double positionSeconds(PlayerViewState &state) { return state.notifiers()->position().positionSeconds(); }
+// Where the player is, as the session last heard it. Not the published bar
+// position: that is only published while the controls show, and they hide
+// after a few idle seconds of play, long before a mid-play stall is retried.
+double positionSeconds(const PlayerViewState &state)
+{
+    return state.context().ui->playbackTimes().positionSeconds();
+}
 
 } // namespace
 
@@ -86,11 +93,6 @@ private slots:
         QCOMPARE(videoPlays(s), 2);
         // The retry's address plays: the position moves on, no error stays.
         const double at = positionSeconds(state);
-        // Open fault: after a stall in the middle of the file, the retry's
-        // fresh address loads (its file starts, buffering) but does not play
-        // on; the retry itself comes in time.
-        if (midPlay)
-            QEXPECT_FAIL("stalls mid-play", "the retried file stays buffering after a mid-play stall", Abort);
         QTRY_VERIFY_WITH_TIMEOUT(positionSeconds(state) > at + 1.0, 35000);
         QVERIFY(state.notifiers()->flags().playing);
         QVERIFY(!state.notifiers()->uiState().playbackError.has_value());

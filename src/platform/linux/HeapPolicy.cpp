@@ -4,6 +4,8 @@
 
 namespace tavik::platform {
 
+void limitThreadHeaps() { mallopt(M_ARENA_MAX, 2); }
+
 void returnLargeBlocksWhenFreed()
 {
     // The C library's own starting limit, kept fixed: a block of 128 KiB or

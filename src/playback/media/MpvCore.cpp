@@ -1,5 +1,6 @@
 #include "MpvCore.h"
 
+#include "platform/HeapPolicy.h"
 #include "startup/AppExit.h"
 
 #include <condition_variable>
@@ -50,6 +51,12 @@ MpvCore::~MpvCore()
     }
     std::thread([api = m_api, handle = m_handle] {
         api->terminate_destroy(handle);
+        // The core's threads (demuxer, decoders, audio, cache) are gone now,
+        // and what they freed stays in the C library's per-thread heaps,
+        // about 1 MB more with every player: the next core's threads are
+        // given other heaps and leave those half used. Handed back here, off
+        // the main thread, once per player.
+        platform::returnFreedMemory();
         auto &tr = tracker();
         std::lock_guard guard(tr.lock);
         --tr.pending;
