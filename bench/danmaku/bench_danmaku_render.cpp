@@ -24,7 +24,9 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <execinfo.h>
+#include <link.h>
 #include <mutex>
 #include <new>
 #include <sys/resource.h>
@@ -39,6 +41,33 @@ using SteadyClock = std::chrono::steady_clock;
 namespace {
 thread_local bool t_counting = false;
 std::atomic<qint64> g_allocations{0};
+// Of those, the ones Qt makes to schedule the window's next frame: an item's
+// update() on a window with no frame request pending starts the platform
+// window's update timer, and registering a timer allocates its record (the
+// traces show it under QQuickItemPrivate::dirty). Any animated item pays it
+// once per frame. Told apart by the caller, which costs no unwinding inside
+// the timed spans: the renderer itself starts no timers in a steady frame.
+std::atomic<qint64> g_timerRecords{0};
+const char *g_registerTimer = nullptr;
+size_t g_registerTimerSize = 0;
+
+void resolveTimerRegistration()
+{
+    void *f = dlsym(RTLD_DEFAULT, "_ZN14QTimerInfoList13registerTimerEixN2Qt9TimerTypeEP7QObject");
+    Dl_info info{};
+    ElfW(Sym) *symbol = nullptr;
+    if (f && dladdr1(f, &info, reinterpret_cast<void **>(&symbol), RTLD_DL_SYMENT) && symbol) {
+        g_registerTimer = static_cast<const char *>(f);
+        g_registerTimerSize = symbol->st_size;
+    }
+}
+
+bool calledFromTimerRegistration(const void *caller)
+{
+    const auto *c = static_cast<const char *>(caller);
+    return g_registerTimer && c >= g_registerTimer && c < g_registerTimer + g_registerTimerSize;
+}
+
 constexpr int kTraceDepth = 14;
 constexpr int kTraces = 24;
 std::atomic<bool> g_tracing{false};
@@ -63,6 +92,8 @@ void *operator new(std::size_t size)
 {
     if (t_counting) {
         g_allocations.fetch_add(1, std::memory_order_relaxed);
+        if (calledFromTimerRegistration(__builtin_return_address(0)))
+            g_timerRecords.fetch_add(1, std::memory_order_relaxed);
         traceAllocation();
     }
     if (void *p = std::malloc(size ? size : 1))
@@ -113,6 +144,7 @@ struct Frame {
     qint64 renderMicros = 0;
     qint64 allocations = 0;
     qint64 tickAllocations = 0;
+    qint64 timerRecords = 0;
     bool steady = true;
     int onScreen = 0;
 };
@@ -125,6 +157,7 @@ struct FrameProbe {
     qint64 syncStart = 0;
     qint64 renderStart = 0;
     qint64 allocationsAtSync = 0;
+    qint64 timerRecordsAtSync = 0;
     bool recording = false;
 
     void finish(int onScreen)
@@ -165,10 +198,13 @@ DanmakuRenderer *makeRenderer(QQuickItem *parent)
             const qint64 start = micros();
             t_counting = true;
             const qint64 before = g_allocations.load();
+            const qint64 recordsBefore = g_timerRecords.load();
             fn(t);
             const qint64 allocated = g_allocations.load() - before;
+            const qint64 records = g_timerRecords.load() - recordsBefore;
             t_counting = false;
             std::lock_guard g(g_probe.lock);
+            g_probe.current.timerRecords += records;
             g_probe.current.tickMicros += micros() - start;
             g_probe.current.allocations += allocated;
             g_probe.current.tickAllocations += allocated;
@@ -186,12 +222,14 @@ void probeWindow(QQuickWindow &window, DanmakuRenderer *renderer)
         g_probe.syncStart = micros();
         t_counting = true;
         g_probe.allocationsAtSync = g_allocations.load();
+        g_probe.timerRecordsAtSync = g_timerRecords.load();
     }, Qt::DirectConnection);
     QObject::connect(&window, &QQuickWindow::afterSynchronizing, &window, [] {
         t_counting = false;
         std::lock_guard g(g_probe.lock);
         g_probe.current.syncMicros += micros() - g_probe.syncStart;
         g_probe.current.allocations += g_allocations.load() - g_probe.allocationsAtSync;
+        g_probe.current.timerRecords += g_timerRecords.load() - g_probe.timerRecordsAtSync;
     }, Qt::DirectConnection);
     QObject::connect(&window, &QQuickWindow::beforeRendering, &window, [] { g_probe.renderStart = micros(); },
                      Qt::DirectConnection);
@@ -240,6 +278,7 @@ void denseMinute(int seconds)
     feed.start();
     // Fill the screen before measuring.
     wait(12000);
+    resolveTimerRegistration();
     const qint64 built0 = renderer->rendererState().picturesBuilt();
     const qint64 added0 = feed.added();
     {
@@ -264,6 +303,7 @@ void denseMinute(int seconds)
     std::vector<double> gui, tick, sync, render, onScreen;
     std::vector<double> steadyAllocations;
     double steadyTickAllocations = 0;
+    double steadyTimerRecords = 0;
     qint64 steadyFrames = 0;
     for (const Frame &f : g_probe.frames) {
         gui.push_back((f.tickMicros + f.syncMicros) / 1000.0);
@@ -275,6 +315,7 @@ void denseMinute(int seconds)
             ++steadyFrames;
             steadyAllocations.push_back(static_cast<double>(f.allocations));
             steadyTickAllocations += static_cast<double>(f.tickAllocations);
+            steadyTimerRecords += static_cast<double>(f.timerRecords);
         }
     }
     double meanOnScreen = 0;
@@ -303,6 +344,10 @@ void denseMinute(int seconds)
                 static_cast<long long>(steadyFrames), steadyFrames ? allocationSum / steadyFrames : 0.0,
                 percentile(steadyAllocations, 1.0));
     std::printf("    of which in the tick: mean %.3f\n", steadyFrames ? steadyTickAllocations / steadyFrames : 0.0);
+    std::printf("    of which timer records (Qt's request for the next frame, under QQuickItem::update): mean %.3f\n",
+                steadyFrames ? steadyTimerRecords / steadyFrames : 0.0);
+    std::printf("    the renderer's own: mean %.3f\n",
+                steadyFrames ? (allocationSum - steadyTimerRecords) / steadyFrames : 0.0);
     renderer->handle()->clear();
     if (g_tracing.exchange(false)) {
         for (int i = 0; i < std::min<int>(kTraces, g_traced.load()); ++i) {
@@ -360,7 +405,12 @@ bool playingComparison(int spanSeconds, int rounds)
         return false;
     }
     bench::DenseFeed feed(renderer->handle(), 18, 6);
-    std::vector<double> on, off;
+    // Frames the window shows: the comments move at every frame, the clip
+    // asks for one at each of its own.
+    std::atomic<qint64> frames{0};
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&frames] { ++frames; },
+                     Qt::DirectConnection);
+    std::vector<double> on, off, fpsOn, fpsOff;
     for (int round = 0; round < rounds; ++round) {
         for (bool withDanmaku : {round % 2 == 0, round % 2 != 0}) {
             if (withDanmaku) {
@@ -372,10 +422,13 @@ bool playingComparison(int spanSeconds, int rounds)
                 wait(500);
             }
             const double cpu0 = cpuSeconds();
+            const qint64 frames0 = frames.load();
             QElapsedTimer t;
             t.start();
             wait(spanSeconds * 1000);
-            (withDanmaku ? on : off).push_back((cpuSeconds() - cpu0) / (t.elapsed() / 1000.0));
+            const double span = t.elapsed() / 1000.0;
+            (withDanmaku ? on : off).push_back((cpuSeconds() - cpu0) / span);
+            (withDanmaku ? fpsOn : fpsOff).push_back((frames.load() - frames0) / span);
         }
     }
     feed.stop();
@@ -383,9 +436,9 @@ bool playingComparison(int spanSeconds, int rounds)
     const double medianOff = percentile(off, 0.5);
     std::printf("\nplaying a 1280x720 clip under the renderer (%d spans of %d s each way), process CPU:\n",
                 rounds, spanSeconds);
-    std::printf("  danmaku off   %.2f cores\n", medianOff);
-    std::printf("  dense danmaku %.2f cores\n", medianOn);
-    std::printf("  ratio         %.2f   (target <= 1.25)\n", medianOff > 0 ? medianOn / medianOff : 0.0);
+    std::printf("  danmaku off   %.2f cores, %.1f frames/s\n", medianOff, percentile(fpsOff, 0.5));
+    std::printf("  dense danmaku %.2f cores, %.1f frames/s\n", medianOn, percentile(fpsOn, 0.5));
+    std::printf("  ratio         %.2f   (target <= 1.15)\n", medianOff > 0 ? medianOn / medianOff : 0.0);
     surface->setController(nullptr);
     pipeline.videoController->dispose();
     pipeline.player->dispose();
