@@ -50,13 +50,15 @@ struct HeldDetails {
         return [this](QString) -> QCoro::Task<std::optional<VideoInfo>> {
             auto slot = std::make_shared<Pending>();
             pending.push_back(slot);
+            // Holds no reference count: g++ 12 can destroy an awaited
+            // temporary twice (the frame's `slot` keeps the answer alive).
             struct Awaiter {
-                std::shared_ptr<Pending> slot;
+                Pending *slot;
                 bool await_ready() const { return slot->answered; }
                 void await_suspend(std::coroutine_handle<> h) { slot->handle = h; }
                 void await_resume() const {}
             };
-            co_await Awaiter{slot};
+            co_await Awaiter{slot.get()};
             if (slot->error)
                 throw *slot->error;
             co_return slot->detail;
