@@ -4,6 +4,8 @@
 #include <QQuickWindow>
 #include <QSGImageNode>
 
+#include <utility>
+
 namespace tavik {
 
 NetworkPicture::NetworkPicture(QQuickItem *parent) : QQuickItem(parent) { setFlag(ItemHasContents, true); }
@@ -12,8 +14,14 @@ NetworkPicture::~NetworkPicture()
 {
     if (m_ticket)
         PictureCache::instance().forget(m_ticket);
-    if (!m_image.isNull())
-        PictureCache::instance().released();
+    letGo();
+}
+
+void NetworkPicture::letGo()
+{
+    m_image = QImage();
+    if (const std::optional<HeldPicture> held = std::exchange(m_held, std::nullopt))
+        PictureCache::instance().release(held->url, held->decodeWidth, held->shape);
 }
 
 void NetworkPicture::setSource(const QUrl &source)
@@ -75,10 +83,8 @@ void NetworkPicture::reload()
         cache.forget(m_ticket);
         m_ticket = 0;
     }
-    if (!m_image.isNull()) {
-        m_image = QImage();
-        cache.released();
-    }
+    letGo();
+    m_pictureSize = QSize();
     m_imageChanged = true;
     update();
     m_shape = shape();
@@ -92,19 +98,26 @@ void NetworkPicture::reload()
     setStatus(Loading);
     QPointer<NetworkPicture> self(this);
     const quint64 serial = ++m_serial;
-    const quint64 ticket = cache.request(m_source, m_decodeWidth, [self, serial](const QImage &image) {
+    const HeldPicture asked{m_source, m_decodeWidth, m_shape};
+    const quint64 ticket = cache.request(m_source, m_decodeWidth, [self, serial, asked](const QImage &image) {
         if (self && self->m_serial == serial)
-            self->take(image);
+            self->take(image, asked);
+        else if (!image.isNull())
+            PictureCache::instance().release(asked.url, asked.decodeWidth, asked.shape);
     }, m_shape);
     // A cached picture has been taken already.
     if (m_status == Loading)
         m_ticket = ticket;
 }
 
-void NetworkPicture::take(const QImage &image)
+void NetworkPicture::take(const QImage &image, const HeldPicture &held)
 {
     m_ticket = 0;
+    letGo();
     m_image = image;
+    if (!image.isNull())
+        m_held = held;
+    m_pictureSize = image.size();
     m_imageChanged = true;
     update();
     setStatus(image.isNull() ? Error : Ready);
@@ -128,11 +141,40 @@ void NetworkPicture::updatePolish()
         reload();
 }
 
+QImage NetworkPicture::image() const
+{
+    if (m_status != Ready || !m_image.isNull())
+        return m_image;
+    PictureCache &cache = PictureCache::instance();
+    const QImage image = cache.cached(m_source, m_decodeWidth, m_shape);
+    cache.release(m_source, m_decodeWidth, m_shape);
+    return image;
+}
+
+void NetworkPicture::restorePicture()
+{
+    if (m_status != Ready || !m_image.isNull() || m_pictureSize.isEmpty())
+        return;
+    const QImage image = PictureCache::instance().cached(m_source, m_decodeWidth, m_shape);
+    if (image.isNull()) {
+        // Its bytes no longer decode: fetch it again.
+        reload();
+        return;
+    }
+    take(image, HeldPicture{m_source, m_decodeWidth, m_shape});
+}
+
 QSGNode *NetworkPicture::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
+    // Runs on the render thread while the main thread waits.
     auto *node = static_cast<QSGImageNode *>(old);
-    if (m_image.isNull() || width() <= 0 || height() <= 0 || !window()) {
+    if (m_pictureSize.isEmpty() || width() <= 0 || height() <= 0 || !window()) {
         delete node;
+        return nullptr;
+    }
+    if (!node && m_image.isNull()) {
+        // The texture went with the scene graph after the pixels were let go.
+        QMetaObject::invokeMethod(this, &NetworkPicture::restorePicture, Qt::QueuedConnection);
         return nullptr;
     }
     if (!node) {
@@ -143,10 +185,19 @@ QSGNode *NetworkPicture::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
     if (m_imageChanged) {
         node->setTexture(window()->createTextureFromImage(m_image));
         m_imageChanged = false;
+        // The texture has its own reference until the pixels are uploaded;
+        // after that only it needs them.
+        m_image = QImage();
+        if (const std::optional<HeldPicture> held = std::exchange(m_held, std::nullopt)) {
+            QMetaObject::invokeMethod(
+                &PictureCache::instance(),
+                [held] { PictureCache::instance().release(held->url, held->decodeWidth, held->shape); },
+                Qt::QueuedConnection);
+        }
     }
     node->setFiltering(QSGTexture::Linear);
     // Cover: scale to fill the box, centred, the rest cropped.
-    const QSizeF picture = m_image.size();
+    const QSizeF picture = m_pictureSize;
     const qreal scale = std::max(width() / picture.width(), height() / picture.height());
     const QSizeF shown(width() / scale, height() / scale);
     node->setSourceRect(QRectF(QPointF((picture.width() - shown.width()) / 2, (picture.height() - shown.height()) / 2),

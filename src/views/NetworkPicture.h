@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QQuickItem>
 #include <QUrl>
+#include <optional>
 #include <QtQml/qqmlregistration.h>
 
 namespace tavik {
@@ -14,6 +15,11 @@ namespace tavik {
 // picture cache. Draws nothing until the picture is there. With a `radius`,
 // the picture is cut to the box and its corners rounded once, when it is
 // decoded: no layer or mask per item.
+// Once its texture holds the pixels, the item lets go of the decoded picture
+// (the software rasteriser's texture is itself a copy in memory): the cache
+// then keeps only the fetched bytes, and decodes them again should the
+// texture be lost (the window's scene graph released, the item moved to
+// another window).
 class NetworkPicture : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -36,8 +42,9 @@ public:
     qreal radius() const { return m_radius; }
     void setRadius(qreal radius);
     Status status() const { return m_status; }
-    // The decoded picture (null unless Ready).
-    QImage image() const { return m_image; }
+    // The decoded picture (null unless Ready), decoded again from the
+    // cache's bytes when the item has let go of it.
+    QImage image() const;
 
 signals:
     void sourceChanged();
@@ -55,7 +62,17 @@ private:
     void reload();
     PictureShape shape() const;
     void setStatus(Status status);
-    void take(const QImage &image);
+    // What the cache handed over, to be released under the same key.
+    struct HeldPicture {
+        QUrl url;
+        int decodeWidth = 0;
+        PictureShape shape;
+    };
+    void take(const QImage &image, const HeldPicture &held);
+    // Drops the item's copy of the pixels and its hold on the cache's.
+    void letGo();
+    // The texture was lost after the pixels were let go: take them again.
+    void restorePicture();
 
     QUrl m_source;
     int m_decodeWidth = 0;
@@ -63,10 +80,15 @@ private:
     // The shape the picture was asked for in.
     PictureShape m_shape;
     Status m_status = Null;
+    // Until the texture has them.
     QImage m_image;
+    std::optional<HeldPicture> m_held;
     quint64 m_ticket = 0;
     quint64 m_serial = 0;
     bool m_imageChanged = false;
+    // The picture's size, kept when its pixels are let go (read by the
+    // render thread while the main thread waits).
+    QSize m_pictureSize;
 };
 
 } // namespace tavik

@@ -121,13 +121,31 @@ QImage PictureCache::take(Entries::iterator entry)
         }
         m_bytes += entry->image.sizeInBytes();
     }
+    ++entry->holders;
     return entry->image;
 }
 
-QImage PictureCache::cached(const QUrl &url, int decodeWidth)
+QImage PictureCache::cached(const QUrl &url, int decodeWidth, PictureShape shape)
 {
-    const auto it = m_index.constFind(keyOf(url, decodeWidth));
+    const auto it = m_index.constFind(keyOf(url, decodeWidth, shape));
     return it == m_index.cend() ? QImage() : take(*it);
+}
+
+void PictureCache::release(const QUrl &url, int decodeWidth, PictureShape shape)
+{
+    // Gone already when it was pushed out of the budget or the cache cleared.
+    const auto it = m_index.constFind(keyOf(url, decodeWidth, shape));
+    if (it == m_index.cend())
+        return;
+    Entry &entry = **it;
+    if (entry.holders > 0 && --entry.holders == 0)
+        dropPixels(entry);
+}
+
+void PictureCache::dropPixels(Entry &entry)
+{
+    m_bytes -= entry.image.sizeInBytes();
+    entry.image = QImage();
 }
 
 quint64 PictureCache::request(const QUrl &url, int decodeWidth, Callback done, PictureShape shape)
@@ -138,7 +156,6 @@ quint64 PictureCache::request(const QUrl &url, int decodeWidth, Callback done, P
         const QImage image = take(*it);
         if (!image.isNull()) {
             done(image);
-            released();
             return ticket;
         }
     }
@@ -158,7 +175,12 @@ void PictureCache::forget(quint64 ticket)
 
 void PictureCache::warm(const QUrl &url, int decodeWidth)
 {
-    request(url, decodeWidth, [](const QImage &) {});
+    // A fetch with no one waiting: nothing holds the pixels once it is in.
+    const QString key = keyOf(url, decodeWidth);
+    if (m_index.contains(key) || m_pending.contains(key))
+        return;
+    m_pending.insert(key, Pending{});
+    start(key, url, decodeWidth, {});
 }
 
 void PictureCache::start(const QString &key, const QUrl &url, int decodeWidth, PictureShape shape)
@@ -189,21 +211,23 @@ void PictureCache::fetched(const QString &key, int decodeWidth, PictureShape sha
     }
     const QByteArray bytes = reply->readAll();
     auto decoding = QtConcurrent::run(decodeShapedPicture, bytes, decodeWidth, shape);
-    decoding.then(this, [this, key, bytes, decodeWidth, shape](const QImage &image) {
-        finish(key, image, bytes, decodeWidth, shape);
+    decoding.then(this, [this, key, bytes, decodeWidth, shape](QFuture<QImage> decoded) {
+        // Taken out of the future, so that no copy of the pixels stays in it.
+        finish(key, decoded.resultCount() > 0 ? decoded.takeResult() : QImage(), bytes, decodeWidth, shape);
     });
 }
 
 void PictureCache::finish(const QString &key, const QImage &image, const QByteArray &bytes, int decodeWidth,
                           PictureShape shape)
 {
-    if (!image.isNull())
-        store(Entry{key, image, bytes, decodeWidth, shape});
     const Pending pending = m_pending.take(key);
+    if (!image.isNull()) {
+        // A warmed picture no view has asked for yet keeps only its bytes.
+        const int holders = int(pending.waiters.size());
+        store(Entry{key, holders > 0 ? image : QImage(), bytes, decodeWidth, shape, holders});
+    }
     for (const Waiter &waiter : pending.waiters)
         waiter.done(image);
-    // A warmed picture no view has asked for yet keeps only its bytes.
-    released();
     returnMemoryWhenQuiet();
 }
 
@@ -238,33 +262,6 @@ void PictureCache::store(Entry entry)
         m_bytes -= oldest.cost();
         m_index.remove(oldest.key);
         m_entries.pop_back();
-    }
-}
-
-void PictureCache::released()
-{
-    // Later, once the caller's own copies (a finished decode's result, the
-    // image a view is replacing) are gone too.
-    if (m_releaseQueued)
-        return;
-    m_releaseQueued = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_releaseQueued = false;
-            releaseUnshown();
-        },
-        Qt::QueuedConnection);
-}
-
-void PictureCache::releaseUnshown()
-{
-    for (Entry &entry : m_entries) {
-        // Only the cache's own copy is left: no view or texture upload holds it.
-        if (!entry.image.isNull() && entry.image.isDetached()) {
-            m_bytes -= entry.image.sizeInBytes();
-            entry.image = QImage();
-        }
     }
 }
 

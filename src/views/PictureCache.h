@@ -36,9 +36,14 @@ struct PictureShape {
 // decoded off the main thread at the decode width (never enlarged), and shared
 // by every view that asks for the same key; a key asked for again while it
 // loads waits for the same fetch.
-// The decoded pixels are kept only while a view holds them; a picture no view
-// shows keeps its fetched bytes (a banner's are a few kilobytes against its
+// The decoded pixels are kept only while a view holds them: each picture
+// handed to a view counts as held until the view calls `release` (a view
+// whose texture has the pixels lets go at once). A picture no view holds
+// keeps its fetched bytes (a banner's are a few kilobytes against its
 // megabytes of pixels) and is decoded again, at once, when asked for.
+// Holders are counted rather than seen from the pixels' own sharing: the
+// renderer keeps its copies of an upload for a frame or more, and a picture
+// it still had then would otherwise never be let go.
 class PictureCache : public QObject {
     Q_OBJECT
 public:
@@ -48,18 +53,21 @@ public:
     static PictureCache &instance();
 
     // Calls `done` on the main thread once the picture is there (at once
-    // when it is cached). Returns a ticket for `forget`.
+    // when it is cached); a picture handed over is held until `release`.
+    // Returns a ticket for `forget`.
     quint64 request(const QUrl &url, int decodeWidth, Callback done, PictureShape shape = {});
     // The caller no longer wants the answer of `ticket`.
     void forget(quint64 ticket);
     // Fetches into the cache without a view; failures are dropped.
     void warm(const QUrl &url, int decodeWidth);
 
-    // The picture when the cache has it (decoded again if no view held it).
-    QImage cached(const QUrl &url, int decodeWidth);
+    // The picture when the cache has it (decoded again if no view held it),
+    // held until `release` like one handed over by `request`.
+    QImage cached(const QUrl &url, int decodeWidth, PictureShape shape = {});
 
-    // A view let go of a picture: its pixels go once no other view holds it.
-    void released();
+    // A view let go of a picture it was handed: its pixels go once no other
+    // view holds it.
+    void release(const QUrl &url, int decodeWidth, PictureShape shape = {});
 
     // What the cache holds of a picture (tests).
     enum class Held { Nothing, Bytes, Pixels };
@@ -92,6 +100,8 @@ private:
         QByteArray bytes;
         int decodeWidth = 0;
         PictureShape shape;
+        // Views holding the pixels.
+        int holders = 0;
         qint64 cost() const { return image.sizeInBytes() + bytes.size(); }
     };
     using Entries = std::list<Entry>;
@@ -101,11 +111,11 @@ private:
     void fetched(const QString &key, int decodeWidth, PictureShape shape, QNetworkReply *reply);
     void finish(const QString &key, const QImage &image, const QByteArray &bytes, int decodeWidth, PictureShape shape);
     void store(Entry entry);
-    // The entry's picture, decoded again when no view held it; a null image
-    // (and no entry) when its bytes no longer decode.
+    // The entry's picture for one more holder, decoded again when no view
+    // held it; a null image (and no entry) when its bytes no longer decode.
     QImage take(Entries::iterator entry);
-    // Drops the pixels of every picture no view holds any more.
-    void releaseUnshown();
+    // Drops the pixels of an entry no view holds.
+    void dropPixels(Entry &entry);
     // Once no picture has been fetched or decoded for a while.
     void returnMemoryWhenQuiet();
 
@@ -116,7 +126,6 @@ private:
     QHash<QString, Entries::iterator> m_index;
     qint64 m_bytes = 0;
     quint64 m_nextTicket = 1;
-    bool m_releaseQueued = false;
     std::unique_ptr<TimerHandle> m_quiet;
 };
 

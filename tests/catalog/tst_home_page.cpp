@@ -21,6 +21,7 @@
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
@@ -203,6 +204,45 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(cache.held(QUrl(bannerUrl(banners.at(index))), width), PictureCache::Held::Bytes,
                                       kWait);
         }
+    }
+
+    // A shown picture lives in its texture only: the cache keeps the fetched
+    // bytes. When the texture goes (the item leaves the window and comes
+    // back), the picture is decoded again from them and shown as before.
+    void shownPicturesLiveInTheirTexture()
+    {
+        StandInService service;
+        setPageCatalog(&service.catalog());
+        HomeWindow home;
+        QQuickWindow *window = home.window.get();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTest::mouseMove(window, QPoint(2, window->height() - 2));
+        QTRY_COMPARE_WITH_TIMEOUT(home.state->phase(), HomePageState::Banners, kWait);
+        auto *backdrop = qobject_cast<NetworkPicture *>(findItem(home.page.get(), QStringLiteral("banner-picture")));
+        QVERIFY(backdrop);
+        QTRY_COMPARE_WITH_TIMEOUT(int(backdrop->status()), int(NetworkPicture::Ready), kWait);
+        PictureCache &cache = PictureCache::instance();
+        QTRY_COMPARE_WITH_TIMEOUT(cache.held(backdrop->source(), backdrop->decodeWidth()), PictureCache::Held::Bytes,
+                                  kWait);
+        const QRect box = backdrop->mapRectToScene(backdrop->boundingRect()).toAlignedRect()
+            & QRect(QPoint(0, 0), window->size());
+        QVERIFY(!box.isEmpty());
+        const QImage shown = window->grabWindow().copy(box);
+        // The test's accessor decodes it again, and lets go at once.
+        QCOMPARE(backdrop->image().width(), std::min(backdrop->decodeWidth(), 1280));
+        QCOMPARE(cache.held(backdrop->source(), backdrop->decodeWidth()), PictureCache::Held::Bytes);
+
+        QQuickItem *parent = backdrop->parentItem();
+        QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+        backdrop->setParentItem(nullptr);
+        window->update();
+        QTRY_VERIFY_WITH_TIMEOUT(swapped.count() > 0, kWait);
+        backdrop->setParentItem(parent);
+        QTRY_VERIFY_WITH_TIMEOUT(window->grabWindow().copy(box) == shown, kWait);
+        QCOMPARE(int(backdrop->status()), int(NetworkPicture::Ready));
+        QTRY_COMPARE_WITH_TIMEOUT(cache.held(backdrop->source(), backdrop->decodeWidth()), PictureCache::Held::Bytes,
+                                  kWait);
+        QCOMPARE(service.pictureHits(QUrl(backdrop->source()).path()), 1);
     }
 
     void hotOnlyWithFailedPictures()
