@@ -60,7 +60,7 @@ std::optional<qint64> logLineTime(const QString &appLog, const QString &text)
 }
 
 struct Memory {
-    double rss = 0, pss = 0, uss = 0; // MiB
+    double rss = 0, pss = 0, uss = 0, anonymous = 0; // MiB
 };
 
 // The process's memory three ways, from /proc/PID/smaps_rollup (all its
@@ -79,6 +79,8 @@ Memory memoryOf(qint64 pid)
             m.pss = kib(line);
         else if (line.startsWith("Private_Clean:") || line.startsWith("Private_Dirty:"))
             m.uss += kib(line);
+        else if (line.startsWith("Anonymous:"))
+            m.anonymous = kib(line);
     }
     return m;
 }
@@ -165,6 +167,8 @@ StartupRun measureStartup(const StartupTarget &target, const QString &swapProbe,
     run.rssMiB = memory.rss;
     run.pssMiB = memory.pss;
     run.ussMiB = memory.uss;
+    run.anonymousMiB = memory.anonymous;
+    run.uniqueSet = uniqueSetByMapping(process.processId());
     tavik::bench::stopProcess(process);
     run.ok = true;
     return run;

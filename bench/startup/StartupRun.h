@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Spread.h"
+#include "UniqueSet.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,6 +22,12 @@ struct StartupRun {
     double rssMiB = 0;
     double pssMiB = 0;
     double ussMiB = 0;
+    // The anonymous pages alone (heaps, stacks, the renderer's memory): the
+    // unique set counts a library's pages only while no other process maps
+    // them, so it moves with whatever else runs; these do not.
+    double anonymousMiB = 0;
+    // The unique set by mapping at the same moment.
+    UniqueSetByMapping uniqueSet;
 };
 
 struct StartupTarget {

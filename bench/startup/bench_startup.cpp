@@ -1,9 +1,11 @@
 // Start-up cost of the program on the stand-in service against a minimal Qt
 // Quick program that opens one 1280 x 760 window: process start to the first
 // frame, to the home page painted with its data, and memory 5 s after the
-// home page (resident, proportional and unique set; the minimal program shows
+// home page (resident, proportional and unique set, and the anonymous part
+// alone, which other processes do not move; the minimal program shows
 // one line of Chinese text, so both pay for the CJK font). The two are run alternately (after one warm-up start
-// of each) and the medians are compared with the targets.
+// of each) and the medians are compared with the targets; where the unique
+// set goes is printed by part for the last run of each.
 // --program measures another build of the program (beside the same stand-in).
 //   bench_startup [--runs N] [--idle-ms MS] [--program PATH]
 #include "StartupRun.h"
@@ -18,14 +20,17 @@ using tavik::bench::Spread;
 using tavik::bench::spreadOf;
 
 struct Samples {
-    std::vector<double> firstFrame, home, rss, pss, uss;
+    std::vector<double> firstFrame, home, rss, pss, uss, anonymous;
+    UniqueSetByMapping lastUniqueSet;
     void add(const StartupRun &run)
     {
+        lastUniqueSet = run.uniqueSet;
         firstFrame.push_back(run.firstFrameMs);
         home.push_back(run.homeMs);
         rss.push_back(run.rssMiB);
         pss.push_back(run.pssMiB);
         uss.push_back(run.ussMiB);
+        anonymous.push_back(run.anonymousMiB);
     }
 };
 
@@ -94,9 +99,10 @@ int main(int argc, char **argv)
                 return 1;
             }
             (isProgram ? programSamples : minimalSamples).add(run);
-            std::printf("run %2d %-8s first frame %7.1f ms  home %7.1f ms  rss %6.1f  pss %6.1f  uss %6.1f MiB\n",
+            std::printf("run %2d %-8s first frame %7.1f ms  home %7.1f ms  rss %6.1f  pss %6.1f  uss %6.1f  anon %6.1f "
+                        "MiB\n",
                         i + 1, isProgram ? "program" : "minimal", run.firstFrameMs, run.homeMs, run.rssMiB,
-                        run.pssMiB, run.ussMiB);
+                        run.pssMiB, run.ussMiB, run.anonymousMiB);
             std::fflush(stdout);
         }
     }
@@ -106,5 +112,7 @@ int main(int argc, char **argv)
     printRow("memory after idle: RSS", "MiB", minimalSamples.rss, programSamples.rss);
     printRow("memory after idle: PSS", "MiB", minimalSamples.pss, programSamples.pss);
     printRow("memory after idle: USS", "MiB", minimalSamples.uss, programSamples.uss, 1.5);
+    printRow("memory after idle: anonymous", "MiB", minimalSamples.anonymous, programSamples.anonymous);
+    printUniqueSetParts(minimalSamples.lastUniqueSet, minimal.program, programSamples.lastUniqueSet, program.program);
     return 0;
 }
