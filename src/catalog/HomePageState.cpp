@@ -3,8 +3,11 @@
 #include "PageCatalog.h"
 #include "views/PictureChoice.h"
 #include "PictureWarmUp.h"
+#include "WatchNavigation.h"
 #include "playback/media/MediaPlayerFactory.h"
 
+#include <QPointer>
+#include <QQmlEngine>
 #include <QQuickWindow>
 #include <algorithm>
 
@@ -114,10 +117,13 @@ void HomePageState::loadMediaEngineAfterPaint()
     QQuickWindow *window = m_view ? m_view->window() : nullptr;
     if (!window) {
         media::loadMediaEngineInBackground();
+        warmUpWatchPage(qmlEngine(m_view));
         return;
     }
-    connect(window, &QQuickWindow::frameSwapped, this, [] { media::loadMediaEngineInBackground(); },
-            Qt::SingleShotConnection);
+    connect(window, &QQuickWindow::frameSwapped, this, [engine = QPointer<QQmlEngine>(qmlEngine(m_view))] {
+        media::loadMediaEngineInBackground();
+        warmUpWatchPage(engine);
+    }, Qt::SingleShotConnection);
     window->update();
 }
 

@@ -5,15 +5,19 @@
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <dlfcn.h>
 #include <elf.h>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace tavik::media {
 
 namespace {
+
+constexpr std::chrono::microseconds kPauseBetweenOpens{500};
 
 struct ElfNeeds {
     QStringList needed;
@@ -182,6 +186,10 @@ void openDependenciesOneByOne(const QString &library)
         // Opened the way the library's own open would: it then finds each
         // one loaded. Never closed, as the library itself is never closed.
         (void)dlopen(QFile::encodeName(name).constData(), RTLD_NOW | RTLD_LOCAL);
+        // The lock is not fair: taken again at once, the next open would
+        // keep a woken waiter out for open after open (40 ms and more). A
+        // pause lets it in; the whole load takes about a tenth longer.
+        std::this_thread::sleep_for(kPauseBetweenOpens);
     }
 }
 
