@@ -113,7 +113,8 @@ void HomePageState::loadMediaEngineAfterPaint()
         return;
     m_mediaEngineLoadArmed = true;
     // After the frame that shows the home page's data, so that loading
-    // libmpv takes nothing from it; the first watch page then finds it ready.
+    // libmpv and compiling the watch page take nothing from it; the first
+    // watch page then finds both ready.
     QQuickWindow *window = m_view ? m_view->window() : nullptr;
     if (!window) {
         media::loadMediaEngineInBackground();
