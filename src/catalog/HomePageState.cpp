@@ -3,8 +3,11 @@
 #include "PageCatalog.h"
 #include "views/PictureChoice.h"
 #include "PictureWarmUp.h"
+#include "WatchNavigation.h"
 #include "playback/media/MediaPlayerFactory.h"
 
+#include <QPointer>
+#include <QQmlEngine>
 #include <QQuickWindow>
 #include <algorithm>
 
@@ -110,14 +113,18 @@ void HomePageState::loadMediaEngineAfterPaint()
         return;
     m_mediaEngineLoadArmed = true;
     // After the frame that shows the home page's data, so that loading
-    // libmpv takes nothing from it; the first watch page then finds it ready.
+    // libmpv and compiling the watch page take nothing from it; the first
+    // watch page then finds both ready.
     QQuickWindow *window = m_view ? m_view->window() : nullptr;
     if (!window) {
         media::loadMediaEngineInBackground();
+        warmUpWatchPage(qmlEngine(m_view));
         return;
     }
-    connect(window, &QQuickWindow::frameSwapped, this, [] { media::loadMediaEngineInBackground(); },
-            Qt::SingleShotConnection);
+    connect(window, &QQuickWindow::frameSwapped, this, [engine = QPointer<QQmlEngine>(qmlEngine(m_view))] {
+        media::loadMediaEngineInBackground();
+        warmUpWatchPage(engine);
+    }, Qt::SingleShotConnection);
     window->update();
 }
 

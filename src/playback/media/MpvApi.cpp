@@ -1,5 +1,7 @@
 #include "MpvApi.h"
 
+#include "MpvApiDependencies.h"
+
 #include "error/AppError.h"
 
 #include <QByteArray>
@@ -23,6 +25,9 @@ void resolve(void *lib, Fn &slot, const char *name, QStringList &missing)
 std::shared_ptr<const MpvApi> loadApi()
 {
     const QString path = MpvApi::libraryPath();
+    // What it needs first, one library at a time, so that no single open
+    // holds the dynamic loader's lock for long.
+    openDependenciesOneByOne(path);
     // The library stays loaded for the life of the process: cores are torn
     // down on their own threads and may outlive every caller.
     void *lib = dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
