@@ -2,7 +2,9 @@
 // (OpenGL on Xvfb): GUI-thread time per frame (tick plus scene update),
 // render-thread time, pictures built per second, allocations per steady
 // frame; then the process's CPU use while a 720p clip plays under the
-// renderer, with the dense comments and with none, in alternating spans.
+// renderer, with the dense comments, with a few and with none, in rotating
+// spans, with the frames the window drew and the clip's frames libmpv
+// dropped (never shown) in each.
 #include "BenchLoop.h"
 #include "DenseFeed.h"
 #include "MediaFixture.h"
@@ -373,6 +375,27 @@ void denseMinute(int seconds)
                 static_cast<long long>(requestAllocations));
 }
 
+QCoro::Task<void> readProperty(std::shared_ptr<media::MediaPlayer> player, QString name, QString *out, bool *done)
+{
+    *out = co_await player->getProperty(name);
+    *done = true;
+}
+
+// Video frames libmpv dropped so far (late at the output or in the decoder):
+// a frame the window never showed.
+qint64 droppedFrames(const std::shared_ptr<media::MediaPlayer> &player)
+{
+    qint64 sum = 0;
+    for (const QString &name : {QStringLiteral("frame-drop-count"), QStringLiteral("decoder-frame-drop-count")}) {
+        QString value;
+        bool done = false;
+        auto task = readProperty(player, name, &value, &done);
+        spin([&] { return done; }, 2000);
+        sum += value.toLongLong();
+    }
+    return sum;
+}
+
 // Process CPU seconds per second over alternating spans of playback with
 // the dense comments and with none.
 bool playingComparison(int spanSeconds, int rounds)
@@ -410,35 +433,49 @@ bool playingComparison(int spanSeconds, int rounds)
     std::atomic<qint64> frames{0};
     QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&frames] { ++frames; },
                      Qt::DirectConnection);
-    std::vector<double> on, off, fpsOn, fpsOff;
+    // A few comments too (two a second): frames stay cheap, so the window
+    // can draw one at every tick of the comments; the clip's pictures then
+    // must not add frames of their own between those.
+    bench::DenseFeed fewFeed(renderer->handle(), 2, 1000);
+    enum Mode { off, few, dense, modes };
+    const char *names[modes] = {"danmaku off  ", "few comments ", "dense danmaku"};
+    std::vector<double> cpu[modes], fps[modes], drops[modes];
     for (int round = 0; round < rounds; ++round) {
-        for (bool withDanmaku : {round % 2 == 0, round % 2 != 0}) {
-            if (withDanmaku) {
-                feed.start();
-                wait(3000); // fill the screen first
-            } else {
-                feed.stop();
-                renderer->handle()->clear();
+        for (int step = 0; step < modes; ++step) {
+            const int mode = (round + step) % modes;
+            feed.stop();
+            fewFeed.stop();
+            renderer->handle()->clear();
+            if (mode == off) {
                 wait(500);
+            } else {
+                (mode == dense ? feed : fewFeed).start();
+                wait(3000); // fill the screen first
             }
             const double cpu0 = cpuSeconds();
             const qint64 frames0 = frames.load();
+            const qint64 dropped0 = droppedFrames(pipeline.player);
             QElapsedTimer t;
             t.start();
             wait(spanSeconds * 1000);
             const double span = t.elapsed() / 1000.0;
-            (withDanmaku ? on : off).push_back((cpuSeconds() - cpu0) / span);
-            (withDanmaku ? fpsOn : fpsOff).push_back((frames.load() - frames0) / span);
+            cpu[mode].push_back((cpuSeconds() - cpu0) / span);
+            fps[mode].push_back((frames.load() - frames0) / span);
+            drops[mode].push_back((droppedFrames(pipeline.player) - dropped0) / span);
         }
     }
     feed.stop();
-    const double medianOn = percentile(on, 0.5);
-    const double medianOff = percentile(off, 0.5);
+    fewFeed.stop();
     std::printf("\nplaying a 1280x720 clip under the renderer (%d spans of %d s each way), process CPU:\n",
                 rounds, spanSeconds);
-    std::printf("  danmaku off   %.2f cores, %.1f frames/s\n", medianOff, percentile(fpsOff, 0.5));
-    std::printf("  dense danmaku %.2f cores, %.1f frames/s\n", medianOn, percentile(fpsOn, 0.5));
-    std::printf("  ratio         %.2f   (target <= 1.15)\n", medianOff > 0 ? medianOn / medianOff : 0.0);
+    for (int mode = 0; mode < modes; ++mode)
+        std::printf("  %s %.2f cores, %.1f frames/s, %.1f video frames dropped/s\n", names[mode],
+                    percentile(cpu[mode], 0.5), percentile(fps[mode], 0.5), percentile(drops[mode], 0.5));
+    const double medianOff = percentile(cpu[off], 0.5);
+    std::printf("  ratio         %.2f   (dense against off; target <= 1.15)\n",
+                medianOff > 0 ? percentile(cpu[dense], 0.5) / medianOff : 0.0);
+    std::printf("  ratio         %.2f   (few against off)\n",
+                medianOff > 0 ? percentile(cpu[few], 0.5) / medianOff : 0.0);
     surface->setController(nullptr);
     pipeline.videoController->dispose();
     pipeline.player->dispose();

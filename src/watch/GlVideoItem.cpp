@@ -4,13 +4,18 @@
 #include "MpvNames.h"
 #include "VideoRenderRelay.h"
 
+#include "time/Clock.h"
+
+#include <QAbstractAnimation>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QQuickOpenGLUtils>
 #include <QQuickWindow>
 #include <QSGNode>
+#include <QScreen>
 #include <atomic>
 #include <cmath>
+#include <functional>
 
 namespace tavik {
 
@@ -207,25 +212,95 @@ bool drawn(const QQuickItem *item)
 }
 } // namespace
 
+// An animation on the window's animation driver that runs only while a
+// picture waits, and calls back at the driver's next tick (not at its start).
+class VideoFrameTick final : public QAbstractAnimation {
+public:
+    explicit VideoFrameTick(std::function<void()> fn) : m_fn(std::move(fn)) {}
+    int duration() const override { return -1; }
+    void begin()
+    {
+        if (state() == Running)
+            return;
+        m_starting = true;
+        start();
+        m_starting = false;
+    }
+
+protected:
+    void updateCurrentTime(int) override
+    {
+        if (m_starting)
+            return;
+        stop();
+        m_fn();
+    }
+
+private:
+    std::function<void()> m_fn;
+    bool m_starting = false;
+};
+
+namespace {
+VideoFramePacing::Micros displayInterval(const QQuickWindow *window)
+{
+    const QScreen *screen = window ? window->screen() : nullptr;
+    const qreal rate = screen && screen->refreshRate() >= 1 ? screen->refreshRate() : 60;
+    return VideoFramePacing::Micros(qint64(1e6 / rate));
+}
+
+std::chrono::microseconds now()
+{
+    return Clock::instance().monotonic();
+}
+} // namespace
+
 GlVideoItem::GlVideoItem(std::shared_ptr<media::MpvCore> core, std::shared_ptr<VideoRenderRelay> relay, QQuickItem *parent)
-    : QQuickItem(parent), m_core(std::move(core)), m_relay(std::move(relay))
+    : QQuickItem(parent), m_core(std::move(core)), m_relay(std::move(relay)), m_pacing(displayInterval(nullptr)),
+      m_frameTick(std::make_unique<VideoFrameTick>([this] {
+          if (m_pictureWaiting) {
+              m_pictureWaiting = false;
+              update();
+          }
+      }))
 {
     setFlag(ItemHasContents, true);
-    connect(m_relay.get(), &VideoRenderRelay::updateRequested, this, &QQuickItem::update);
+    connect(m_relay.get(), &VideoRenderRelay::updateRequested, this, &GlVideoItem::pictureReady);
+    connect(m_relay.get(), &VideoRenderRelay::firstFrameRendered, this, [this] { m_pacingOn = true; });
+    connect(this, &QQuickItem::windowChanged, this, &GlVideoItem::watchFrames);
+    watchFrames(window());
+}
+
+GlVideoItem::~GlVideoItem() = default;
+
+void GlVideoItem::watchFrames(QQuickWindow *window)
+{
+    disconnect(m_frameWatch);
+    m_pacing.setDisplayInterval(displayInterval(window));
+    if (window)
+        m_frameWatch = connect(window, &QQuickWindow::afterAnimating, this, &GlVideoItem::frameStarted);
+}
+
+// Before the window's sync, on every frame.
+void GlVideoItem::frameStarted()
+{
+    m_pacing.frameStarted(now());
+    // This frame draws the waiting picture, whoever asked for it.
+    m_pictureWaiting = false;
     // The picture follows its place in the window, which the ancestors move
     // too (a panel opening, the window in full screen), and hides with them.
-    // Checked on every frame of the window, before its sync.
-    const auto follow = [this](QQuickWindow *window) {
-        disconnect(m_frameWatch);
-        if (window) {
-            m_frameWatch = connect(window, &QQuickWindow::afterAnimating, this, [this] {
-                if (placement() != m_synced)
-                    update();
-            });
-        }
-    };
-    connect(this, &QQuickItem::windowChanged, this, follow);
-    follow(window());
+    if (placement() != m_synced)
+        update();
+}
+
+void GlVideoItem::pictureReady()
+{
+    if (!m_pacingOn || !m_pacing.framesRunning(now())) {
+        update();
+        return;
+    }
+    m_pictureWaiting = true;
+    m_frameTick->begin();
 }
 
 GlVideoItem::Placement GlVideoItem::placement() const

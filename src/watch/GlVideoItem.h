@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VideoFramePacing.h"
+
 #include <QColor>
 #include <QQuickItem>
 #include <QRect>
@@ -12,6 +14,7 @@ class MpvCore;
 namespace tavik {
 
 class VideoRenderRelay;
+class VideoFrameTick;
 
 // Draws libmpv's frames with its OpenGL render API straight into the frame
 // the window is drawing, at the start of its render pass, beneath everything
@@ -21,13 +24,17 @@ class VideoRenderRelay;
 // render area (the picture fitted inside it, the background around it),
 // wherever the item's ancestors have moved it this frame, and touches nothing
 // else of the frame; nothing beneath the area may draw there, since it would
-// cover the picture. While the item is hidden, frames are taken from libmpv
-// but not drawn. The render context is created on the render thread with the
+// cover the picture. Every frame of the window draws the picture, whatever
+// asked for the frame; a new picture asks for a frame of its own only when
+// the window is not drawing frame after frame anyway, and else waits for the
+// next one (at most one display interval). While the item is hidden, frames
+// are taken from libmpv but not drawn. The render context is created on the render thread with the
 // GL context current and freed there before the core is let go.
 class GlVideoItem : public QQuickItem {
     Q_OBJECT
 public:
     GlVideoItem(std::shared_ptr<media::MpvCore> core, std::shared_ptr<VideoRenderRelay> relay, QQuickItem *parent);
+    ~GlVideoItem() override;
     // The area libmpv draws into, in the parent's coordinates (empty: the
     // item's own box): the picture fitted inside it, the rest in
     // `background`. The item's own box plays no part in the drawing.
@@ -47,6 +54,10 @@ private:
     };
     friend class GlVideoNode;
     Placement placement() const;
+    void watchFrames(QQuickWindow *window);
+    void frameStarted();
+    void pictureReady();
+
 
     std::shared_ptr<media::MpvCore> m_core;
     std::shared_ptr<VideoRenderRelay> m_relay;
@@ -54,6 +65,15 @@ private:
     QColor m_background = Qt::black;
     Placement m_synced;
     QMetaObject::Connection m_frameWatch;
+    VideoFramePacing m_pacing;
+    // Until the first picture is on screen, each picture asks for its frame
+    // at once: the open waits for it.
+    bool m_pacingOn = false;
+    // A picture waits for the next frame of the window.
+    bool m_pictureWaiting = false;
+    // Makes sure that frame comes: at the animation driver's next tick, the
+    // one the comments' motion asks its frames at, when no frame came before.
+    std::unique_ptr<VideoFrameTick> m_frameTick;
 };
 
 } // namespace tavik

@@ -1,0 +1,19 @@
+#include "VideoFramePacing.h"
+
+namespace tavik {
+
+void VideoFramePacing::frameStarted(Micros now)
+{
+    m_gap = m_lastFrame.count() < 0 ? Micros{-1} : now - m_lastFrame;
+    m_lastFrame = now;
+}
+
+bool VideoFramePacing::framesRunning(Micros now) const
+{
+    if (m_gap.count() < 0)
+        return false;
+    const Micros limit = m_interval * 3 / 2;
+    return m_gap <= limit && now - m_lastFrame <= limit;
+}
+
+} // namespace tavik
