@@ -117,6 +117,11 @@ void MpvPlayer::initialize(const MediaPlayerOptions &options)
         if (rc < 0)
             throw errorFor(QStringLiteral("option ") + name, rc);
     }
+    for (const auto &[name, value] : options.optionalHandleOptions) {
+        const int rc = api().set_option_string(h, name.toUtf8().constData(), value.toUtf8().constData());
+        if (rc < 0 && firstRejectionThisRun(name))
+            qCWarning(lcMedia) << "creation option rejected (said once a run):" << name << api().errorText(rc);
+    }
     if (const int rc = api().initialize(h); rc < 0)
         throw errorFor(QStringLiteral("initialize"), rc);
     resolveVersionedNames();

@@ -53,7 +53,7 @@ MpvApi fakeApi()
     };
     a.set_option_string = [](mpv_handle *, const char *n, const char *v) {
         g_calls << QString("option %1=%2").arg(n, v);
-        return 0;
+        return !g_unknownValue.isEmpty() && n == g_unknownValue ? MPV_ERROR_OPTION_NOT_FOUND : 0;
     };
     a.set_property_string = [](mpv_handle *, const char *n, const char *v) {
         g_calls << QString("set %1=%2").arg(n, v);
@@ -119,6 +119,8 @@ private slots:
             "create",
             "option vid=no",
             "option ytdl=no",
+            "option load-stats-overlay=no",
+            "option load-osd-console=no",
             "initialize",
             "get option-info/display-fps-override/name",
             "get option-info/override-display-fps/name",
@@ -225,10 +227,21 @@ private slots:
     }
 
     // Every player asks for "subs-fallback" and this libmpv rejects it each
-    // time; the rejection is said once a run, not at every title opened.
+    // time; the rejection is said once a run, not at every title opened. The
+    // same for a script switch that a later libmpv renamed: the player is
+    // made without it.
+    void anUnknownValueIsSaidOnceARun_data()
+    {
+        QTest::addColumn<QByteArray>("unknown");
+        QTest::addColumn<QString>("call");
+        QTest::newRow("creation value") << QByteArray("subs-fallback") << "set subs-fallback=yes";
+        QTest::newRow("script switch") << QByteArray("load-osd-console") << "option load-osd-console=no";
+    }
     void anUnknownValueIsSaidOnceARun()
     {
-        g_unknownValue = "subs-fallback";
+        QFETCH(QByteArray, unknown);
+        QFETCH(QString, call);
+        g_unknownValue = unknown;
         static QStringList warnings;
         warnings.clear();
         const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
@@ -240,8 +253,9 @@ private slots:
             player->dispose();
         }
         qInstallMessageHandler(previous);
-        QCOMPARE(g_calls.count(QStringLiteral("set subs-fallback=yes")), 3);
-        QCOMPARE(warnings.filter(QStringLiteral("subs-fallback")).size(), 1);
+        QCOMPARE(g_calls.count(call), 3);
+        QCOMPARE(g_calls.count(QStringLiteral("wakeup set")), 3);
+        QCOMPARE(warnings.filter(QString::fromLatin1(unknown)).size(), 1);
     }
 
     void nullHandleIsAClearError()
