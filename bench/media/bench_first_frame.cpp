@@ -18,10 +18,15 @@
 #include "MpvCore.h"
 #include "VideoPipeline.h"
 #include "VideoSurface.h"
+#include "playback/log/PlayerLog.h"
+#include "playback/log/PlayerLogWriter.h"
+#include "time/Clock.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -32,6 +37,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstdio>
+#include <map>
 #include <sys/resource.h>
 
 using namespace tavik;
@@ -43,10 +49,26 @@ namespace {
 constexpr const char *kClip = "/clip720.mp4";
 constexpr int kPlaySeconds = 4;
 
+// When each step of the player log was written, in ms after the play
+// request, by step (the line's first word, with its occurrence when the step
+// repeats), in the order the steps came in the first run.
+struct StepTimes {
+    std::vector<QString> order;
+    std::map<QString, std::vector<double>> ms;
+
+    void add(const QString &step, double at)
+    {
+        if (!ms.count(step))
+            order.push_back(step);
+        ms[step].push_back(at);
+    }
+};
+
 struct Results {
     std::vector<double> surfaceMs, bareMs, surfaceCpu, bareCpu;
     std::vector<double> requestMs, requestBareMs;
     std::vector<double> waitedMs, waitedBareMs;
+    StepTimes requestSteps, waitedSteps;
 } g_results;
 
 
@@ -166,6 +188,39 @@ struct OpenedSource {
     QList<QByteArray> headers;
 };
 
+// The player log's stamped lines written after `sinceMicros` (wall clock),
+// with the texture's registration and the first frame beside them.
+void collectSteps(const QString &logFile, qint64 sinceMicros, const std::vector<std::pair<QString, double>> &marks,
+                  StepTimes &into)
+{
+    PlayerLogWriter::instance().waitForWrites(std::chrono::seconds(5));
+    QFile file(logFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    std::vector<std::pair<double, QString>> steps;
+    std::map<QString, int> seen;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QString stamp = line.section(QLatin1Char(' '), 0, 0);
+        const QDateTime at = QDateTime::fromString(stamp.left(23), QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+        if (!at.isValid())
+            continue;
+        const qint64 micros = at.toMSecsSinceEpoch() * 1000 + stamp.mid(23).leftJustified(3, QLatin1Char('0')).toLongLong();
+        if (micros < sinceMicros)
+            continue;
+        QString step = line.section(QLatin1Char(' '), 1, 1);
+        if (step == QLatin1String("open"))
+            step = QStringLiteral("open ok");
+        if (const int n = ++seen[step]; n > 1)
+            step += QStringLiteral(" #%1").arg(n);
+        steps.emplace_back((micros - sinceMicros) / 1000.0, step);
+    }
+    for (const auto &[step, at] : marks)
+        steps.emplace_back(at, step);
+    std::stable_sort(steps.begin(), steps.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &[at, step] : steps)
+        into.add(step, at);
+}
+
 // What the watch page waits before it hands the request (the title's
 // detail from the stand-in).
 constexpr int kDetailWaitMs = 300;
@@ -183,23 +238,44 @@ bool measureRequest(test::SessionOnStandIn &standIn, OpenedSource *opened, bool 
     }, Qt::DirectConnection);
     const PlayRequest request = test::demoEpisode(QStringLiteral("第1集"));
     auto start = SteadyClock::now();
+    qint64 startWall = Clock::instance().wallMicros();
     if (waited) {
         standIn.start(std::nullopt);
         spin([] { return false; }, kDetailWaitMs);
         start = SteadyClock::now();
+        startWall = Clock::instance().wallMicros();
         standIn.switchTo(request);
     } else {
         standIn.start(request);
     }
     PlayerViewState &state = standIn.state();
+    std::optional<double> textureAt;
+    const auto sinceStart = [&] { return std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count(); };
+    QMetaObject::Connection registered;
+    if (media::VideoController *controller = state.context().pipeline.videoController.get()) {
+        if (controller->textureId())
+            textureAt = 0;
+        registered = QObject::connect(controller, &media::VideoController::textureIdChanged, controller, [&, controller] {
+            if (controller->textureId() && !textureAt)
+                textureAt = sinceStart();
+        });
+    }
     const bool ok = spin([&] { return shown.load(); }, 20000);
     QObject::disconnect(connection);
+    QObject::disconnect(registered);
     if (!ok) {
         *error = "no first frame after the play request";
         return false;
     }
-    (waited ? g_results.waitedMs : g_results.requestMs)
-        .push_back(std::chrono::duration<double, std::milli>(SteadyClock::duration(shownAt.load()) - start.time_since_epoch()).count());
+    const double ms =
+        std::chrono::duration<double, std::milli>(SteadyClock::duration(shownAt.load()) - start.time_since_epoch()).count();
+    (waited ? g_results.waitedMs : g_results.requestMs).push_back(ms);
+    std::vector<std::pair<QString, double>> marks = {{QStringLiteral("(first frame shown)"), ms}};
+    if (textureAt && *textureAt > 0)
+        marks.emplace_back(QStringLiteral("(texture registered)"), *textureAt);
+    state.context().log->flushPlayerLog();
+    collectSteps(state.context().log->file(), startWall, marks,
+                 waited ? g_results.waitedSteps : g_results.requestSteps);
     const ActiveSource &source = state.context().probe->activeSource();
     opened->url = source.url().value_or(QString());
     opened->headers.clear();
@@ -292,6 +368,17 @@ void printSpread(const char *what, const std::vector<double> &v, const char *uni
     std::printf("  %-17s %8.1f %s [IQR %.1f-%.1f, range %.1f-%.1f]\n", what, s.median, unit, s.q1, s.q3, s.min, s.max);
 }
 
+void printSteps(const StepTimes &steps)
+{
+    std::printf("  steps, median ms after the request (player log stamps):\n");
+    std::vector<std::pair<double, QString>> rows;
+    for (const QString &step : steps.order)
+        rows.emplace_back(median(steps.ms.at(step)), step);
+    std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &[at, step] : rows)
+        std::printf("    %7.1f  %s\n", at, qPrintable(step));
+}
+
 double loadAverage()
 {
     double load[1] = {0};
@@ -337,6 +424,7 @@ int main(int argc, char **argv)
     printSpread("PlayerViewState", g_results.requestMs, "ms");
     printSpread("bare libmpv open", g_results.requestBareMs, "ms");
     std::printf("  ratio             %8.2f (target <= 1.50)\n", rb > 0 ? r / rb : 0.0);
+    printSteps(g_results.requestSteps);
     const double w = median(g_results.waitedMs);
     const double wb = median(g_results.waitedBareMs);
     std::printf("play request handed to a view that waited %d ms for it -> first frame shown, median of %zu / %zu runs:\n",
@@ -344,6 +432,7 @@ int main(int argc, char **argv)
     printSpread("PlayerViewState", g_results.waitedMs, "ms");
     printSpread("bare libmpv open", g_results.waitedBareMs, "ms");
     std::printf("  ratio             %8.2f (target <= 1.50)\n", wb > 0 ? w / wb : 0.0);
+    printSteps(g_results.waitedSteps);
     std::printf("CPU time per second of playback (process, median):\n");
     std::printf("  VideoSurface      %8.2f s/s\n", median(g_results.surfaceCpu));
     std::printf("  bare libmpv       %8.2f s/s\n", median(g_results.bareCpu));

@@ -16,6 +16,9 @@ class PlayerStreams;
 struct MediaPlayerOptions {
     // Set on the handle before it is initialised.
     QList<QPair<QString, QString>> handleOptions;
+    // The same, where a libmpv that does not know one goes on without it
+    // (said once a run).
+    QList<QPair<QString, QString>> optionalHandleOptions;
     // Set once it is initialised, before anything else uses it.
     QList<QPair<QString, QString>> properties;
     // Lowest level of the log messages wanted ("warn").

@@ -13,6 +13,8 @@ namespace tavik::media::mpv {
 // --- set on the handle before it is initialised ---
 inline const QString vid = QStringLiteral("vid");
 inline const QString ytdl = QStringLiteral("ytdl");
+inline const QString loadStatsOverlay = QStringLiteral("load-stats-overlay");
+inline const QString loadOsdConsole = QStringLiteral("load-osd-console");
 
 // --- creation values ---
 inline const QString idle = QStringLiteral("idle");

@@ -6,11 +6,14 @@
 #include "MpvNode.h"
 #include "log/AppLog.h"
 
+#include <QCoro/QCoroFuture>
 #include <QMetaObject>
+#include <QPromise>
 #include <functional>
 #include <QPointer>
 #include <QSet>
 #include <mutex>
+#include <thread>
 
 namespace tavik::media {
 
@@ -117,6 +120,11 @@ void MpvPlayer::initialize(const MediaPlayerOptions &options)
         if (rc < 0)
             throw errorFor(QStringLiteral("option ") + name, rc);
     }
+    for (const auto &[name, value] : options.optionalHandleOptions) {
+        const int rc = api().set_option_string(h, name.toUtf8().constData(), value.toUtf8().constData());
+        if (rc < 0 && firstRejectionThisRun(name))
+            qCWarning(lcMedia) << "creation option rejected (said once a run):" << name << api().errorText(rc);
+    }
     if (const int rc = api().initialize(h); rc < 0)
         throw errorFor(QStringLiteral("initialize"), rc);
     resolveVersionedNames();
@@ -129,11 +137,48 @@ void MpvPlayer::initialize(const MediaPlayerOptions &options)
         api().request_log_messages(h, options.logLevel.toUtf8().constData());
     for (const auto &[name, format] : options.observed)
         observeProperty(name, format);
-    for (const QString &hook : options.hooks)
-        addHook(hook);
     api().set_wakeup_callback(h, &MpvPlayer::onWakeup, this);
     // Events may already be waiting (the first value of every observed property).
     onWakeup(this);
+    addHooksAside(options.hooks);
+}
+
+void MpvPlayer::addHooksAside(const QStringList &hooks)
+{
+    // Adding a hook waits for the core's lock, which the core holds while it
+    // reads the first values of what was just observed (the audio device
+    // list asks every audio system: tens of milliseconds). Added from a
+    // thread of their own, so that the main thread goes on (and the window
+    // makes the video output meanwhile); every load waits for them.
+    std::vector<std::pair<QByteArray, quint64>> named;
+    for (const QString &hook : hooks)
+        named.emplace_back(hook.toUtf8(), nextId());
+    auto added = std::make_shared<QPromise<int>>();
+    m_hooksAdded = added->future();
+    added->start();
+    if (named.empty()) {
+        added->addResult(0);
+        added->finish();
+        return;
+    }
+    std::thread([api = m_api, core = m_core, named = std::move(named), added] {
+        int rc = 0;
+        for (const auto &[name, id] : named) {
+            rc = api->hook_add(core->handle(), id, name.constData(), 0);
+            if (rc < 0)
+                break;
+        }
+        added->addResult(rc);
+        added->finish();
+    }).detach();
+}
+
+QCoro::Task<void> MpvPlayer::waitHooksAdded()
+{
+    QFuture<int> added = m_hooksAdded;
+    const int rc = co_await added;
+    if (rc < 0)
+        throw errorFor(QStringLiteral("hook"), rc);
 }
 
 void MpvPlayer::resolveVersionedNames()
@@ -276,7 +321,10 @@ void MpvPlayer::drainEvents()
 QCoro::Task<void> MpvPlayer::waitInitialized()
 {
     ensureAlive("waitInitialized");
-    co_return; // creation initialises before the player is handed out
+    // Creation initialises before the player is handed out; only its hooks
+    // may still be on their way.
+    auto hooks = waitHooksAdded();
+    co_await hooks;
 }
 
 QCoro::Task<QVariant> MpvPlayer::request(QString what, std::function<int(quint64)> send)
@@ -342,6 +390,12 @@ QCoro::Task<void> MpvPlayer::command(QStringList args)
     QString what = QString::fromUtf8("command");
     if (!args.isEmpty())
         what += QLatin1Char(' ') + args.first();
+    // A file loaded before its hooks are in place would go without its headers.
+    if (!args.isEmpty() && args.first() == mpv::loadfile) {
+        auto hooks = waitHooksAdded();
+        co_await hooks;
+        ensureAlive("command");
+    }
     std::function<int(quint64)> send = [&](quint64 id) {
         std::vector<QByteArray> bytes;
         bytes.reserve(args.size());

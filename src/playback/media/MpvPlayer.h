@@ -4,6 +4,7 @@
 #include "MpvApi.h"
 #include "error/AppError.h"
 
+#include <QFuture>
 #include <QHash>
 #include <atomic>
 #include <functional>
@@ -49,6 +50,8 @@ private:
     MpvPlayer(std::shared_ptr<const MpvApi> api, mpv_handle *handle);
     void initialize(const MediaPlayerOptions &options);
     void resolveVersionedNames();
+    void addHooksAside(const QStringList &hooks);
+    QCoro::Task<void> waitHooksAdded();
     static void onWakeup(void *self);
     void drainEvents();
     quint64 nextId() { return ++m_lastId; }
@@ -68,6 +71,8 @@ private:
     std::unordered_map<quint64, std::shared_ptr<Reply>> m_pending;
     QHash<quint64, QString> m_observedNames;
     QHash<QString, QString> m_libmpvNames;
+    // The result of adding the creation's hooks (libmpv's code, 0 on success).
+    QFuture<int> m_hooksAdded;
 };
 
 } // namespace tavik::media

@@ -34,6 +34,13 @@ MediaPlayerOptions playerCreationOptions(qint64 budget)
     // downloader, and its script (with its load hook, about 0.7 s on every
     // failed open) is then not even started.
     o.handleOptions = {{mpv::vid, QStringLiteral("no")}, {mpv::ytdl, QStringLiteral("no")}};
+    // libmpv's own overlay and console scripts are never shown here (no OSD,
+    // no key reaches libmpv), yet each starts a Lua interpreter at
+    // initialisation whose start-up calls keep the core busy for the first
+    // tens of milliseconds: exactly when the first open's options and load
+    // wait for it.
+    o.optionalHandleOptions = {{mpv::loadStatsOverlay, QStringLiteral("no")},
+                               {mpv::loadOsdConsole, QStringLiteral("no")}};
     o.properties = {
         {mpv::idle, QStringLiteral("yes")},
         {mpv::pause, QStringLiteral("yes")},

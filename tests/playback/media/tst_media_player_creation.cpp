@@ -8,6 +8,7 @@
 
 #include <QThread>
 #include <QtTest>
+#include <semaphore>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +25,11 @@ std::atomic<bool> g_destroyedOnMainThread{false};
 std::atomic<int> g_destroyed{0};
 Qt::HANDLE g_mainThread = nullptr;
 mpv_event g_none{};
+// Hooks held back until released, as a busy core holds them.
+std::atomic<bool> g_holdHooks{false};
+std::counting_semaphore<2> g_hooksRelease{0};
+std::atomic<int> g_hooksAddedWhileHeld{0};
+std::atomic<int> g_hooksAtLoad{-1};
 
 mpv_handle *fakeHandle() { return reinterpret_cast<mpv_handle *>(0x1000); }
 QString formatName(mpv_format f)
@@ -53,7 +59,7 @@ MpvApi fakeApi()
     };
     a.set_option_string = [](mpv_handle *, const char *n, const char *v) {
         g_calls << QString("option %1=%2").arg(n, v);
-        return 0;
+        return !g_unknownValue.isEmpty() && n == g_unknownValue ? MPV_ERROR_OPTION_NOT_FOUND : 0;
     };
     a.set_property_string = [](mpv_handle *, const char *n, const char *v) {
         g_calls << QString("set %1=%2").arg(n, v);
@@ -77,7 +83,11 @@ MpvApi fakeApi()
         return known ? strdup("x") : nullptr;
     };
     a.get_property_async = [](mpv_handle *, uint64_t, const char *, mpv_format) { return 0; };
-    a.command_async = [](mpv_handle *, uint64_t, const char **) { return 0; };
+    a.command_async = [](mpv_handle *, uint64_t, const char **args) {
+        if (args && args[0] && QByteArray(args[0]) == "loadfile")
+            g_hooksAtLoad = g_hooksAddedWhileHeld.load();
+        return 0;
+    };
     a.observe_property = [](mpv_handle *, uint64_t, const char *n, mpv_format f) {
         g_calls << QString("observe %1 %2").arg(n, formatName(f));
         return 0;
@@ -91,6 +101,11 @@ MpvApi fakeApi()
         g_calls << (cb ? "wakeup set" : "wakeup cleared");
     };
     a.hook_add = [](mpv_handle *, uint64_t, const char *n, int prio) {
+        if (g_holdHooks) {
+            g_hooksRelease.acquire();
+            ++g_hooksAddedWhileHeld;
+            return 0;
+        }
         g_calls << QString("hook %1 %2").arg(n).arg(prio);
         return 0;
     };
@@ -115,10 +130,14 @@ private slots:
     {
         const qint64 budget = 64 * 1024 * 1024;
         auto player = MpvPlayer::create(std::make_shared<MpvApi>(fakeApi()), playerCreationOptions(budget));
+        // The hooks are added beside the main thread; initialised means added.
+        test::awaitTask(player->waitInitialized());
         const QStringList expected = {
             "create",
             "option vid=no",
             "option ytdl=no",
+            "option load-stats-overlay=no",
+            "option load-osd-console=no",
             "initialize",
             "get option-info/display-fps-override/name",
             "get option-info/override-display-fps/name",
@@ -175,9 +194,9 @@ private slots:
             "observe idle-active flag",
             "observe sub-text node",
             "observe secondary-sub-text node",
+            "wakeup set",
             "hook on_load 0",
             "hook on_unload 0",
-            "wakeup set",
         };
         QCOMPARE(g_calls, expected);
         player->dispose();
@@ -218,17 +237,29 @@ private slots:
     {
         g_failProperty = 1;
         auto player = MpvPlayer::create(std::make_shared<MpvApi>(fakeApi()), playerCreationOptions(32 << 20));
+        test::awaitTask(player->waitInitialized());
         QVERIFY(g_calls.contains("set dither=no"));
         QVERIFY(g_calls.contains("set secondary-sub-visibility=no"));
-        QCOMPARE(g_calls.last(), QStringLiteral("wakeup set"));
+        QCOMPARE(g_calls.last(), QStringLiteral("hook on_unload 0"));
         player->dispose();
     }
 
     // Every player asks for "subs-fallback" and this libmpv rejects it each
-    // time; the rejection is said once a run, not at every title opened.
+    // time; the rejection is said once a run, not at every title opened. The
+    // same for a script switch that a later libmpv renamed: the player is
+    // made without it.
+    void anUnknownValueIsSaidOnceARun_data()
+    {
+        QTest::addColumn<QByteArray>("unknown");
+        QTest::addColumn<QString>("call");
+        QTest::newRow("creation value") << QByteArray("subs-fallback") << "set subs-fallback=yes";
+        QTest::newRow("script switch") << QByteArray("load-osd-console") << "option load-osd-console=no";
+    }
     void anUnknownValueIsSaidOnceARun()
     {
-        g_unknownValue = "subs-fallback";
+        QFETCH(QByteArray, unknown);
+        QFETCH(QString, call);
+        g_unknownValue = unknown;
         static QStringList warnings;
         warnings.clear();
         const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
@@ -237,11 +268,32 @@ private slots:
         });
         for (int open = 0; open < 3; ++open) {
             auto player = MpvPlayer::create(std::make_shared<MpvApi>(fakeApi()), playerCreationOptions(32 << 20));
+            test::awaitTask(player->waitInitialized());
             player->dispose();
         }
         qInstallMessageHandler(previous);
-        QCOMPARE(g_calls.count(QStringLiteral("set subs-fallback=yes")), 3);
-        QCOMPARE(warnings.filter(QStringLiteral("subs-fallback")).size(), 1);
+        QCOMPARE(g_calls.count(call), 3);
+        QCOMPARE(g_calls.count(QStringLiteral("wakeup set")), 3);
+        QCOMPARE(warnings.filter(QString::fromLatin1(unknown)).size(), 1);
+    }
+
+    // The hooks wait for a busy core beside the main thread; a load issued
+    // meanwhile goes to libmpv only once both are in place, or the file
+    // would load without its headers.
+    void aLoadWaitsForTheHooks()
+    {
+        g_holdHooks = true;
+        g_hooksAddedWhileHeld = 0;
+        g_hooksAtLoad = -1;
+        auto player = MpvPlayer::create(std::make_shared<MpvApi>(fakeApi()), playerCreationOptions(32 << 20));
+        auto open = player->open(QStringLiteral("http://127.0.0.1/x"), {}, true);
+        // Without the wait, the load would have gone out within open() itself.
+        QCOMPARE(g_hooksAtLoad.load(), -1);
+        g_hooksRelease.release(2);
+        QTRY_COMPARE(g_hooksAtLoad.load(), 2);
+        g_holdHooks = false;
+        player->dispose();
+        QVERIFY_THROWS_EXCEPTION(AppError, test::awaitTask(std::move(open)));
     }
 
     void nullHandleIsAClearError()
