@@ -97,8 +97,21 @@ public:
     {
         // On the render thread, with the GL context current.
         if (m_context) {
-            m_core->api().render_context_set_update_callback(m_context, nullptr, nullptr);
-            m_core->api().render_context_free(m_context);
+            const auto &api = m_core->api();
+            api.render_context_set_update_callback(m_context, nullptr, nullptr);
+            // libmpv's video output waits, up to 0.2 s, for a frame it has
+            // handed over to be taken, and the free below waits for the video
+            // output to end: a frame left waiting (the page was hidden, or
+            // closed between two renders) would hold the render thread, and
+            // the GUI thread in its sync, that long. Taken unseen first.
+            mpv_opengl_fbo none{0, 1, 1, 0};
+            int skip = 1;
+            mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &none},
+                                         {MPV_RENDER_PARAM_SKIP_RENDERING, &skip},
+                                         {MPV_RENDER_PARAM_INVALID, nullptr}};
+            if (api.render_context_update(m_context) & MPV_RENDER_UPDATE_FRAME)
+                api.render_context_render(m_context, params);
+            api.render_context_free(m_context);
             m_relay->contextFreed();
         }
         m_core.reset(); // may start the core's destruction
