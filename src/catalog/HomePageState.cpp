@@ -3,11 +3,8 @@
 #include "PageCatalog.h"
 #include "views/PictureChoice.h"
 #include "PictureWarmUp.h"
-#include "WatchNavigation.h"
 #include "playback/media/MediaPlayerFactory.h"
 
-#include <QPointer>
-#include <QQmlEngine>
 #include <QQuickWindow>
 #include <algorithm>
 
@@ -113,18 +110,14 @@ void HomePageState::loadMediaEngineAfterPaint()
         return;
     m_mediaEngineLoadArmed = true;
     // After the frame that shows the home page's data, so that loading
-    // libmpv and compiling the watch page take nothing from it; the first
-    // watch page then finds both ready.
+    // libmpv takes nothing from it; the first watch page then finds it ready.
     QQuickWindow *window = m_view ? m_view->window() : nullptr;
     if (!window) {
         media::loadMediaEngineInBackground();
-        warmUpWatchPage(qmlEngine(m_view));
         return;
     }
-    connect(window, &QQuickWindow::frameSwapped, this, [engine = QPointer<QQmlEngine>(qmlEngine(m_view))] {
-        media::loadMediaEngineInBackground();
-        warmUpWatchPage(engine);
-    }, Qt::SingleShotConnection);
+    connect(window, &QQuickWindow::frameSwapped, this, [] { media::loadMediaEngineInBackground(); },
+            Qt::SingleShotConnection);
     window->update();
 }
 

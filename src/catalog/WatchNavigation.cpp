@@ -6,7 +6,6 @@
 #include "watch/WatchPageState.h"
 
 #include <QPointer>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <vector>
 
@@ -15,9 +14,6 @@ namespace tavik {
 namespace {
 
 const QUrl kWatchPageUrl(QStringLiteral("qrc:/qt/qml/Tavik/Watch/WatchPage.qml"));
-// The player's view is loaded by the page at run time, so it is not compiled
-// with the page.
-const QUrl kPlayerViewUrl(QStringLiteral("qrc:/qt/qml/Tavik/Watch/PlayerView.qml"));
 
 struct WatchRoute {
     QPointer<NavigatorRoute> route;
@@ -64,17 +60,6 @@ void pushWatchPage(const WatchPageRequest &request)
 }
 
 } // namespace
-
-void warmUpWatchPage(QQmlEngine *engine)
-{
-    if (!engine || engine->property("tavikWatchPageWarm").toBool())
-        return;
-    engine->setProperty("tavikWatchPageWarm", true);
-    // Kept with the engine: the engine's type cache keeps what a component
-    // in use holds, so every later page finds the views compiled.
-    for (const QUrl &url : {kWatchPageUrl, kPlayerViewUrl})
-        new QQmlComponent(engine, url, QQmlComponent::Asynchronous, engine);
-}
 
 void installWatchPageRoute()
 {

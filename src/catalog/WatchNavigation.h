@@ -15,12 +15,6 @@ namespace tavik {
 // navigator, unless another one (a test's) is registered already.
 void installWatchPageRoute();
 
-// Compiles the watch page's views ahead of the first watch page, on the QML
-// engine's loader thread: otherwise the first page of a run compiles them in
-// the viewer's click and opens slower than every later one. Once per engine;
-// for a quiet moment (the home page painted).
-void warmUpWatchPage(QQmlEngine *engine);
-
 // The views' way to open a title.
 class WatchNavigation : public QObject {
     Q_OBJECT

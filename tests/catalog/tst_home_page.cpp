@@ -164,30 +164,6 @@ private slots:
         QCOMPARE(service.requests(QStringLiteral("catalog.get_banners")), 2);
     }
 
-    // Once the home page has painted, the watch page's views are compiled
-    // ahead of the first watch page, once per engine: a component of them is
-    // then ready at once, where a first one would still be loading.
-    void watchPageCompiledAfterThePaint()
-    {
-        StandInService service;
-        setPageCatalog(&service.catalog());
-        HomeWindow home;
-        QVERIFY(QTest::qWaitForWindowExposed(home.window.get()));
-        QTRY_COMPARE_WITH_TIMEOUT(home.state->phase(), HomePageState::Banners, kWait);
-        const auto warmComponents = [&] {
-            return home.engine.findChildren<QQmlComponent *>(QString(), Qt::FindDirectChildrenOnly);
-        };
-        QTRY_COMPARE_WITH_TIMEOUT(warmComponents().size(), 2, kWait);
-        for (QQmlComponent *warm : warmComponents()) {
-            QTRY_VERIFY_WITH_TIMEOUT(!warm->isLoading(), kWait);
-            QVERIFY2(warm->isReady(), qPrintable(warm->errorString()));
-            QQmlComponent again(&home.engine, warm->url(), QQmlComponent::Asynchronous);
-            QVERIFY(again.isReady());
-        }
-        warmUpWatchPage(&home.engine);
-        QCOMPARE(warmComponents().size(), 2);
-    }
-
     // Warmed banners no view shows keep only their fetched bytes; the banner
     // then picked shows its picture at once, decoded again from them, without
     // a second fetch, and the one it replaces drops back to its bytes.
