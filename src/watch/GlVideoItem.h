@@ -28,8 +28,9 @@ class VideoFrameTick;
 // asked for the frame; a new picture asks for a frame of its own only when
 // the window is not drawing frame after frame anyway, and else waits for the
 // next one (at most one display interval). While the item is hidden, frames
-// are taken from libmpv but not drawn. The render context is created on the render thread with the
-// GL context current and freed there before the core is let go.
+// are taken from libmpv but not drawn. The render context is created on the
+// render thread with the GL context current and freed there before the core
+// is let go.
 class GlVideoItem : public QQuickItem {
     Q_OBJECT
 public:
@@ -57,7 +58,6 @@ private:
     void watchFrames(QQuickWindow *window);
     void frameStarted();
     void pictureReady();
-
 
     std::shared_ptr<media::MpvCore> m_core;
     std::shared_ptr<VideoRenderRelay> m_relay;
