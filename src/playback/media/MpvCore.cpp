@@ -23,6 +23,21 @@ DestroyTracker &tracker()
     return *t;
 }
 
+void addPending()
+{
+    auto &t = tracker();
+    std::lock_guard guard(t.lock);
+    ++t.pending;
+}
+
+void removePending()
+{
+    auto &t = tracker();
+    std::lock_guard guard(t.lock);
+    --t.pending;
+    t.done.notify_all();
+}
+
 void registerExitDrainOnce()
 {
     static std::once_flag once;
@@ -44,11 +59,7 @@ MpvCore::~MpvCore()
 {
     if (!m_handle)
         return;
-    auto &t = tracker();
-    {
-        std::lock_guard guard(t.lock);
-        ++t.pending;
-    }
+    addPending();
     std::thread([api = m_api, handle = m_handle] {
         api->terminate_destroy(handle);
         // The core's threads (demuxer, decoders, audio, cache) are gone now,
@@ -57,11 +68,18 @@ MpvCore::~MpvCore()
         // given other heaps and leave those half used. Handed back here, off
         // the main thread, once per player.
         platform::returnFreedMemory();
-        auto &tr = tracker();
-        std::lock_guard guard(tr.lock);
-        --tr.pending;
-        tr.done.notify_all();
+        removePending();
     }).detach();
+}
+
+MpvCore::PendingHold::PendingHold()
+{
+    addPending();
+}
+
+MpvCore::PendingHold::~PendingHold()
+{
+    removePending();
 }
 
 bool MpvCore::waitForPendingDestroys(std::chrono::milliseconds limit)

@@ -26,6 +26,17 @@ public:
     static bool waitForPendingDestroys(std::chrono::milliseconds limit);
     static int pendingDestroys();
 
+    // Held by a thread of ours that keeps a core alive for a while: until it
+    // is let go, the core's last reference may yet be dropped there, so it
+    // counts as a destroy still pending (the exit drain waits for it too).
+    class PendingHold {
+    public:
+        PendingHold();
+        ~PendingHold();
+        PendingHold(const PendingHold &) = delete;
+        PendingHold &operator=(const PendingHold &) = delete;
+    };
+
 private:
     std::shared_ptr<const MpvApi> m_api;
     mpv_handle *m_handle;

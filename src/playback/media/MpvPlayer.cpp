@@ -161,7 +161,11 @@ void MpvPlayer::addHooksAside(const QStringList &hooks)
         added->finish();
         return;
     }
-    std::thread([api = m_api, core = m_core, named = std::move(named), added] {
+    // The player may be gone before the hooks are in; this thread then drops
+    // the core's last reference, and until it has, the core is a destroy
+    // still pending.
+    auto hold = std::make_unique<MpvCore::PendingHold>();
+    std::thread([api = m_api, core = m_core, named = std::move(named), added, hold = std::move(hold)]() mutable {
         int rc = 0;
         for (const auto &[name, id] : named) {
             rc = api->hook_add(core->handle(), id, name.constData(), 0);
@@ -170,6 +174,8 @@ void MpvPlayer::addHooksAside(const QStringList &hooks)
         }
         added->addResult(rc);
         added->finish();
+        core.reset();
+        hold.reset();
     }).detach();
 }
 

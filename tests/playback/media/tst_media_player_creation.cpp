@@ -296,6 +296,28 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(AppError, test::awaitTask(std::move(open)));
     }
 
+    // A player closed while its hooks still wait for the core leaves the core
+    // to the hooks' thread: that last reference is a destroy still pending,
+    // which the exit drain (and every later wait) must not miss.
+    void aCoreHeldByTheHooksIsAPendingDestroy()
+    {
+        QVERIFY(MpvCore::waitForPendingDestroys(std::chrono::seconds(5)));
+        g_destroyed = 0;
+        g_holdHooks = true;
+        g_hooksAddedWhileHeld = 0;
+        {
+            auto player = MpvPlayer::create(std::make_shared<MpvApi>(fakeApi()), playerCreationOptions(32 << 20));
+            player->dispose();
+        }
+        QVERIFY(!MpvCore::waitForPendingDestroys(std::chrono::milliseconds(0)));
+        QCOMPARE(g_destroyed.load(), 0);
+        g_hooksRelease.release(2);
+        QVERIFY(MpvCore::waitForPendingDestroys(std::chrono::seconds(5)));
+        QCOMPARE(g_destroyed.load(), 1);
+        QCOMPARE(g_hooksAddedWhileHeld.load(), 2);
+        g_holdHooks = false;
+    }
+
     void nullHandleIsAClearError()
     {
         MpvApi api = fakeApi();
