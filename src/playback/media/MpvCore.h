@@ -22,7 +22,7 @@ public:
     mpv_handle *handle() const { return m_handle; }
 
     // Waits, at most `limit`, until every core handed to a destroy thread is
-    // gone; true when none is left.
+    // gone and every `PendingHold` let go; true when none is left.
     static bool waitForPendingDestroys(std::chrono::milliseconds limit);
     static int pendingDestroys();
 
