@@ -12,7 +12,10 @@
 namespace tavik {
 
 // Owns the software render context: created, used and freed on its thread,
-// which keeps the core until the context is gone.
+// which keeps the core until the context is gone. Once the item has let go,
+// the core's last reference may be dropped on that thread, so from then
+// until it is dropped a destroy counts as pending: a later wait for pending
+// destroys, and the exit drain, see it.
 class SwRenderThread : public std::enable_shared_from_this<SwRenderThread> {
 public:
     SwRenderThread(std::shared_ptr<media::MpvCore> core, std::shared_ptr<VideoRenderRelay> relay)
@@ -29,6 +32,8 @@ public:
     {
         std::lock_guard g(m_lock);
         m_stop = true;
+        if (!m_done && !m_hold)
+            m_hold = std::make_unique<media::MpvCore::PendingHold>();
         m_wake.notify_all();
     }
 
@@ -65,7 +70,7 @@ private:
         mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, const_cast<char *>(MPV_RENDER_API_TYPE_SW)},
                                      {MPV_RENDER_PARAM_INVALID, nullptr}};
         if (api.render_context_create(&ctx, m_core->handle(), params) < 0) {
-            m_core.reset();
+            letGoOfCore();
             return;
         }
         api.render_context_set_update_callback(ctx, &SwRenderThread::onMpvUpdate, this);
@@ -110,7 +115,19 @@ private:
         api.render_context_set_update_callback(ctx, nullptr, nullptr);
         api.render_context_free(ctx);
         m_relay->contextFreed();
+        letGoOfCore();
+    }
+
+    void letGoOfCore()
+    {
         m_core.reset(); // may start the core's destruction, off the main thread
+        std::unique_ptr<media::MpvCore::PendingHold> hold;
+        {
+            std::lock_guard g(m_lock);
+            m_done = true;
+            hold = std::move(m_hold);
+        }
+        // The hold goes after the core, so the count never reaches zero in between.
     }
 
     std::shared_ptr<media::MpvCore> m_core;
@@ -118,6 +135,8 @@ private:
     mutable std::mutex m_lock;
     std::condition_variable m_wake;
     bool m_stop = false;
+    bool m_done = false; // the core is let go
+    std::unique_ptr<media::MpvCore::PendingHold> m_hold;
     bool m_pending = true;
     bool m_redraw = false;
     bool m_hadFrame = false; // render thread only
