@@ -64,8 +64,8 @@ struct ViewWindow {
         QQuickItem *target = item(name);
         if (!target)
             return false;
-        clickAt(&window, centreOf(target));
-        return true;
+        clickItem(window, target);
+        return !QTest::currentTestFailed();
     }
     void save(const QString &name) { saveScreen(window, QStringLiteral("account-screens"), name); }
 };

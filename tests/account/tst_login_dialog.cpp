@@ -96,14 +96,18 @@ struct DialogWindow {
         return d ? d->findChild<LoginDialogState *>() : nullptr;
     }
 
+    // The dialog is shown at once, but its card still grows in and its
+    // columns place their rows at the next polish: the click waits for the
+    // item to settle where the viewer sees it.
     bool click(const QString &name)
     {
         QQuickItem *target = item(name);
-        if (!target)
+        if (!target) {
+            qWarning("click: no visible %s", qPrintable(name));
             return false;
-        const QPoint at = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
-        clickAt(&window, at);
-        return true;
+        }
+        clickItem(window, target);
+        return !QTest::currentTestFailed();
     }
 
     bool type(const QString &field, const QString &text)
@@ -111,8 +115,11 @@ struct DialogWindow {
         if (!click(field))
             return false;
         QQuickItem *editor = item(field + QStringLiteral("-editor"));
-        if (!editor || !editor->hasActiveFocus())
+        if (!editor || !editor->hasActiveFocus()) {
+            qWarning("type: %s has no editor with the focus (editor %s, window active %d)", qPrintable(field),
+                     editor ? "shown" : "missing", int(window.isActive()));
             return false;
+        }
         // Each character as the keyboard gives it, Chinese ones too.
         for (const QChar c : text)
             QTest::sendKeyEvent(QTest::Click, &window, Qt::Key_unknown, QString(c), Qt::NoModifier);

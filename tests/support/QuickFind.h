@@ -57,11 +57,25 @@ inline QPoint settledCentreOf(QQuickItem *item)
     return centre;
 }
 
-// A viewer's click on the middle of the item.
+// A viewer's click on the middle of the item. The window is made ready
+// first: waiting for it runs the event loop, and an item that is still
+// growing in or being laid out would move away from a place read before.
 inline void clickItem(QQuickWindow &window, QQuickItem *item)
 {
     QVERIFY(item);
+    QVERIFY2(waitForWindowReady(&window), "the window did not become active and exposed");
     clickAt(&window, settledCentreOf(item));
+}
+
+// The same, with the pointer arriving first as a viewer's does, so that
+// what shows on hover has seen it before the press.
+inline void pointAndClickItem(QQuickWindow &window, QQuickItem *item)
+{
+    QVERIFY(item);
+    QVERIFY2(waitForWindowReady(&window), "the window did not become active and exposed");
+    const QPoint at = settledCentreOf(item);
+    QTest::mouseMove(&window, at);
+    clickAt(&window, at);
 }
 
 // Saves what the window shows under the test's folder `folder`, once the

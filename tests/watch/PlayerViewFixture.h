@@ -136,11 +136,7 @@ struct PlayerWindow {
     }
 
     // The pointer goes there first, as a viewer's does.
-    void click(QQuickItem *target)
-    {
-        QTest::mouseMove(window.get(), centreOf(target));
-        clickAt(window.get(), centreOf(target));
-    }
+    void click(QQuickItem *target) { pointAndClickItem(*window, target); }
 };
 
 // Anywhere in the window, the popovers' panels in its overlay too.

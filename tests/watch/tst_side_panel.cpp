@@ -102,12 +102,7 @@ struct PanelWindow {
         QQuickItem *found = item(name);
         return found ? found->property("text").toString() : QString();
     }
-    void click(QQuickItem *target)
-    {
-        QVERIFY(target);
-        QTest::mouseMove(&window, centreOf(target));
-        clickAt(&window, centreOf(target));
-    }
+    void click(QQuickItem *target) { pointAndClickItem(window, target); }
     void click(const QString &name) { click(item(name)); }
     void tab(const QString &name)
     {
