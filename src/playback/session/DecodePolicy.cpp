@@ -22,8 +22,6 @@ namespace tavik {
 
 namespace {
 
-VideoDecodeMode sessionMode(const SessionContext &context) { return context.ui->copies().ui.decodeMode; }
-
 // The video parameters a reload keeps across its reset of the probes.
 struct KeptVideoParams {
     std::optional<QDateTime> at;
@@ -47,7 +45,7 @@ QCoro::Task<bool> DecodePolicy::applyHwdecPolicy(QString label, QString reason, 
     if (!guard.holds())
         co_return false;
     SessionContext &context = guard.context();
-    const VideoDecodeMode mode = sessionMode(context);
+    const VideoDecodeMode mode = m_fields.decodeMode;
     const bool hardware = hardwareForMode(label, context.compatibility, mode);
     const QString hwdec = hwdecForMode(label, context.compatibility, mode);
     context.appendPlayerLog(QStringLiteral("VIDEO_PIPELINE_POLICY reason=%1 quality=%2 decodeMode=%3 compatibility=%4 "
@@ -108,16 +106,19 @@ void DecodePolicy::showDecodeGuideCard(const std::optional<QString> &key)
 QCoro::Task<void> DecodePolicy::applyDecodeMode(VideoDecodeMode mode)
 {
     const SessionHold keep(m_context);
-    const auto context = live();
+    auto context = live();
     if (!context || !context->isPlayerActive())
         co_return;
     PlayerUiPublisher &ui = *context->ui;
-    if (mode == sessionMode(*context)) {
+    if (mode == m_fields.chosenMode.value_or(m_fields.decodeMode)) {
         ui.showToastAndLog(QStringLiteral("解码配置已是 ") + videoDecodeModeLabel(mode));
         co_return;
     }
+    // The grid and the file take the choice at once; the session takes it
+    // when the reload's turn comes.
+    const int number = ++m_fields.choiceNumber;
+    m_fields.chosenMode = mode;
     const bool cpu = mode == VideoDecodeMode::Cpu;
-    context->compatibility = cpu;
     EnhanceMode enhance = ui.copies().ui.enhanceMode;
     FrameInterpolationMode frame = ui.copies().ui.frameInterpolationMode;
     if (cpu) {
@@ -130,9 +131,17 @@ QCoro::Task<void> DecodePolicy::applyDecodeMode(VideoDecodeMode mode)
                             .decodeGuideVisible = false,
                             .enhanceMode = enhance,
                             .frameInterpolationMode = frame});
-    // The store keeps the compatibility flag with the mode (cpu turns it on).
+    // The store keeps the compatibility flag with the mode (cpu turns it on);
+    // its one write chain keeps the saves in the order of the choices.
     saveInBackgroundLogged(SettingsStore::instance().saveVideoDecodeMode(mode), context,
                            QStringLiteral("VIDEO_DECODE_MODE_SAVE"), QStringLiteral("保存解码配置失败"));
+    context.reset();
+    auto waiting = takePipelineTurn(m_context);
+    const std::optional<PipelineQueue::Turn> turn = co_await waiting;
+    // Choices made while this one waited: the newest reloads, the others not.
+    if (!turn || !live() || number != m_fields.choiceNumber)
+        co_return;
+    m_fields.chosenMode.reset();
     auto reloading = reloadForDecodeMode(mode);
     co_await reloading;
 }
@@ -143,14 +152,11 @@ QCoro::Task<void> DecodePolicy::reloadForDecodeMode(VideoDecodeMode mode)
     auto context = live();
     if (!context || !context->isPlayerActive())
         co_return;
-    // A running open finishes first: the reload then has its source, and the
-    // open never has its player replaced halfway.
-    auto waiting = takeOpenTurn(context);
-    context.reset();
-    const std::optional<OpenTurns::Turn> turn = co_await waiting;
-    context = live();
-    if (!turn || !context)
-        co_return;
+    m_fields.decodeMode = mode;
+    context->compatibility = mode == VideoDecodeMode::Cpu;
+    if (context->compatibility)
+        context->ui->updatePlayerUiState(
+            {.enhanceMode = EnhanceMode::Off, .frameInterpolationMode = FrameInterpolationMode::Off});
     const QString name = videoDecodeModeName(mode);
     const ActiveSource active = context->probe->activeSource();
     const std::optional<QString> openKey = context->openKey;
@@ -208,8 +214,9 @@ QCoro::Task<void> DecodePolicy::reloadForDecodeMode(VideoDecodeMode mode)
             co_return;
         SessionContext &done = guard.context();
         const PlayerUiState &ui = done.ui->copies().ui;
+        // A newer choice waiting for its turn stays shown.
         done.ui->updatePlayerUiState({.qualityLabel = label,
-                                      .decodeMode = mode,
+                                      .decodeMode = m_fields.chosenMode.value_or(mode),
                                       .enhanceMode = ui.enhanceMode,
                                       .frameInterpolationMode = ui.frameInterpolationMode});
         done.recovery->clearErrorOncePlaying();
@@ -307,7 +314,7 @@ QCoro::Task<void> DecodePolicy::checkHwdecFallback()
         SessionContext &current = guard.context();
         m_fields.hwdecCurrent = value;
         if (isSoftwareDecoding(value)) {
-            if (current.compatibility || sessionMode(current) == VideoDecodeMode::Cpu) {
+            if (current.compatibility || m_fields.decodeMode == VideoDecodeMode::Cpu) {
                 current.appendPlayerLog(QStringLiteral("HWDEC_FALLBACK_OBSERVED mode=cpu record-only"));
             } else {
                 current.appendPlayerLog(QStringLiteral("HWDEC_FALLBACK_CONFIRMED intent=%1 quality=%2 video=%3x%4")
@@ -342,9 +349,8 @@ QCoro::Task<void> DecodePolicy::handleHwdecFallback()
             VideoFallback *fallback = context->fallback;
             context.reset();
             try {
-                auto switching = fallback->switchHwdecLive(alternative);
-                co_await switching;
-                if (guard.holds())
+                auto switching = fallback->switchHwdecLive(intent, alternative);
+                if (co_await switching && guard.holds())
                     scheduleHwdecCheck();
                 co_return;
             } catch (const std::exception &e) {

@@ -40,9 +40,17 @@ public:
     // True when the pipeline was rebuilt (a new player), false when only
     // "hwdec" changed live or nothing changed.
     QCoro::Task<bool> applyHwdecPolicy(QString label, QString reason, bool refreshGuide = false);
-    // The viewer's choice in the settings panel.
+    // The viewer's choice in the settings panel: shown and saved at once,
+    // applied by a reload in its turn of the pipeline queue (choices made
+    // while it waits collapse into the newest).
     QCoro::Task<void> applyDecodeMode(VideoDecodeMode mode);
+    // Within the caller's turn: the session decodes with `mode` from now on,
+    // live when possible, else rebuilt and reopened at the same place.
     QCoro::Task<void> reloadForDecodeMode(VideoDecodeMode mode);
+    // The mode the settings or the compatibility fallback put in force.
+    void takeSessionMode(VideoDecodeMode mode) { m_fields.decodeMode = mode; }
+    // The viewer's newest choice still waiting for its reload.
+    const std::optional<VideoDecodeMode> &chosenMode() const { return m_fields.chosenMode; }
 
     // The decode guide card for the quality about to play.
     void updateDecodeGuide(const QString &label);

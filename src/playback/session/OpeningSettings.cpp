@@ -5,6 +5,7 @@
 
 #include "playback/log/LogValues.h"
 #include "playback/log/UrlRedaction.h"
+#include "playback/session/DecodePolicy.h"
 #include "playback/session/SessionDanmaku.h"
 #include "playback/session/SessionHooks.h"
 #include "playback/ui/PlayerUiPublisher.h"
@@ -58,6 +59,8 @@ QCoro::Task<void> PlaybackOpening::applyLoadedSettings()
         }
         SessionContext &context = guard.context();
         context.compatibility = compatibility;
+        if (context.decoding)
+            context.decoding->takeSessionMode(decodeMode);
         if (context.settingsApplied)
             context.settingsApplied(settings);
         const bool promptDismissed = settings.hardwareDecodePromptDismissed;

@@ -256,8 +256,17 @@ QCoro::Task<void> PictureEnhancement::refuse(QString toast, QString logLine)
 QCoro::Task<void> PictureEnhancement::applyEnhanceMode(EnhanceMode mode)
 {
     const SessionHold keep(m_context);
+    if (!live() || !live()->isPlayerActive())
+        co_return;
+    // A change of the pipeline like any other: it runs once the open (with
+    // its own enhancement step) or the switch before it has finished, and
+    // sees the pipeline that change left. Of choices made meanwhile only the
+    // newest runs.
+    const int number = ++m_choiceNumber;
+    auto waiting = takePipelineTurn(m_context);
+    const std::optional<PipelineQueue::Turn> turn = co_await waiting;
     auto context = live();
-    if (!context || !context->isPlayerActive())
+    if (!turn || !context || number != m_choiceNumber)
         co_return;
     const SessionGuard guard = SessionGuard::active(context);
     try {
@@ -303,13 +312,6 @@ QCoro::Task<bool> PictureEnhancement::recreatePipelineForEnhancement(EnhanceMode
     const SessionHold keep(m_context);
     auto context = live();
     if (!context || !context->isPlayerActive())
-        co_return false;
-    // A running open finishes first (see reloadForDecodeMode).
-    auto waiting = takeOpenTurn(context);
-    context.reset();
-    const std::optional<OpenTurns::Turn> turn = co_await waiting;
-    context = live();
-    if (!turn || !context)
         co_return false;
     const QString name = enhanceModeName(mode);
     if (!needsGpuPipelineForEnhancement(context->compatibility, context->pipeline.hardware, mode != EnhanceMode::Off,

@@ -24,9 +24,11 @@ public:
 
     // Throws on failure (a player other than libmpv's, a chain libmpv did not load).
     QCoro::Task<void> applyEnhancement(EnhanceMode mode, bool notify = true);
-    // The viewer's choice in the enhancement menu; reports failures itself.
+    // The viewer's choice in the enhancement menu, in its turn of the
+    // pipeline queue (of choices that pile up only the newest runs); reports
+    // failures itself.
     QCoro::Task<void> applyEnhanceMode(EnhanceMode mode);
-    // True when enhancement may now be applied.
+    // Within the caller's turn: true when enhancement may now be applied.
     QCoro::Task<bool> recreatePipelineForEnhancement(EnhanceMode mode);
     QCoro::Task<void> autoDisableEnhanceFor4k();
     // The shader folder with every shader file in it (missing ones copied
@@ -46,6 +48,8 @@ private:
     std::weak_ptr<SessionContext> m_context;
     // Once prepared.
     std::optional<QString> m_shaderDir;
+    // The number of the viewer's newest choice.
+    int m_choiceNumber = 0;
 };
 
 } // namespace tavik

@@ -170,7 +170,6 @@ QCoro::Task<void> PlaybackOpening::openPlayback()
         co_return;
     }
     const PlayRequest request = *context->request();
-    const OpenTurns::Turn turn = context->openTurns.begin();
     resetForNewEpisode(request);
     const SessionGuard guard = SessionGuard::forOpen(context);
     const QString openKey = *context->openKey;
@@ -208,6 +207,12 @@ QCoro::Task<void> PlaybackOpening::openPlayback()
         guard.context().appendPlayerLog(QStringLiteral("SOURCE_QUALITY ") + source.label);
         guard.context().qualityLabel = source.label;
 
+        // From here the open changes the pipeline: a change still running
+        // (which this open's key makes stop at its next check) ends first.
+        auto waiting = takePipelineTurn(m_context);
+        const std::optional<PipelineQueue::Turn> turn = co_await waiting;
+        if (!turn || !guard.holds())
+            co_return;
         auto applyHwdecPolicyTask = decoding->applyHwdecPolicy(source.label, QStringLiteral("open"), true);
         co_await applyHwdecPolicyTask;
         if (!guard.holds())

@@ -127,9 +127,7 @@ QCoro::Task<void> PlaybackRecovery::retryAfterOpenFailure(QString reason, QStrin
         return context && context->isPlayerActive() && context->openKey == retryKey ? context : nullptr;
     };
     Micros reopenAt = 0us;
-    OpenTurns::Turn turn;
     if (auto context = current()) {
-        turn = context->openTurns.begin();
         reopenAt = context->ui->playbackTimes().position;
         if (reopenAt <= kRestoreMinimum && context->progress->lastNonZeroPosition() > reopenAt)
             reopenAt = context->progress->lastNonZeroPosition();
@@ -138,6 +136,15 @@ QCoro::Task<void> PlaybackRecovery::retryAfterOpenFailure(QString reason, QStrin
     const std::optional<QualityOptionList> options = co_await refreshPlaybackOptionsTask;
     if (!current()) {
         m_retryRunning = false;
+        co_return;
+    }
+    // The reopen is a change of the pipeline: it waits for the one running,
+    // which the retry key makes stop at its next check.
+    auto waiting = takePipelineTurn(m_context);
+    const std::optional<PipelineQueue::Turn> turn = co_await waiting;
+    if (!turn || !current()) {
+        if (liveSession(m_context))
+            m_retryRunning = false;
         co_return;
     }
     std::optional<QualityOption> chosen;

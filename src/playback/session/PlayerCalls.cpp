@@ -56,20 +56,20 @@ std::shared_ptr<media::MediaPlayer> sessionPlayer(const std::shared_ptr<SessionC
     return context->pipeline.player;
 }
 
-QCoro::Task<std::optional<OpenTurns::Turn>> takeOpenTurn(std::weak_ptr<SessionContext> weak)
+QCoro::Task<std::optional<PipelineQueue::Turn>> takePipelineTurn(std::weak_ptr<SessionContext> weak)
 {
     auto context = weak.lock();
     if (!context || !context->isPlayerActive())
         co_return std::nullopt;
-    auto waiting = context->openTurns.waitAndBegin();
+    auto waiting = context->pipelineChanges.take();
     context.reset();
-    OpenTurns::Turn turn = co_await waiting;
+    PipelineQueue::Turn turn = co_await waiting;
     // The turn outlives a session that went meanwhile: it only holds the
     // turns' own state.
     const auto after = weak.lock();
     if (!after || !after->isPlayerActive())
         co_return std::nullopt;
-    co_return std::optional<OpenTurns::Turn>(std::move(turn));
+    co_return std::optional<PipelineQueue::Turn>(std::move(turn));
 }
 
 void watchReopen(const std::shared_ptr<SessionContext> &context)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "playback/media/MediaTypes.h"
-#include "playback/session/OpenTurns.h"
+#include "playback/session/PipelineQueue.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -58,21 +58,21 @@ QCoro::Task<void> disableFrameInterpolation(std::shared_ptr<SessionContext> cont
 QCoro::Task<void> applyPlaybackPrefs(std::shared_ptr<SessionContext> context, QString reason, double speed,
                                      double volume);
 
-// The same source opened again on the session's (new) player and brought
-// back to `position`: the volume, frame interpolation off, the open (playing
-// at once), the viewer's speed and volume ("PLAYBACK_PREFS_APPLIED reason=
-// <prefsReason>"), then, while `guard` holds, the position restore of
-// `openKey` with `restoreReason`. The reopen is watched by the open timeout
-// of `openKey`. Throws what the player throws.
-// Waits until no open of the session runs and takes the turn (OpenTurns);
-// none when the session is no longer active by then.
-QCoro::Task<std::optional<OpenTurns::Turn>> takeOpenTurn(std::weak_ptr<SessionContext> weak);
+// Waits for the session's turn to change its pipeline (PipelineQueue); none
+// when the session is no longer active by then.
+QCoro::Task<std::optional<PipelineQueue::Turn>> takePipelineTurn(std::weak_ptr<SessionContext> weak);
 
 // A reopen of the same open's source is watched like a first open: until its
 // file reports a position, the open timeout is in charge (the stall watchdog
 // after it). Called before the reopen's media open.
 void watchReopen(const std::shared_ptr<SessionContext> &context);
 
+// The same source opened again on the session's (new) player and brought
+// back to `position`: the volume, frame interpolation off, the open (playing
+// at once), the viewer's speed and volume ("PLAYBACK_PREFS_APPLIED reason=
+// <prefsReason>"), then, while `guard` holds, the position restore of
+// `openKey` with `restoreReason`. The reopen is watched by the open timeout
+// of `openKey`. Throws what the player throws.
 struct ReopenAt {
     QString url;
     media::HttpHeaders headers;

@@ -18,6 +18,24 @@
 
 namespace tavik {
 
+namespace {
+
+// A pipeline switch asked for outside any other change: in a turn of its own.
+QCoro::Task<void> switchPipelineInTurn(std::weak_ptr<SessionContext> weak, bool hardware, QString hwdec,
+                                       QString reason)
+{
+    const SessionHold keep(weak);
+    auto waiting = takePipelineTurn(weak);
+    const std::optional<PipelineQueue::Turn> turn = co_await waiting;
+    const auto context = liveSession(weak);
+    if (!turn || !context)
+        co_return;
+    auto switching = context->fallback->switchVideoPipeline(hardware, hwdec, reason);
+    co_await switching;
+}
+
+} // namespace
+
 PlayerViewState::PlayerViewState(PlayerViewConfig config, SessionDependencies dependencies, QObject *parent)
     : QObject(parent), m_parts(std::make_shared<SessionParts>(dependencies.withDefaults())), m_deps(m_parts->deps),
       m_context(m_parts->context), m_opening(m_parts->opening), m_hooks(m_parts->hooks),
@@ -53,10 +71,9 @@ PlayerViewState::PlayerViewState(PlayerViewConfig config, SessionDependencies de
     m_context->recovery = m_recovery.get();
     m_fallback = std::make_unique<VideoFallback>(m_context);
     m_context->fallback = m_fallback.get();
-    m_context->switchVideoPipeline = [fallback = m_fallback.get()](bool hardware, QString hwdec,
-                                                                    QString reason) -> QCoro::Task<void> {
-        auto switchVideoPipelineTask = fallback->switchVideoPipeline(hardware, hwdec, reason);
-        co_await switchVideoPipelineTask;
+    m_context->switchVideoPipeline = [weak = std::weak_ptr<SessionContext>(m_context)](bool hardware, QString hwdec,
+                                                                                        QString reason) {
+        return switchPipelineInTurn(weak, hardware, std::move(hwdec), std::move(reason));
     };
     m_events = std::make_unique<PlayerEvents>(m_context, m_viewer);
     m_context->events = m_events.get();

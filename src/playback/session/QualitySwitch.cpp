@@ -28,10 +28,30 @@ namespace tavik {
 
 namespace {
 
+// Pauses once the change of the pipeline running now (an open, a reload, a
+// compatibility reopen) has ended, so that its reopen, which plays at once,
+// does not undo the pause. The queue is not held meanwhile.
+QCoro::Task<void> pauseAfterRunningChange(std::weak_ptr<SessionContext> weak)
+{
+    const SessionHold keep(weak);
+    auto waiting = takePipelineTurn(weak);
+    std::optional<PipelineQueue::Turn> turn = co_await waiting;
+    const auto context = liveSession(weak);
+    if (!turn || !context || !context->pipeline.player)
+        co_return;
+    auto pausing = context->pipeline.player->pause();
+    turn.reset();
+    co_await pausing;
+}
+
+// A gate stops playback: at once, and again after what runs now; it stays
+// paused when the switch does not happen.
 void pausePlayer(SessionContext &context)
 {
     if (context.pipeline.player)
         startIgnoringFailure(context.pipeline.player->pause());
+    if (context.pipelineChanges.busy())
+        startIgnoringFailure(pauseAfterRunningChange(context.weak_from_this()));
 }
 
 // Runs the save to its end; a failed save keeps the old preference and is
@@ -152,7 +172,8 @@ QCoro::Task<void> QualitySwitch::runSwitch(QualityOption option, bool savePrefer
     if (!start || !start->isPlayerActive())
         co_return;
     const QString base = requestKey();
-    const OpenTurns::Turn turn = start->openTurns.begin();
+    // The pending key stops what runs for the open before (an older switch
+    // among them) at its next check.
     start->openKey = pendingKeyOf(base, option);
     start->probe->resetProbeState();
     start->ui->showPlayerToast(QStringLiteral("正在切换清晰度..."), false);
@@ -161,6 +182,11 @@ QCoro::Task<void> QualitySwitch::runSwitch(QualityOption option, bool savePrefer
     auto refreshOptions = start->recovery->refreshPlaybackOptions(QStringLiteral("quality-switch"));
     const std::optional<QualityOptionList> refreshed = co_await refreshOptions;
     if (!pending.holds())
+        co_return;
+    // The reopen is a change of the pipeline: it waits for the one running.
+    auto waiting = takePipelineTurn(m_context);
+    const std::optional<PipelineQueue::Turn> turn = co_await waiting;
+    if (!turn || !pending.holds())
         co_return;
     SessionContext &context = pending.context();
     QualityOption chosen = option;

@@ -2,7 +2,7 @@
 
 #include "playback/media/PlayerStreams.h"
 #include "playback/media/VideoPipeline.h"
-#include "playback/session/OpenTurns.h"
+#include "playback/session/PipelineQueue.h"
 #include "playback/session/PlaybackSource.h"
 #include "playback/session/PlayRequest.h"
 #include "services/SessionValue.h"
@@ -62,8 +62,8 @@ struct SessionContext : std::enable_shared_from_this<SessionContext> {
     std::optional<std::chrono::microseconds> openStartedAt;
     bool firstTrackLogged = false;
     bool firstReadyLogged = false;
-    // Opens that a pipeline rebuild waits for.
-    OpenTurns openTurns;
+    // Every change of the pipeline takes its turn here (see SessionParts.h).
+    PipelineQueue pipelineChanges;
 
     // --- the view ---
     PlayerViewConfig config;
@@ -109,8 +109,8 @@ struct SessionContext : std::enable_shared_from_this<SessionContext> {
     std::function<void(const PlayerSettings &)> settingsApplied;
     // The operating-system test of compatibility decoding.
     std::function<bool()> needsCompatibilityDecoding;
-    // Rebuilds the pipeline (hardware flag, hwdec, reason), one switch after
-    // the other; none: it stays.
+    // Rebuilds the pipeline (hardware flag, hwdec, reason) in a turn of its
+    // own; none: it stays.
     std::function<QCoro::Task<void>(bool, QString, QString)> switchVideoPipeline;
     // Set by the owner: a new player and video output with these values in
     // place of the current ones, its streams subscribed, the old one released.

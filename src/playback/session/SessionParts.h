@@ -34,6 +34,16 @@ class VideoFallback;
 // coroutine of the session holds it too (a SessionHold), so no coroutine
 // ever resumes on a freed collaborator. Members go in reverse order of
 // their declaration.
+//
+// The one rule of the pipeline: every change of it (the open, the retry's
+// reopen, a quality switch, a decoding choice, the compatibility fallback,
+// the viewer's enhancement, the live hwdec repair) waits for its turn in the
+// context's PipelineQueue and holds it to its end, so they run one at a time
+// in the order they were asked for. A change reads the session when its turn
+// comes, not when it was asked for: a viewer's choice is remembered at the
+// click and taken by the change that applies it, and choices that pile up
+// meanwhile collapse into the newest (DecodePolicy, PictureEnhancement). No
+// collaborator takes turns of its own beside it.
 struct SessionParts {
     explicit SessionParts(SessionDependencies dependencies);
     ~SessionParts();

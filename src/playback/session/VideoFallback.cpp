@@ -1,6 +1,5 @@
 #include "playback/session/VideoFallback.h"
 
-#include "bridge/Completion.h"
 #include "error/AppError.h"
 #include "playback/log/LogValues.h"
 #include "playback/log/UrlRedaction.h"
@@ -20,10 +19,6 @@
 namespace tavik {
 
 using namespace std::chrono_literals;
-
-struct PipelineChain {
-    std::shared_ptr<bridge::SharedCompletion<bool>> last;
-};
 
 namespace {
 
@@ -95,10 +90,7 @@ QString rectText(const std::optional<QRectF> &rect)
         .arg(rect->height(), 0, 'f', 1);
 }
 
-VideoFallback::VideoFallback(std::shared_ptr<SessionContext> context)
-    : m_context(context), m_chain(std::make_shared<PipelineChain>())
-{
-}
+VideoFallback::VideoFallback(std::shared_ptr<SessionContext> context) : m_context(context) {}
 
 VideoFallback::~VideoFallback() { detachVideoOutputListeners(); }
 
@@ -196,25 +188,44 @@ QCoro::Task<bool> VideoFallback::checkVideoOutput(media::HttpHeaders headers, QS
     auto context = m_context.lock();
     if (!context)
         co_return false;
-    const VideoOutputSnapshot s = snapshot();
-    const QString attempt = QStringLiteral("reason=%1 attempt=%2/5 ").arg(reason).arg(s.fallbackAttempts);
-    if (!shouldTriggerFallback(s)) {
-        const auto &at = context->probe->videoParamsAt;
-        context->appendPlayerLog(QStringLiteral("VIDEO_FALLBACK_CHECK_OK ") + attempt + outputText(s)
-                                 + QStringLiteral(" lastVideoParamsAt=")
-                                 + (at ? at->toString(Qt::ISODateWithMs) : QStringLiteral("null")));
-        co_return false;
-    }
-    context->probe->fallbackDone = true;
-    const OpenTurns::Turn turn = context->openTurns.begin();
-    const auto position = s.position;
-    context->appendPlayerLog(QStringLiteral("VIDEO_FALLBACK_TRIGGER ") + attempt + outputText(s)
-                             + QStringLiteral(" recentVideoOutputError=") + logFlag(s.recentVideoOutputError));
-    context->ui->showPlayerToast(QStringLiteral("检测到视频输出异常，正在切换兼容模式..."), false);
     const auto current = [this, openKey]() -> std::shared_ptr<SessionContext> {
         auto c = m_context.lock();
         return c && c->isPlayerActive() && c->openKey == openKey ? c : nullptr;
     };
+    const auto checkOk = [](SessionContext &c, const QString &attempt, const VideoOutputSnapshot &s) {
+        const auto &at = c.probe->videoParamsAt;
+        c.appendPlayerLog(QStringLiteral("VIDEO_FALLBACK_CHECK_OK ") + attempt + outputText(s)
+                          + QStringLiteral(" lastVideoParamsAt=")
+                          + (at ? at->toString(Qt::ISODateWithMs) : QStringLiteral("null")));
+    };
+    VideoOutputSnapshot s = snapshot();
+    QString attempt = QStringLiteral("reason=%1 attempt=%2/5 ").arg(reason).arg(s.fallbackAttempts);
+    if (!shouldTriggerFallback(s)) {
+        checkOk(*context, attempt, s);
+        co_return false;
+    }
+    // The switch is a change of the pipeline: it waits until the one running
+    // (a decoding reload, a quality switch...) has finished, and then looks
+    // again at the output that change left. Meanwhile no other probe is armed.
+    context->probe->fallbackDone = true;
+    context.reset();
+    auto waiting = takePipelineTurn(m_context);
+    const std::optional<PipelineQueue::Turn> turn = co_await waiting;
+    context = current();
+    if (!turn || !context)
+        co_return true;
+    context->probe->fallbackDone = false;
+    s = snapshot();
+    attempt = QStringLiteral("reason=%1 attempt=%2/5 ").arg(reason).arg(s.fallbackAttempts);
+    if (!shouldTriggerFallback(s)) {
+        checkOk(*context, attempt, s);
+        co_return false;
+    }
+    context->probe->fallbackDone = true;
+    const auto position = s.position;
+    context->appendPlayerLog(QStringLiteral("VIDEO_FALLBACK_TRIGGER ") + attempt + outputText(s)
+                             + QStringLiteral(" recentVideoOutputError=") + logFlag(s.recentVideoOutputError));
+    context->ui->showPlayerToast(QStringLiteral("检测到视频输出异常，正在切换兼容模式..."), false);
     context.reset();
     try {
         auto enterCompatibilityModeTask = enterCompatibilityMode();
@@ -291,57 +302,38 @@ QCoro::Task<void> VideoFallback::enterCompatibilityMode()
     if (!context)
         co_return;
     context->compatibility = true;
-    context->ui->updatePlayerUiState({.decodeMode = VideoDecodeMode::Cpu,
+    context->decoding->takeSessionMode(VideoDecodeMode::Cpu);
+    // A choice the viewer made meanwhile stays shown: its reload comes next.
+    context->ui->updatePlayerUiState({.decodeMode = context->decoding->chosenMode().value_or(VideoDecodeMode::Cpu),
                                       .enhanceMode = EnhanceMode::Off,
                                       .frameInterpolationMode = FrameInterpolationMode::Off});
     context->appendPlayerLog(QStringLiteral("VIDEO_COMPATIBILITY_SESSION_ONLY persisted=false hwdec=auto-copy"));
 }
 
-QCoro::Task<bool> VideoFallback::runOnChain(std::function<QCoro::Task<bool>()> step)
-{
-    const SessionHold keep(m_context);
-    const auto before = m_chain->last;
-    const auto mine = std::make_shared<bridge::SharedCompletion<bool>>();
-    m_chain->last = mine;
-    if (before) {
-        auto waitTask = before->wait();
-        co_await waitTask;
-    }
-    try {
-        auto stepTask = step();
-        const bool result = co_await stepTask;
-        mine->resolve(true);
-        co_return result;
-    } catch (...) {
-        mine->resolve(true);
-        throw;
-    }
-}
-
 QCoro::Task<bool> VideoFallback::switchVideoPipeline(bool hardware, QString hwdec, QString reason)
 {
     const SessionHold keep(m_context);
-    auto runOnChainTask = runOnChain([this, hardware, hwdec, reason] { return applyVideoPipeline(hardware, hwdec, reason); });
-    co_return co_await runOnChainTask;
+    auto applying = applyVideoPipeline(hardware, hwdec, reason);
+    co_return co_await applying;
 }
 
-QCoro::Task<void> VideoFallback::switchHwdecLive(QString hwdec)
+QCoro::Task<bool> VideoFallback::switchHwdecLive(QString from, QString hwdec)
 {
     const SessionHold keep(m_context);
-    auto switching = runOnChain([weak = m_context, hwdec]() -> QCoro::Task<bool> {
-        const auto context = weak.lock();
-        if (!context || context->disposed)
-            co_return false;
-        const auto player = context->pipeline.player;
-        if (!player || !player->isNative())
-            throw AppError(QStringLiteral("当前播放器不支持切换解码"));
-        auto setPropertyTask = player->setProperty(media::mpv::hwdec, hwdec);
-        co_await setPropertyTask;
-        if (const auto current = weak.lock(); current && current->pipeline.player == player)
-            current->pipeline.hwdec = hwdec;
+    auto waiting = takePipelineTurn(m_context);
+    const std::optional<PipelineQueue::Turn> turn = co_await waiting;
+    const auto context = liveSession(m_context);
+    // A change that ran meanwhile decided the decoder anew.
+    if (!turn || !context || context->pipeline.hwdec != from)
         co_return false;
-    });
-    co_await switching;
+    const auto player = context->pipeline.player;
+    if (!player || !player->isNative())
+        throw AppError(QStringLiteral("当前播放器不支持切换解码"));
+    auto setPropertyTask = player->setProperty(media::mpv::hwdec, hwdec);
+    co_await setPropertyTask;
+    if (const auto current = m_context.lock(); current && current->pipeline.player == player)
+        current->pipeline.hwdec = hwdec;
+    co_return true;
 }
 
 QCoro::Task<bool> VideoFallback::applyVideoPipeline(bool hardware, QString hwdec, QString reason)

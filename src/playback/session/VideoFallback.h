@@ -67,12 +67,14 @@ public:
     QCoro::Task<bool> checkVideoOutput(media::HttpHeaders headers, QString openKey, QString label, QString reason,
                                        QString url);
     QCoro::Task<void> enterCompatibilityMode();
-    // Waits for the switch before it, then applies; true when the player was recreated.
+    // Within the caller's turn of the pipeline queue: true when the player was
+    // recreated.
     QCoro::Task<bool> switchVideoPipeline(bool hardware, QString hwdec, QString reason);
-    // Waits for the switch before it, then sets "hwdec" on the current libmpv
-    // player and makes it the pipeline's hwdec. Throws when libmpv refuses
-    // (the pipeline stays as it was).
-    QCoro::Task<void> switchHwdecLive(QString hwdec);
+    // In a turn of its own: sets "hwdec" on the current libmpv player and
+    // makes it the pipeline's hwdec, unless the pipeline changed from `from`
+    // meanwhile (then false, nothing done). Throws when libmpv refuses (the
+    // pipeline stays as it was).
+    QCoro::Task<bool> switchHwdecLive(QString from, QString hwdec);
 
     // The video output's texture and rectangle listeners.
     void attachVideoOutputListeners(media::VideoController *controller);
@@ -85,13 +87,10 @@ public:
     void dispose();
 
 private:
-    // Runs `step` once every pipeline change before it has finished.
-    QCoro::Task<bool> runOnChain(std::function<QCoro::Task<bool>()> step);
     QCoro::Task<bool> applyVideoPipeline(bool hardware, QString hwdec, QString reason);
 
     std::weak_ptr<SessionContext> m_context;
     QList<QMetaObject::Connection> m_outputListeners;
-    std::shared_ptr<struct PipelineChain> m_chain;
 };
 
 } // namespace tavik
