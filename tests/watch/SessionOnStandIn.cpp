@@ -88,6 +88,10 @@ PlayerViewState &SessionOnStandIn::start(const std::optional<PlayRequest> &reque
     m_state = std::make_unique<PlayerViewState>(std::move(config), std::move(deps));
     m_state->initPlayer();
     m_surface->setController(m_state->context().pipeline.videoController.get());
+    // The surface follows a rebuilt pipeline, as the player's view does.
+    QObject::connect(m_state.get(), &PlayerViewState::pipelineChanged, m_surface, [this] {
+        m_surface->setController(m_state->context().pipeline.videoController.get());
+    });
     return *m_state;
 }
 

@@ -6,7 +6,10 @@
 #include "models/PlayInfo.h"
 #include "SessionOnStandIn.h"
 #include "VideoSurface.h"
+#include "playback/session/ViewerAdjustments.h"
 #include "playback/ui/PlayerUiPublisher.h"
+
+#include <algorithm>
 
 #include <QGuiApplication>
 #include <QSGRendererInterface>
@@ -29,6 +32,31 @@ QList<SessionOnStandIn::Received> commandsNamed(const SessionOnStandIn &s, const
 }
 
 double positionSeconds(PlayerViewState &state) { return state.notifiers()->position().positionSeconds(); }
+
+bool logged(SessionOnStandIn &s, const QString &prefix)
+{
+    const QStringList lines = s.logLines();
+    return std::any_of(lines.begin(), lines.end(), [&](const QString &line) { return line.startsWith(prefix); });
+}
+
+// The share of the picture's pixels that are not black, in what the window shows.
+double pictureShare(SessionOnStandIn &s)
+{
+    const QRectF box = s.surface().mapRectToScene(s.surface().videoRect());
+    const QImage shot = s.window().grabWindow().convertToFormat(QImage::Format_RGB32);
+    const QRect area = box.toAlignedRect().intersected(shot.rect()).adjusted(4, 4, -4, -4);
+    if (area.isEmpty())
+        return 0;
+    int lit = 0;
+    int all = 0;
+    for (int y = area.top(); y <= area.bottom(); y += 4) {
+        for (int x = area.left(); x <= area.right(); x += 4) {
+            ++all;
+            lit += qGray(shot.pixel(x, y)) > 24 ? 1 : 0;
+        }
+    }
+    return double(lit) / all;
+}
 
 } // namespace
 
@@ -113,6 +141,59 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!lines("PERF_SNAPSHOT reason=open enhance=off").isEmpty(), 20000);
         const QString snapshot = lines("PERF_SNAPSHOT reason=open").first();
         QVERIFY2(snapshot.contains(" vo=libmpv") && snapshot.contains(" hwdec-current=no"), qPrintable(snapshot));
+        s.stop();
+    }
+
+    // The pipeline rebuilt for compatibility after a sign of trouble, then
+    // left for 自动拷贝; the next episode opens, the viewer turns 效率模式 on
+    // during that open, at 1.5x: the picture stays.
+    void efficiencyAfterACompatibilityFallbackKeepsThePicture()
+    {
+        SessionOnStandIn s;
+        if (!s.problem().isEmpty())
+            QSKIP(qPrintable(s.problem()));
+        QVERIFY2(s.signIn(), qPrintable(s.problem()));
+        PlayerViewState &state = s.start(demoEpisode(QStringLiteral("第1集")), [] {});
+        QTRY_VERIFY_WITH_TIMEOUT(logged(s, QStringLiteral("open ok")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(positionSeconds(state) > 0.5, 20000);
+        state.probe().recentVideoOutputError = true;
+        state.fallback().scheduleFallbackProbeSoon(QStringLiteral("mpv-log"));
+        QTRY_VERIFY_WITH_TIMEOUT(logged(s, QStringLiteral("VIDEO_FALLBACK_OPEN_OK")), 20000);
+        state.applyDecodeMode(VideoDecodeMode::AutoCopy);
+        QTRY_VERIFY_WITH_TIMEOUT(logged(s, QStringLiteral("VIDEO_DECODE_MODE_RELOAD_OK mode=autoCopy")), 20000);
+        QVERIFY(!state.compatibility());
+        awaitTask(state.adjustments()->setPlaybackSpeed(1.5));
+
+        s.switchTo(demoEpisode(QStringLiteral("第2集")));
+        // The open of the next episode has begun.
+        QTRY_VERIFY_WITH_TIMEOUT(s.logLines().filter(QStringLiteral("RESUME_READY")).size() == 2, 20000);
+        state.applyEnhanceMode(EnhanceMode::Efficiency);
+        QTRY_VERIFY_WITH_TIMEOUT(logged(s, QStringLiteral("ENHANCE efficiency ")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(state.notifiers()->uiState().enhanceMode == EnhanceMode::Efficiency, 20000);
+        const double from = positionSeconds(state);
+        QTRY_VERIFY_WITH_TIMEOUT(positionSeconds(state) > from + 1.0, 20000);
+        QVERIFY(std::abs(state.notifiers()->uiState().playbackSpeed - 1.5) < 0.01);
+        double share = 0;
+        QTRY_VERIFY2_WITH_TIMEOUT((share = pictureShare(s)) > 0.3, qPrintable(QString::number(share)), 20000);
+        s.stop();
+    }
+
+    // Two quick decoding choices: libmpv decodes with the last one's hwdec.
+    void twoQuickDecodingChoicesLeaveTheLastOnesHwdec()
+    {
+        SessionOnStandIn s;
+        if (!s.problem().isEmpty())
+            QSKIP(qPrintable(s.problem()));
+        QVERIFY2(s.signIn(), qPrintable(s.problem()));
+        PlayerViewState &state = s.start(demoEpisode(QStringLiteral("第1集")), [] {});
+        QTRY_VERIFY_WITH_TIMEOUT(logged(s, QStringLiteral("open ok")), 20000);
+        state.applyDecodeMode(VideoDecodeMode::AutoCopy);
+        state.applyDecodeMode(VideoDecodeMode::Gpu);
+        QTRY_VERIFY_WITH_TIMEOUT(logged(s, QStringLiteral("VIDEO_DECODE_MODE_HOTSWAP_OK mode=gpu")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!state.context().pipelineChanges.busy(), 20000);
+        const QString hwdec = awaitTask(state.context().pipeline.player->getProperty(QStringLiteral("hwdec")));
+        QCOMPARE(hwdec, QStringLiteral("d3d11va-copy"));
+        QCOMPARE(state.notifiers()->uiState().decodeMode, VideoDecodeMode::Gpu);
         s.stop();
     }
 
