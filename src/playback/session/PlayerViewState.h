@@ -54,7 +54,7 @@ struct PlayerKeyEvent;
 //    OpeningSequence;
 //  - the times' publication, the per-second tick, the next episode and the
 //    watch history: PlaybackProgress;
-//  - volume, speed, quality label, status message, last error, decode mode,
+//  - volume, speed, quality label, status message, last error, decode mode shown,
 //    prompt dismissed, decode guide available and showing, enhancement and
 //    frame interpolation, the danmaku look, outside comments on, intro skip,
 //    fullscreen, controls visible, position and the resume offer: the UI
@@ -64,7 +64,8 @@ struct PlayerKeyEvent;
 //    open resets);
 //  - the danmaku buckets, emission, minutes and renderer: the danmaku
 //    pipeline (built above the session, handed in by its dependencies);
-//  - decoding, the decode guide and the hwdec watch: DecodePolicy;
+//  - the decode mode in force, the viewer's pending choice, the decode guide
+//    and the hwdec watch: DecodePolicy;
 //    the performance guard: PerfGuard; enhancement: PictureEnhancement;
 //  - the viewer fields: their field group below;
 //  - the log buffer, its write chain and flush timer: the PlayerLog.
