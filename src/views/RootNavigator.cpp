@@ -2,6 +2,7 @@
 
 #include <QQmlComponent>
 #include <QQmlContext>
+#include <QQuickWindow>
 #include <QQmlEngine>
 #include <QLoggingCategory>
 
@@ -94,6 +95,8 @@ NavigatorRoute *RootNavigator::push(QQmlComponent *component, const QVariantMap 
 {
     if (!m_host || !component)
         return nullptr;
+    // Taken first: the route's content may take the keyboard as it is made.
+    QQuickItem *focusBefore = keyboardHolder();
     QQmlContext *context = qmlContext(m_host);
     QQmlEngine *engine = qmlEngine(m_host);
     if (!context || !engine)
@@ -133,6 +136,7 @@ NavigatorRoute *RootNavigator::push(QQmlComponent *component, const QVariantMap 
 
     auto *route = new NavigatorRoute(frame, item, dialog, this);
     QQmlEngine::setObjectOwnership(route, QQmlEngine::CppOwnership);
+    route->setFocusBefore(focusBefore);
     if (barrierDismissible)
         connect(frame, SIGNAL(barrierTapped()), route, SLOT(close()));
     connect(route, &NavigatorRoute::closed, this, [this, route] { forget(route); });
@@ -164,9 +168,41 @@ NavigatorRoute *RootNavigator::topRoute() const
 
 void RootNavigator::forget(NavigatorRoute *route)
 {
+    const bool wasTop = topRoute() == route;
     std::erase_if(m_routes, [route](const QPointer<NavigatorRoute> &r) { return !r || r == route; });
     blockLayersBelowTop();
+    if (wasTop)
+        giveKeyboardBack(route);
     emit routesChanged();
+}
+
+QQuickItem *RootNavigator::keyboardHolder() const
+{
+    QQuickWindow *window = m_host ? m_host->window() : nullptr;
+    if (!window)
+        return nullptr;
+    if (QQuickItem *active = window->activeFocusItem(); active && active != window->contentItem())
+        return active;
+    QQuickItem *holder = nullptr;
+    for (QQuickItem *scope = window->contentItem(); scope && scope->isFocusScope();) {
+        QQuickItem *next = scope->scopedFocusItem();
+        if (!next)
+            break;
+        holder = scope = next;
+    }
+    return holder;
+}
+
+// One rule for every route, page or dialog: when the top one closes, the
+// keyboard goes back to what had it before the route came, once the layers
+// beneath take input again. Without it the keys would go nowhere until the
+// viewer pressed on something that takes them.
+void RootNavigator::giveKeyboardBack(NavigatorRoute *closed)
+{
+    QQuickItem *item = closed->focusBefore();
+    if (!item || !item->window() || !item->isVisible() || !item->isEnabled())
+        return;
+    item->forceActiveFocus(Qt::OtherFocusReason);
 }
 
 void RootNavigator::blockLayersBelowTop()

@@ -27,6 +27,10 @@ public:
     QQuickItem *item() const { return m_item; }
     QQuickItem *frame() const { return m_frame; }
     bool isDialog() const { return m_dialog; }
+    // What had the keyboard when the route was pushed; it gets it back when
+    // the route closes on top.
+    QQuickItem *focusBefore() const { return m_focusBefore; }
+    void setFocusBefore(QQuickItem *item) { m_focusBefore = item; }
 
 public slots:
     // Pops the route with `result` (none for a plain close).
@@ -38,6 +42,7 @@ signals:
 private:
     QPointer<QQuickItem> m_frame;
     QPointer<QQuickItem> m_item;
+    QPointer<QQuickItem> m_focusBefore;
     bool m_dialog;
     bool m_closed = false;
 };
@@ -81,6 +86,11 @@ private:
     NavigatorRoute *push(QQmlComponent *component, const QVariantMap &properties, bool dialog,
                          bool barrierDismissible);
     void forget(NavigatorRoute *route);
+    // The item that holds the keyboard in the host's window: the active focus
+    // item, or, while the window itself is not active, the end of its focus
+    // chain (the item that gets the keys once the window is active again).
+    QQuickItem *keyboardHolder() const;
+    void giveKeyboardBack(NavigatorRoute *closed);
     // Only the top route takes input: in Qt 6 a tap accepted by a dialog still
     // reaches the pointer handlers of the layers beneath it.
     void blockLayersBelowTop();

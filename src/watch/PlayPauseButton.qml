@@ -3,13 +3,17 @@ import QtQuick.Controls
 import Qt.labs.lottieqt
 import Tavik.Watch
 
-// Play/pause: the pair of animations, the one that ends on the current state
-// shown at its last frame, the other played once whenever the playing flag
-// changes. Until both are loaded, or when one cannot be, the SVG icon of the
-// state. No hover effect.
+// Play/pause: the sign of what a tap does, the pause sign while playing and
+// the triangle while paused. The pair of animations, each named by the
+// change it shows ("pauseToPlay": from paused to playing, ending on the pause
+// sign), the one that ends on the current state shown at its last frame and
+// played once whenever the playing flag changes. Until both are loaded, or
+// when one cannot be, the SVG icon of the same sign. No hover effect.
 Item {
     id: root
     property bool playing: false
+    // What a tap does.
+    readonly property string tooltip: playing ? "暂停" : "播放"
     signal tapped()
 
     readonly property bool pairLoaded: toPlay.status === LottieAnimation.Ready
@@ -42,6 +46,7 @@ Item {
     // the thread renders afresh.
     Timer {
         id: settle
+        objectName: "play-pause-settle"
         onTriggered: root.showCurrent(false)
     }
     onPlayingChanged: showCurrent(true)
@@ -93,6 +98,6 @@ Item {
         onTapped: root.tapped()
     }
     ToolTip.visible: hover.hovered
-    ToolTip.text: root.playing ? "暂停" : "播放"
+    ToolTip.text: root.tooltip
     ToolTip.delay: 500
 }

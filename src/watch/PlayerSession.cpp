@@ -16,6 +16,7 @@
 #include "playback/session/SettingsPanelActions.h"
 #include "playback/ui/PlaybackTimeText.h"
 
+#include <QKeyEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <utility>
@@ -254,12 +255,40 @@ void PlayerSession::togglePlayPause()
         startIgnoringFailure(c->togglePlayPause());
 }
 
-bool PlayerSession::handlePlayerKey(int key, int modifiers, bool pressed, bool autoRepeat, QQuickItem *item)
+QQuickItem *PlayerSession::shortcuts() const { return m_shortcuts; }
+
+void PlayerSession::setShortcuts(QQuickItem *shortcuts)
 {
+    if (shortcuts == m_shortcuts)
+        return;
+    if (m_shortcuts)
+        m_shortcuts->removeEventFilter(this);
+    m_shortcuts = shortcuts;
+    if (shortcuts)
+        shortcuts->installEventFilter(this);
+    emit shortcutsChanged();
+}
+
+bool PlayerSession::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_shortcuts || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
+        return QObject::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (!handlePlayerKey(*key))
+        return false;
+    key->accept();
+    return true;
+}
+
+bool PlayerSession::handlePlayerKey(const QKeyEvent &event)
+{
+    const bool pressed = event.type() == QEvent::KeyPress;
+    const int key = event.key();
     if (!m_state)
         return !pressed && (key == Qt::Key_Left || key == Qt::Key_Right);
     const PlayerKeyEvent::Kind kind = pressed ? PlayerKeyEvent::Kind::Down : PlayerKeyEvent::Kind::Up;
-    return m_keys->handle({key, kind, modifiers, isTextInputFocused(item)}, autoRepeat);
+    return m_keys->handle({key, kind, int(event.modifiers()), isTextInputFocused(m_shortcuts)}, event.isAutoRepeat(),
+                          event.timestamp());
 }
 
 void PlayerSession::toggleFullscreen()

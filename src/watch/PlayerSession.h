@@ -10,6 +10,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 
+class QKeyEvent;
 class QQuickItem;
 
 namespace tavik {
@@ -34,6 +35,8 @@ class PlayerSession : public QObject, public QQmlParserStatus {
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(tavik::WatchPageController *controller READ controller WRITE setController NOTIFY controllerChanged FINAL)
     Q_PROPERTY(bool covered READ covered WRITE setCovered NOTIFY coveredChanged FINAL)
+    // The "player-shortcuts" node: its keys reach the session (see eventFilter).
+    Q_PROPERTY(QQuickItem *shortcuts READ shortcuts WRITE setShortcuts NOTIFY shortcutsChanged FINAL)
     Q_PROPERTY(tavik::PlayerUiNotifiers *notifiers READ notifiers NOTIFY notifiersChanged FINAL)
     Q_PROPERTY(QObject *videoController READ videoController NOTIFY videoControllerChanged FINAL)
     Q_PROPERTY(bool hasNext READ hasNext NOTIFY hasNextChanged FINAL)
@@ -51,6 +54,8 @@ public:
     void setController(WatchPageController *controller);
     bool covered() const { return m_covered; }
     void setCovered(bool covered);
+    QQuickItem *shortcuts() const;
+    void setShortcuts(QQuickItem *shortcuts);
     PlayerUiNotifiers *notifiers() const;
     QObject *videoController() const;
     bool hasNext() const { return m_hasNext; }
@@ -61,6 +66,12 @@ public:
     void classBegin() override {}
     void componentComplete() override;
 
+    // The "player-shortcuts" key handler: the node's key presses and
+    // releases, with the platform's time stamps, which tell a held arrow
+    // key's repeats from new taps (KeyRepeatFilter). A key the player does
+    // not handle goes on to the items around the node.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
     // --- what the views forward ---
     Q_INVOKABLE void togglePlayPause();
     Q_INVOKABLE void showControls();
@@ -70,11 +81,6 @@ public:
     Q_INVOKABLE void setControlsPopoverOpen(bool open);
     Q_INVOKABLE void setDanmakuInputFocused(bool focused);
     Q_INVOKABLE void requestNextEpisode();
-    // The "player-shortcuts" key handler: `pressed` false for a key-up,
-    // `autoRepeat` as the toolkit marked the event. A held arrow key stays
-    // one hold however the platform reports its repeats (KeyRepeatFilter).
-    // Returns whether it was handled.
-    Q_INVOKABLE bool handlePlayerKey(int key, int modifiers, bool pressed, bool autoRepeat, QQuickItem *item);
     // F11, f and the control bar's fullscreen buttons.
     Q_INVOKABLE void toggleFullscreen();
     // The seek bar's onSeekUpdate and onSeekEnd.
@@ -113,6 +119,7 @@ public:
 signals:
     void controllerChanged();
     void coveredChanged();
+    void shortcutsChanged();
     void notifiersChanged();
     void videoControllerChanged();
     void hasNextChanged();
@@ -124,9 +131,11 @@ private:
     PlayerViewConfig buildConfig() const;
     void onTargetChanged();
     ViewerControls *controls() const;
+    bool handlePlayerKey(const QKeyEvent &event);
 
     QPointer<WatchPageController> m_controller;
     bool m_covered = false;
+    QPointer<QQuickItem> m_shortcuts;
     bool m_completed = false;
     bool m_hasNext = false;
     std::unique_ptr<PlayerUiNotifiers> m_placeholder;

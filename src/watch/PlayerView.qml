@@ -26,6 +26,7 @@ Item {
         id: playerSession
         controller: view.controller
         covered: view.covered
+        shortcuts: shortcuts
         onShortcutFocusRequested: focusLater.restart()
     }
 
@@ -65,12 +66,7 @@ Item {
         anchors.fill: parent
         focus: true
         Component.onCompleted: forceActiveFocus()
-        Keys.onPressed: event => {
-            event.accepted = playerSession.handlePlayerKey(event.key, event.modifiers, true, event.isAutoRepeat, shortcuts)
-        }
-        Keys.onReleased: event => {
-            event.accepted = playerSession.handlePlayerKey(event.key, event.modifiers, false, event.isAutoRepeat, shortcuts)
-        }
+        // Its keys go to the session, which is handed this node above.
 
         // 1. The video, on its own black where there is no picture.
         VideoSurface {

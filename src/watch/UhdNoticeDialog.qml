@@ -3,8 +3,9 @@ import Tavik.Views
 import Tavik.Watch
 
 // The 4K notice in the dialog frame, 520 px wide and without a close
-// button: it closes with true through its button once the countdown is
-// over, or with nothing on Escape (the player then stays paused).
+// button: its button, once the countdown is over, is the only way out, and
+// it closes with true. Escape does nothing here: a notice gone without a
+// word would leave the player paused at the old quality.
 DialogFrame {
     id: dialog
     objectName: "uhd-notice-dialog"
@@ -13,7 +14,6 @@ DialogFrame {
     height: implicitHeight
     title: "临时开放4K画质"
     focus: true
-    Keys.onEscapePressed: RootNavigator.pop(dialog)
     Component.onCompleted: forceActiveFocus()
 
     UhdNoticeContent {

@@ -19,7 +19,7 @@ void openUhdNoticeDialog(QObject *, std::function<void(bool)> done)
         done(false);
         return;
     }
-    // The confirm button closes with true; Escape closes with nothing.
+    // The confirm button closes with true; a route removed otherwise, with nothing.
     QObject::connect(route, &NavigatorRoute::closed, route,
                      [done = std::move(done)](const QVariant &result) { done(result.toBool()); });
 }

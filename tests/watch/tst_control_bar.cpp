@@ -9,6 +9,8 @@
 #include "PlayerViewFixture.h"
 
 #include <QFontMetrics>
+#include <QImageReader>
+#include <QQmlAbstractUrlInterceptor>
 
 using namespace tavik;
 using namespace tavik::test;
@@ -28,6 +30,70 @@ QString shownControls(PlayerWindow &w)
         shown += shows(w.item(kKeyed[i])) ? letters[i] : QLatin1Char('-');
     return shown;
 }
+
+// The shape of one of the player's SVG icons at 24 × 24: its opaque pixels.
+QImage iconShape(const QString &name)
+{
+    QImageReader reader(QStringLiteral(":/tavik/assets/player_ui/icons/") + name + QStringLiteral(".svg"));
+    reader.setScaledSize(QSize(24, 24));
+    return reader.read().convertToFormat(QImage::Format_ARGB32);
+}
+
+// How well the light pixels of `box` in `shot` (a light sign on the dark
+// bar) cover `shape`: the pixels both hold over the pixels either holds.
+double overlap(const QImage &shot, QRect box, const QImage &shape)
+{
+    int both = 0;
+    int either = 0;
+    for (int y = 0; y < box.height(); ++y) {
+        for (int x = 0; x < box.width(); ++x) {
+            const bool lit = qGray(shot.pixel(box.left() + x, box.top() + y)) > 128;
+            const bool inShape = qAlpha(shape.pixel(x, y)) > 128;
+            both += lit && inShape ? 1 : 0;
+            either += lit || inShape ? 1 : 0;
+        }
+    }
+    return either ? double(both) / either : 0;
+}
+
+// Which sign the 24 × 24 `box` of `shot` shows: "pause" (two bars), "play"
+// (the triangle), or, with the overlaps, what it does not clearly match.
+QString drawnSign(const QImage &shot, QRect box)
+{
+    static const QImage pause = iconShape(QStringLiteral("pause"));
+    static const QImage play = iconShape(QStringLiteral("play"));
+    const double asPause = overlap(shot, box, pause);
+    const double asPlay = overlap(shot, box, play);
+    if (asPause > 0.6 && asPause > asPlay + 0.2)
+        return QStringLiteral("pause");
+    if (asPlay > 0.6 && asPlay > asPause + 0.2)
+        return QStringLiteral("play");
+    return QStringLiteral("neither (pause %1, play %2)").arg(asPause, 0, 'f', 2).arg(asPlay, 0, 'f', 2);
+}
+
+// The 24 × 24 icon box in the middle of the 36 × 36 play/pause button.
+QRect iconBox(QQuickItem *button) { return QRectF(button->mapToScene(QPointF(6, 6)), QSizeF(24, 24)).toRect(); }
+
+// The sign the button ends on once a change's animation is over (its first
+// frames show the sign it leaves), as `drawn` takes its frames; whether it is `sign`.
+bool endsOnSign(QQuickItem *button, const std::function<QImage()> &grab, const QString &sign, QString &drawn)
+{
+    QObject *settle = button->findChild<QObject *>(QStringLiteral("play-pause-settle"));
+    if (!settle || !QTest::qWaitFor([settle] { return !settle->property("running").toBool(); }, 3000))
+        return false;
+    return QTest::qWaitFor([&] { return (drawn = drawnSign(grab(), iconBox(button))) == sign; }, 3000);
+}
+
+// An engine without the player's animations: every Lottie file it asks for is missing.
+class WithoutAnimations final : public QQmlAbstractUrlInterceptor {
+public:
+    QUrl intercept(const QUrl &url, DataType) override
+    {
+        if (url.path().contains(QStringLiteral("/lottie/")))
+            return QUrl(QStringLiteral("qrc:/no-such-folder/missing.json"));
+        return url;
+    }
+};
 
 } // namespace
 
@@ -115,17 +181,64 @@ private slots:
         const bool playing = !flips.endsWith(QStringLiteral("yes"));
         QTRY_COMPARE(w.state().notifiers()->flags().playing, playing);
 
-        const QRect icon = QRectF(button->mapToScene(QPointF(6, 6)), QSizeF(24, 24)).toRect();
-        const auto drawn = [&] {
-            const QImage shot = w.window->grabWindow();
-            int lit = 0;
-            for (int y = icon.top(); y <= icon.bottom(); ++y)
-                for (int x = icon.left(); x <= icon.right(); ++x)
-                    lit += qGray(shot.pixel(x, y)) > 160 ? 1 : 0;
-            return lit > 20;
-        };
-        QVERIFY2(QTest::qWaitFor(drawn, 3000), "the play/pause button draws nothing");
+        // The sign of what a tap does: the pause sign while playing.
+        const QString sign = playing ? QStringLiteral("pause") : QStringLiteral("play");
+        QString drawn;
+        QVERIFY2(endsOnSign(button, [&] { return w.window->grabWindow(); }, sign, drawn),
+                 qPrintable(QStringLiteral("the button shows ") + drawn));
         QVERIFY(shows(w.item(playing ? QStringLiteral("lottie-pauseToPlay") : QStringLiteral("lottie-playToPause"))));
+        QCOMPARE(button->property("tooltip").toString(), playing ? QStringLiteral("暂停") : QStringLiteral("播放"));
+    }
+
+    // The button on its own, animated and from its SVG icons alone: the
+    // pause sign and "暂停" while playing, the triangle and "播放" while
+    // paused, right after a change of the state (its animation played).
+    void signFollowsTheState_data()
+    {
+        QTest::addColumn<bool>("animated");
+        QTest::addColumn<bool>("playing");
+        QTest::addColumn<QString>("sign");
+        QTest::addColumn<QString>("tooltip");
+        QTest::newRow("animated, playing") << true << true << "pause" << "暂停";
+        QTest::newRow("animated, paused") << true << false << "play" << "播放";
+        QTest::newRow("icons, playing") << false << true << "pause" << "暂停";
+        QTest::newRow("icons, paused") << false << false << "play" << "播放";
+    }
+    void signFollowsTheState()
+    {
+        QFETCH(bool, animated);
+        QFETCH(bool, playing);
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        WithoutAnimations noAnimations;
+        if (!animated)
+            engine.addUrlInterceptor(&noAnimations);
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Tavik.Watch\n"
+                          "Rectangle { color: \"black\"; width: 48; height: 48\n"
+                          "  PlayPauseButton { objectName: \"button\"; x: 6; y: 6 }\n}\n",
+                          QUrl());
+        std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem *>(component.create()));
+        QVERIFY2(root, qPrintable(component.errorString()));
+        QQuickWindow window;
+        window.resize(48, 48);
+        root->setParentItem(window.contentItem());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QQuickItem *button = findItem(root.get(), QStringLiteral("button"));
+        QQuickItem *toPlay = findItem(root.get(), QStringLiteral("lottie-pauseToPlay"));
+        // LottieAnimation's status: 2 ready, 3 failed.
+        QTRY_COMPARE(toPlay->property("status").toInt(), animated ? 2 : 3);
+        QCOMPARE(button->property("pairLoaded").toBool(), animated);
+
+        button->setProperty("playing", !playing);
+        QTest::qWait(100);
+        button->setProperty("playing", playing);
+        QFETCH(QString, sign);
+        QString drawn;
+        QVERIFY2(endsOnSign(button, [&] { return window.grabWindow(); }, sign, drawn),
+                 qPrintable(QStringLiteral("the button shows ") + drawn));
+        QTEST(button->property("tooltip").toString(), "tooltip");
     }
 
     // Animations that cannot load leave every animated control its SVG icon.

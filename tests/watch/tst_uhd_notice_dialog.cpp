@@ -1,6 +1,6 @@
 // The 4K notice in the real root view: the ten-second countdown, clicks that
 // do nothing before it ends or beside the dialog, the confirmation, and
-// Escape, which closes it with nothing.
+// Escape, which does not close it (its button is the only way out).
 #include "FakeClock.h"
 #include "QmlWarnings.h"
 #include "RootWindow.h"
@@ -81,16 +81,29 @@ private slots:
         QTRY_VERIFY(!app.item(QStringLiteral("uhd-notice-dialog")));
     }
 
-    void escapeClosesWithNothing()
+    // Before the countdown ends and after it, Escape leaves the notice up.
+    void escapeDoesNotClose_data()
     {
+        QTest::addColumn<int>("secondsOpen");
+        QTest::newRow("counting") << 3;
+        QTest::newRow("ready") << 10;
+    }
+    void escapeDoesNotClose()
+    {
+        QFETCH(int, secondsOpen);
         NoticeOnScreen notice;
         QVERIFY(notice.show());
         RootWindow &app = notice.app;
-        notice.time.advance(3000ms);
+        QTRY_VERIFY(app.item(QStringLiteral("uhd-notice-dialog"))->hasActiveFocus());
+        notice.time.advance(std::chrono::seconds(secondsOpen));
         QTest::keyClick(&app.window, Qt::Key_Escape);
+        QTest::qWait(50);
+        QVERIFY(!notice.answer->has_value());
+        QVERIFY(app.item(QStringLiteral("uhd-notice-dialog")) && app.item(QStringLiteral("uhd-notice-dialog"))->isVisible());
+        notice.time.advance(std::chrono::seconds(10 - secondsOpen));
+        app.click(QStringLiteral("uhd-notice-confirm"));
         QTRY_VERIFY(notice.answer->has_value());
-        QCOMPARE(**notice.answer, false);
-        QTRY_VERIFY(!app.item(QStringLiteral("uhd-notice-dialog")));
+        QCOMPARE(**notice.answer, true);
     }
 };
 

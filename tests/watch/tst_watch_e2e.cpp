@@ -2,7 +2,8 @@
 // banner's "播放正片" opens the title's watch page, the episode plays, the
 // pointer's rest hides the controls and the cursor, and the back button
 // returns to the home page with the player gone, and none of our QML
-// modules printed a warning meanwhile.
+// modules printed a warning meanwhile; and the keys keep working after a
+// dialog and after a page above.
 #include "AppProcess.h"
 #include "ProgramWindow.h"
 #include "StandInJournal.h"
@@ -73,6 +74,49 @@ const QRect kVideoArea(0, 64, 1280 - 336, 760 - 64);
 const QPoint kBannerPlay(250, 596);
 // The watch page's "返回".
 const QPoint kBack(48, 32);
+// On the watch page at 1280 × 760: the info row's "反馈", the feedback
+// dialog's ✕, the side panel's "为你推荐" tab and its first title.
+const QPoint kFeedback(1011, 222);
+const QPoint kFeedbackClose(871, 228);
+const QPoint kRecommendsTab(1223, 86);
+const QPoint kFirstRecommendation(1036, 214);
+// The episode grid of the side panel: still while the video plays.
+const QRect kEpisodeGrid(970, 400, 290, 160);
+// The title bar's title.
+const QRect kTitleArea(100, 14, 300, 36);
+
+// The player log's lines from `from` on, without their stamps.
+QStringList probeLinesFrom(AppProcess &app, qsizetype from)
+{
+    QStringList out;
+    for (const QString &line : app.data().lines(QStringLiteral("probe.log")).mid(from))
+        out << line.section(u' ', 1);
+    return out;
+}
+
+// Presses `key` on the display's keyboard and waits for the player log to
+// say `line` after the lines there were before.
+bool keySays(AppProcess &app, const QString &key, const QString &line)
+{
+    const qsizetype from = app.data().lines(QStringLiteral("probe.log")).size();
+    xdotool({"key", key});
+    return waitForProgram([&] { return probeLinesFrom(app, from).contains(line); }, 5000);
+}
+
+// How much `area` differs between two pictures: the mean difference of
+// the grey levels, pixel by pixel.
+double difference(const QImage &a, const QImage &b, const QRect &area)
+{
+    double sum = 0;
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            sum += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y)));
+            ++n;
+        }
+    }
+    return n ? sum / n : 0;
+}
 
 } // namespace
 
@@ -151,6 +195,68 @@ private slots:
         QCOMPARE(QFileInfo(probe).size(), closedAt);
         QCOMPARE(app.process().state(), QProcess::Running);
         // Nothing of our own QML complained while the page lived and went.
+        QCOMPARE(app.ownQmlWarnings(), QStringList());
+    }
+
+    // The keys after a dialog and after a page above, pressed on the
+    // display's keyboard: once the feedback dialog is closed by its ✕, and
+    // once the viewer is back from a recommended title, → seeks and Space
+    // plays or pauses, with no press on the player first. Back from the
+    // title, the page is paused where it was left.
+    void keysAfterADialogAndAPageAbove()
+    {
+        if (const QString missing = missingProgramDriver(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        AppProcess app;
+        QVERIFY(app.start());
+        const QRect window = waitForProgramWindow(app);
+        QVERIFY(!window.isEmpty());
+        QVERIFY(waitForProgram([&] { return litShare(grabProgramWindow(window), QRect(200, 100, 800, 300), QColor(0x21, 0x24, 0x26)) > 0.3; }, 30000));
+        QVERIFY(closeStartupAnnouncement(app, window));
+        QTest::qWait(500);
+        const auto opened = [&] { return probeLinesFrom(app, 0).contains(QStringLiteral("open ok")); };
+        clickAt(window, kBannerPlay);
+        QVERIFY2(waitForProgram(opened, 30000), "the watch page did not open its episode");
+        const QString request = probeLinesFrom(app, 0).filter(QStringLiteral("PLAYBACK_REQUEST ")).value(0);
+        QVERIFY(!request.isEmpty());
+        QTest::qWait(500);
+        const QImage page = grabProgramWindow(window);
+
+        // The feedback dialog dims the page; its ✕ closes it.
+        clickAt(window, kFeedback);
+        QVERIFY2(waitForProgram([&] { return meanLuma(grabProgramWindow(window), kEpisodeGrid) < 0.8 * meanLuma(page, kEpisodeGrid); }, 5000),
+                 "the feedback dialog did not open");
+        clickAt(window, kFeedbackClose);
+        QVERIFY2(waitForProgram([&] { return difference(grabProgramWindow(window), page, kEpisodeGrid) < 3; }, 5000),
+                 "the feedback dialog did not close");
+        parkPointer();
+        QVERIFY2(keySays(app, QStringLiteral("Right"), QStringLiteral("ui 已快进 5 秒")), "→ did not seek after the dialog");
+        QVERIFY2(keySays(app, QStringLiteral("space"), QStringLiteral("playing=false")), "Space did not pause after the dialog");
+        QVERIFY(keySays(app, QStringLiteral("space"), QStringLiteral("playing=true")));
+
+        // A recommended title opens above the page; "返回" comes back to it.
+        clickAt(window, kRecommendsTab);
+        QTest::qWait(1500);
+        clickAt(window, kFirstRecommendation);
+        QVERIFY2(waitForProgram([&] {
+                     const QStringList lines = probeLinesFrom(app, 0);
+                     const QStringList requests = lines.filter(QStringLiteral("PLAYBACK_REQUEST "));
+                     return !requests.isEmpty() && requests.last() != request
+                            && lines.lastIndexOf(QStringLiteral("open ok")) > lines.lastIndexOf(requests.last());
+                 }, 30000),
+                 "the recommended title did not open");
+        QVERIFY(difference(grabProgramWindow(window), page, kTitleArea) > 4);
+        clickAt(window, kBack);
+        parkPointer();
+        double titleChange = 0;
+        QVERIFY2(waitForProgram([&] { return (titleChange = difference(grabProgramWindow(window), page, kTitleArea)) < 1; }, 10000),
+                 qPrintable(QStringLiteral("not back on the first page: its title differs by %1").arg(titleChange)));
+        QTest::qWait(500);
+        QVERIFY2(keySays(app, QStringLiteral("Right"), QStringLiteral("ui 已快进 5 秒")), "→ did not seek after going back");
+        // It was left paused: Space plays it, and Space again pauses it.
+        QVERIFY2(keySays(app, QStringLiteral("space"), QStringLiteral("playing=true")), "Space did nothing after going back");
+        QVERIFY2(keySays(app, QStringLiteral("space"), QStringLiteral("playing=false")), "Space did not pause after going back");
+        saveProgramScreen(grabProgramWindow(window), QStringLiteral("e2e-keys-back.png"));
         QCOMPARE(app.ownQmlWarnings(), QStringList());
     }
 };

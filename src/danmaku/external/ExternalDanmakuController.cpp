@@ -10,7 +10,6 @@
 #include "playback/log/UrlRedaction.h"
 #include "services/CatalogService.h"
 #include "time/SchedulerDelay.h"
-#include "playback/session/SessionHooks.h"
 #include "playback/ui/PlayerUiPublisher.h"
 
 #include <algorithm>
@@ -324,10 +323,6 @@ ExternalDanmakuDialogSeed ExternalDanmakuController::dialogSeed()
     seed.switchOff = [alive, self] {
         if (!alive.expired())
             self->disableExternalDanmaku();
-    };
-    seed.closed = [weak = std::weak_ptr<SessionContext>(m_context)] {
-        if (const auto context = weak.lock(); context && context->isPlayerActive() && context->hooks)
-            context->hooks->focusPlayerShortcutsAfterNextFrame();
     };
     return seed;
 }

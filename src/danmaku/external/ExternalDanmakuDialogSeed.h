@@ -25,7 +25,7 @@ struct ExternalDanmakuDialogSeed {
     // episode that played when the dialog opened.
     std::function<QCoro::Task<int>(ExternalAnime, ExternalEpisode)> attach;
     std::function<void()> switchOff;
-    // Called once the dialog is gone: the keyboard goes back to the player.
+    // Called once the dialog is gone.
     std::function<void()> closed;
 };
 

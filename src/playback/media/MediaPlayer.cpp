@@ -57,6 +57,7 @@ QCoro::Task<void> MediaPlayer::open(QString url, HttpHeaders headers, bool play,
                                     std::optional<double> startSeconds)
 {
     ensureAlive("open");
+    play = play && !m_pauseHeld;
     m_item = {headerFieldEntries(headers), startSeconds};
     m_streams->setPlayRequested(play);
     m_streams->expectNewFile();
@@ -75,7 +76,10 @@ QCoro::Task<void> MediaPlayer::open(QString url, HttpHeaders headers, bool play,
         throw;
     }
     m_streams->loadIssued();
-    if (play) {
+    if (play && m_pauseHeld) {
+        // Held while the loadfile was on its way: the file starts paused.
+        m_streams->setPlayRequested(false);
+    } else if (play) {
         auto playing = setProperty(mpv::pause, QString::fromUtf8("no"));
         co_await playing;
     }
@@ -84,6 +88,8 @@ QCoro::Task<void> MediaPlayer::open(QString url, HttpHeaders headers, bool play,
 QCoro::Task<void> MediaPlayer::play()
 {
     ensureAlive("play");
+    if (m_pauseHeld)
+        co_return;
     m_streams->setPlayRequested(true);
     auto setPropertyTask = setProperty(mpv::pause, QString::fromUtf8("no"));
     co_await setPropertyTask;

@@ -75,12 +75,20 @@ public:
     // the file opens paused.
     QCoro::Task<void> open(QString url, HttpHeaders headers, bool play,
                            std::optional<double> startSeconds = std::nullopt);
+    // Unpauses, unless paused playback is held.
     QCoro::Task<void> play();
     QCoro::Task<void> pause();
     QCoro::Task<void> seek(double seconds);
     QCoro::Task<void> setVolume(double volume);
     // Publishes the rate before "speed" is set; 0 or less is refused.
     QCoro::Task<void> setSpeed(double speed);
+
+    // While held, nothing unpauses the player: an open loads its file paused,
+    // also one that was asked to play before the hold began and finishes
+    // after it, and play() does nothing. Holding does not pause by itself
+    // (the owner pauses), and letting go plays nothing.
+    void holdPaused(bool held) { m_pauseHeld = held; }
+    bool pauseHeld() const { return m_pauseHeld; }
 
     PlayerStreams &streams() const { return *m_streams; }
 
@@ -105,6 +113,7 @@ private:
         std::optional<double> startSeconds;
     };
     LoadingItem m_item;
+    bool m_pauseHeld = false;
     std::unique_ptr<PlayerStreams> m_streams;
 };
 

@@ -16,7 +16,7 @@ bool KeyRepeatFilter::flushRelease()
     return m_deliver(release);
 }
 
-bool KeyRepeatFilter::handle(PlayerKeyEvent event, bool autoRepeat)
+bool KeyRepeatFilter::handle(PlayerKeyEvent event, bool autoRepeat, quint64 stamp)
 {
     const bool arrow = isArrow(event.key);
     if (event.kind == PlayerKeyEvent::Kind::Up) {
@@ -30,10 +30,12 @@ bool KeyRepeatFilter::handle(PlayerKeyEvent event, bool autoRepeat)
         if (m_release && m_release->key != event.key)
             flushRelease();
         m_release = event;
+        m_releaseStamp = stamp;
         m_releaseTimer.start(kRepeatGap, [this] { flushRelease(); });
         return true;
     }
-    if (m_release && m_release->key == event.key) {
+    const bool sameStamp = stamp == 0 || m_releaseStamp == 0 || stamp == m_releaseStamp;
+    if (m_release && m_release->key == event.key && (autoRepeat || sameStamp)) {
         // The press half of an unmarked repeat: the key never came up.
         m_releaseTimer.cancel();
         m_release.reset();

@@ -187,6 +187,8 @@ void PlayerViewState::createPipeline(bool hardware, const QString &hwdec)
         m_deps.playerFactory ? *m_deps.playerFactory : media::MediaPlayerFactory::instance();
     try {
         ctx.pipeline = media::createVideoPipeline(factory, hardware, hwdec, ctx.playerLogFn());
+        if (ctx.pipeline.player)
+            ctx.pipeline.player->holdPaused(ctx.covered);
     } catch (const std::exception &e) {
         m_setUpError = redactedErrorText(e);
         ctx.pipeline.hardware = hardware;

@@ -157,8 +157,6 @@ QCoro::Task<bool> QualitySwitch::passMembershipGates(QualityOption option)
     const bool confirmed = co_await notice;
     if (!guard.holds())
         co_return false;
-    // The notice had the keyboard; the player's shortcuts take it back.
-    guard.context().hooks->focusPlayerShortcutsAfterNextFrame();
     if (!confirmed)
         co_return false;
     confirmUhdNoticeForThisRun();

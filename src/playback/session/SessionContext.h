@@ -67,6 +67,11 @@ struct SessionContext : std::enable_shared_from_this<SessionContext> {
 
     // --- the view ---
     PlayerViewConfig config;
+    // Another page lies above this one. While it does, every player of the
+    // session is held paused (MediaPlayer::holdPaused), so nothing that would
+    // start playback (an open or reopen finishing, a retry, the next episode,
+    // a quality switch, the viewer's play) starts it.
+    bool covered = false;
     // The viewer as the player knows them; replaced by a login or a refresh.
     SessionPtr viewerSession;
 

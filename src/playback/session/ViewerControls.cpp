@@ -56,7 +56,7 @@ bool ViewerControls::mayHideControls() const
 {
     const PlaybackFlagsControl *flags = m_context->flags;
     return flags && flags->playing() && !flags->buffering() && !flags->completed() && !m_popoverOpen
-        && !m_viewer.pointerOverControls && !m_danmakuInputFocused;
+        && !m_viewer.pointerOverControls && !m_danmakuInputFocused && !m_context->covered;
 }
 
 void ViewerControls::scheduleControlsAutoHide()
@@ -269,15 +269,26 @@ void ViewerControls::closeDecodeGuide()
     m_context->appendPlayerLog(QStringLiteral("DECODE_SETTINGS_GUIDE_TOAST_DISMISSED"));
 }
 
+bool ViewerControls::covered() const { return m_context->covered; }
+
 void ViewerControls::setCovered(bool covered)
 {
-    if (covered == m_covered)
+    if (covered == m_context->covered)
         return;
-    m_covered = covered;
-    if (!covered || !active() || !m_context->pipeline.player)
+    m_context->covered = covered;
+    const std::shared_ptr<media::MediaPlayer> player = m_context->pipeline.player;
+    if (player)
+        player->holdPaused(covered);
+    if (!active())
         return;
+    if (!covered) {
+        // Back on top as it was left: paused, with its controls up.
+        showControls();
+        return;
+    }
     m_viewer.controlsHideTimer.cancel();
-    startIgnoringFailure(m_context->pipeline.player->pause());
+    if (player && !player->isDisposed())
+        startIgnoringFailure(player->pause());
 }
 
 } // namespace tavik

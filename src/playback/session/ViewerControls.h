@@ -69,10 +69,11 @@ public:
     void closeDecodeGuide();
 
     // --- the page ---
-    // Another page opened above this one: the player pauses and stays paused;
-    // window events are for the page on top only.
+    // Another page opened above this one: the player pauses and is held
+    // paused until the page is on top again, which finds it paused with its
+    // controls up; window events are for the page on top only.
     void setCovered(bool covered);
-    bool covered() const { return m_covered; }
+    bool covered() const;
 
 private:
     bool active() const;
@@ -85,7 +86,6 @@ private:
     std::shared_ptr<SessionHooks> m_hooks;
     bool m_popoverOpen = false;
     bool m_danmakuInputFocused = false;
-    bool m_covered = false;
     std::optional<QPointF> m_lastPointerPosition;
     qint64 m_lastControlsShowMs = 0;
 };

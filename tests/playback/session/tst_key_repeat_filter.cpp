@@ -21,7 +21,8 @@ class TestKeyRepeatFilter : public QObject {
     Q_OBJECT
 private slots:
     // Raw events: "+L" press, "-L" release, "*" marks either as the
-    // toolkit's auto-repeat, "~N" lets N ms pass. Delivered: "dL" down,
+    // toolkit's auto-repeat, "@N" gives it the platform's time stamp N (none:
+    // the platform gave none), "~N" lets N ms pass. Delivered: "dL" down,
     // "rL" repeat, "uL" up.
     void joinsRepeats_data()
     {
@@ -34,6 +35,15 @@ private slots:
         QTest::newRow("a press after the gap is a new tap") << "+L ~80 -L ~60 +L ~80 -L ~100" << "dL uL dL uL";
         QTest::newRow("another key ends the wait at once") << "+L ~500 -L +R ~80 -R ~100" << "dL uL dR uR";
         QTest::newRow("space between does not join") << "+L ~80 -L +S ~100" << "dL uL dS";
+        // X11: a repeat's release and press carry one stamp; a new press has its own.
+        QTest::newRow("stamped repeats") << "+L@1000 ~500 -L@1500 +L@1500 ~30 -L@1530 ~2 +L@1530 ~30 -L@1560 ~100"
+                                         << "dL rL rL uL";
+        QTest::newRow("fast double tap is two taps") << "+R@1000 ~10 -R@1010 ~15 +R@1025 ~10 -R@1035 ~100"
+                                                     << "dR uR dR uR";
+        QTest::newRow("double tap within a millisecond's gap") << "+R@1000 ~10 -R@1010 +R@1011 ~10 -R@1021 ~100"
+                                                               << "dR uR dR uR";
+        QTest::newRow("tap then hold") << "+L@1000 ~60 -L@1060 ~15 +L@1075 ~500 -L@1575 +L@1575 ~30 -L@1605 ~100"
+                                       << "dL uL dL rL uL";
     }
     void joinsRepeats()
     {
@@ -54,7 +64,9 @@ private slots:
                 continue;
             }
             const auto kind = token[0] == u'+' ? PlayerKeyEvent::Kind::Down : PlayerKeyEvent::Kind::Up;
-            QVERIFY(filter.handle({keyOf(token[1]), kind, 0, false}, token.endsWith(u'*')));
+            const qsizetype at = token.indexOf(u'@');
+            const quint64 stamp = at < 0 ? 0 : token.mid(at + 1).remove(u'*').toULongLong();
+            QVERIFY(filter.handle({keyOf(token[1]), kind, 0, false}, token.contains(u'*'), stamp));
         }
         QCOMPARE(out.join(u' '), delivered);
     }

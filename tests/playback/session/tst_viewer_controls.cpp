@@ -4,6 +4,7 @@
 #include "SessionTestSupport.h"
 
 #include "AwaitTask.h"
+#include "playback/media/PlayerStreams.h"
 #include "playback/ui/NativeCursor.h"
 #include "playback/ui/PlayerUiPublisher.h"
 
@@ -26,6 +27,36 @@ void playing(SessionFixture &f)
 }
 
 bool controlsVisible(PlayerViewState &state) { return state.notifiers()->controlsVisible(); }
+
+// Every unpause any player of the session was asked for, in order.
+QStringList unpauses(SessionFixture &f)
+{
+    QStringList all;
+    for (const auto &player : f.factory->players())
+        all << player->callsStartingWith(QStringLiteral("set pause=no"));
+    return all;
+}
+
+void clearAllCalls(SessionFixture &f)
+{
+    for (const auto &player : f.factory->players())
+        player->clearCalls();
+}
+
+// Runs the session until the player log says `line` `count` times in all,
+// answering every resolution of the play sources and letting the session's
+// timers run meanwhile.
+bool runUntilLog(SessionFixture &f, const QString &line, int count = 1)
+{
+    return QTest::qWaitFor(
+        [&] {
+            if (f.sources->waiting())
+                f.sources->release();
+            f.time.advance(100ms);
+            return f.logLinesStartingWith(line).size() >= count;
+        },
+        10000);
+}
 
 } // namespace
 
@@ -246,6 +277,85 @@ private slots:
         f.player().clearCalls();
         state.controls()->setCovered(false);
         QVERIFY(f.player().calls().isEmpty());
+    }
+
+    // Covered while something on its way would start playback (the first
+    // open's "video.play" held, its loadfile not yet answered, the next
+    // episode, an open-failure retry, a quality switch, the viewer's play):
+    // when that finishes, the covered player stays paused. Back on top, the
+    // page is as it was left: paused, its controls up, and it plays again
+    // at the viewer's word.
+    void coveredPageNeverPlays_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("first open resolving") << "resolving";
+        QTest::newRow("first open's loadfile on its way") << "loading";
+        QTest::newRow("next episode") << "next";
+        QTest::newRow("open-failure retry") << "retry";
+        QTest::newRow("quality switch") << "quality";
+        QTest::newRow("viewer's play") << "play";
+    }
+    void coveredPageNeverPlays()
+    {
+        QFETCH(QString, step);
+        SessionFixture f;
+        f.realOpening = true;
+        PlayerViewState &state = f.start(episode("第1集"));
+        ViewerControls &controls = *state.controls();
+        QVERIFY(QTest::qWaitFor([&] { return f.sources->waiting(); }, 10000));
+        if (step == QStringLiteral("resolving")) {
+            controls.setCovered(true);
+            QVERIFY(runUntilLog(f, QStringLiteral("open ok")));
+        } else if (step == QStringLiteral("loading")) {
+            f.player().holdOn(QStringLiteral("loadfile"));
+            f.sources->release();
+            QVERIFY(QTest::qWaitFor([&] { return f.player().heldReplies() > 0; }, 10000));
+            clearAllCalls(f);
+            controls.setCovered(true);
+            f.player().releaseReplies();
+            QVERIFY(runUntilLog(f, QStringLiteral("open ok")));
+        } else {
+            QVERIFY(runUntilLog(f, QStringLiteral("open ok")));
+            // The file started, and it plays.
+            QTRY_VERIFY(!f.player().streams().awaitingFile());
+            playing(f);
+            QVERIFY(state.notifiers()->flags().playing);
+            state.sharedContext()->ui->setControlsVisible(false);
+            clearAllCalls(f);
+            controls.setCovered(true);
+            QCOMPARE(f.player().calls(), QStringList{"set pause=yes"});
+            // libmpv's answer to the pause.
+            f.player().emitProperty("pause", true);
+            if (step == QStringLiteral("next")) {
+                f.switchTo(episode("第2集"));
+                QVERIFY(runUntilLog(f, QStringLiteral("open ok"), 2));
+            } else if (step == QStringLiteral("retry")) {
+                f.player().emitLog("stream", "error", "Failed to open https://cdn.example.test/x.m3u8?sign=S.");
+                QVERIFY(runUntilLog(f, QStringLiteral("OPEN_FAILURE_RETRY_OK ")));
+            } else if (step == QStringLiteral("quality")) {
+                QualityOption option;
+                option.label = QStringLiteral("720P");
+                option.url = QStringLiteral("https://cdn.example.test/720.m3u8?sign=S");
+                state.switchQuality(option);
+                QVERIFY(runUntilLog(f, QStringLiteral("quality switch ok")));
+            } else {
+                awaitTask(controls.togglePlayPause());
+                awaitTask(controls.togglePlayPause());
+            }
+        }
+        QVERIFY2(unpauses(f).isEmpty(), qPrintable(f.player().calls().join(u',')));
+        QVERIFY(!state.notifiers()->flags().playing);
+        f.time.advance(10s);
+        QVERIFY(unpauses(f).isEmpty());
+
+        controls.setCovered(false);
+        QVERIFY(controlsVisible(state));
+        QVERIFY(!state.notifiers()->flags().playing);
+        f.time.advance(10s);
+        QVERIFY(controlsVisible(state));
+        QVERIFY(unpauses(f).isEmpty());
+        awaitTask(controls.togglePlayPause());
+        QCOMPARE(unpauses(f), QStringList{"set pause=no"});
     }
 
     void nothingAfterTearDown()
