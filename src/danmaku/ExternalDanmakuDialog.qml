@@ -34,10 +34,15 @@ Rectangle {
                 searchField.text = dialog.dialogState.query
         }
         // What a search, an episode tap or an attach came to is read there.
-        // Once the message's own bindings have followed.
         function onMessageChanged() {
-            Qt.callLater(dialog.revealMessage)
+            revealTimer.restart()
         }
+    }
+    // Once the message's own bindings have followed.
+    Timer {
+        id: revealTimer
+        interval: 0
+        onTriggered: dialog.revealMessage()
     }
 
     // Scrolls the body just enough for the whole message to show.

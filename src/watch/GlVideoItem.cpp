@@ -371,12 +371,9 @@ void GlVideoItem::pictureReady()
         update();
         return;
     }
-    // Running frames look at its time themselves; else the render thread
-    // tells when it is due, without a frame.
-    if (m_pacing.framesRunning(now()))
-        requestFrame();
-    else
-        askWhenDue();
+    // The render thread tells when it is due, without a frame; a frame asked
+    // for before then would draw the kept picture once more for nothing.
+    askWhenDue();
 }
 
 void GlVideoItem::askWhenDue()
