@@ -16,6 +16,8 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QHash>
+#include <QScreen>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QTemporaryDir>
@@ -191,6 +193,44 @@ void wait(int ms)
     spin([] { return false; }, ms);
 }
 
+// Each comment's step at each repaint of the scroll layer, as a share of its
+// path (view width plus its own), so that wide and narrow comments compare:
+// even motion gives equal steps. Recorded while `recording` is set.
+struct StepProbe {
+    bool recording = false;
+    DanmakuRenderer *renderer = nullptr;
+    qint64 lastRepaint = -1;
+    QHash<quint64, double> lastX;
+    std::vector<double> steps;
+
+    void afterTick()
+    {
+        if (!recording || !renderer)
+            return;
+        DanmakuRendererState &s = renderer->rendererState();
+        if (s.repaintValue() == lastRepaint)
+            return;
+        lastRepaint = s.repaintValue();
+        const double w = s.viewWidth();
+        for (const DanmakuItem &item : s.scrollItems()) {
+            if (item.expired || !item.drawTick)
+                continue;
+            const auto it = lastX.constFind(item.id);
+            if (it != lastX.constEnd() && *it < w)
+                steps.push_back((*it - item.xPos) / (w + item.width));
+            lastX.insert(item.id, item.xPos);
+        }
+    }
+    void start()
+    {
+        lastX.clear();
+        steps.clear();
+        lastRepaint = -1;
+        recording = true;
+    }
+};
+StepProbe g_steps;
+
 // A renderer whose ticks are timed and whose allocations are counted.
 DanmakuRenderer *makeRenderer(QQuickItem *parent)
 {
@@ -205,6 +245,7 @@ DanmakuRenderer *makeRenderer(QQuickItem *parent)
             const qint64 allocated = g_allocations.load() - before;
             const qint64 records = g_timerRecords.load() - recordsBefore;
             t_counting = false;
+            g_steps.afterTick();
             std::lock_guard g(g_probe.lock);
             g_probe.current.timerRecords += records;
             g_probe.current.tickMicros += micros() - start;
@@ -396,9 +437,52 @@ qint64 droppedFrames(const std::shared_ptr<media::MediaPlayer> &player)
     return sum;
 }
 
-// Process CPU seconds per second over alternating spans of playback with
-// the dense comments and with none.
-bool playingComparison(int spanSeconds, int rounds)
+// Evenness of the comments' motion: p90 / p50 of their steps.
+double evenness(const std::vector<double> &steps)
+{
+    const double p50 = percentile(steps, 0.5);
+    return p50 > 0 ? percentile(steps, 0.9) / p50 : 0.0;
+}
+
+// What paces the window's frames here: the screen's reported rate, and the
+// frames a window draws while comments move over nothing else (the rate the
+// display gives; under Xvfb no vsync blocks the swap, and Qt's render loop
+// paces the frames by its own timer at the screen's reported rate).
+double displayRate()
+{
+    QQuickWindow window;
+    window.setColor(Qt::black);
+    window.resize(1280, 720);
+    DanmakuRenderer *renderer = makeRenderer(window.contentItem());
+    renderer->setSize(QSizeF(1280, 720));
+    window.show();
+    spin([&] { return window.isExposed(); }, 5000);
+    std::atomic<qint64> frames{0};
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&frames] { ++frames; }, Qt::DirectConnection);
+    bench::DenseFeed feed(renderer->handle(), 2, 1000);
+    feed.start();
+    wait(1500);
+    const qint64 frames0 = frames.load();
+    QElapsedTimer t;
+    t.start();
+    wait(4000);
+    const double rate = (frames.load() - frames0) / (t.elapsed() / 1000.0);
+    feed.stop();
+    const QScreen *screen = window.screen();
+    std::printf("\ndisplay: the screen reports %.1f Hz; a window with only moving comments draws %.1f frames/s "
+                "(render loop %s)\n",
+                screen ? screen->refreshRate() : 0.0, rate,
+                qgetenv("QSG_RENDER_LOOP").isEmpty() ? "default" : qgetenv("QSG_RENDER_LOOP").constData());
+    window.close();
+    wait(200);
+    return rate;
+}
+
+// Process CPU seconds per second over alternating spans of playback of one
+// clip with the dense comments (with no limit and with the limit of 30),
+// with a few and with none; the window's frames and the comments' evenness
+// in each.
+bool playingComparison(const QString &clip, int clipFps, int spanSeconds, int rounds)
 {
     QQuickWindow window;
     window.resize(1280, 720);
@@ -419,7 +503,7 @@ bool playingComparison(int spanSeconds, int rounds)
         std::printf("no OpenGL video output; CPU comparison skipped\n");
         return false;
     }
-    auto open = pipeline.player->open(test::MediaFixture::instance().url(QStringLiteral("/clip720.mp4")),
+    auto open = pipeline.player->open(test::MediaFixture::instance().url(QStringLiteral("/") + clip + QStringLiteral(".mp4")),
                                       {{QStringLiteral("Referer"),
                                         QString::fromLatin1(test::MediaFixture::requiredReferer())}},
                                       true);
@@ -437,44 +521,61 @@ bool playingComparison(int spanSeconds, int rounds)
     // can draw one at every tick of the comments; the clip's pictures then
     // must not add frames of their own between those.
     bench::DenseFeed fewFeed(renderer->handle(), 2, 1000);
-    enum Mode { off, few, dense, modes };
-    const char *names[modes] = {"danmaku off  ", "few comments ", "dense danmaku"};
-    std::vector<double> cpu[modes], fps[modes], drops[modes];
+    DanmakuLookInputs look;
+    const DanmakuRenderOptions uncapped = buildDanmakuRenderOptions(look);
+    look.look.fpsLimit = 30;
+    const DanmakuRenderOptions capped = buildDanmakuRenderOptions(look);
+    enum Mode { off, few, dense, dense30, modes };
+    const char *names[modes] = {"danmaku off      ", "few comments     ", "dense danmaku    ", "dense, limit 30  "};
+    std::vector<double> cpu[modes], fps[modes], drops[modes], steps[modes];
+    g_steps.renderer = renderer;
     for (int round = 0; round < rounds; ++round) {
         for (int step = 0; step < modes; ++step) {
             const int mode = (round + step) % modes;
             feed.stop();
             fewFeed.stop();
             renderer->handle()->clear();
+            renderer->setOptions(mode == dense30 ? capped : uncapped);
             if (mode == off) {
                 wait(500);
             } else {
-                (mode == dense ? feed : fewFeed).start();
+                (mode == few ? fewFeed : feed).start();
                 wait(3000); // fill the screen first
             }
             const double cpu0 = cpuSeconds();
             const qint64 frames0 = frames.load();
             const qint64 dropped0 = droppedFrames(pipeline.player);
+            g_steps.start();
             QElapsedTimer t;
             t.start();
             wait(spanSeconds * 1000);
             const double span = t.elapsed() / 1000.0;
+            g_steps.recording = false;
             cpu[mode].push_back((cpuSeconds() - cpu0) / span);
             fps[mode].push_back((frames.load() - frames0) / span);
             drops[mode].push_back((droppedFrames(pipeline.player) - dropped0) / span);
+            steps[mode].insert(steps[mode].end(), g_steps.steps.begin(), g_steps.steps.end());
         }
     }
+    g_steps.renderer = nullptr;
     feed.stop();
     fewFeed.stop();
-    std::printf("\nplaying a 1280x720 clip under the renderer (%d spans of %d s each way), process CPU:\n",
-                rounds, spanSeconds);
-    for (int mode = 0; mode < modes; ++mode)
-        std::printf("  %s %.2f cores, %.1f frames/s, %.1f video frames dropped/s\n", names[mode],
+    std::printf("\nplaying a 1280x720 %d frames/s clip under the renderer (%d spans of %d s each way), process CPU:\n",
+                clipFps, rounds, spanSeconds);
+    for (int mode = 0; mode < modes; ++mode) {
+        std::printf("  %s %.2f cores, %.1f frames/s, %.1f video frames dropped/s", names[mode],
                     percentile(cpu[mode], 0.5), percentile(fps[mode], 0.5), percentile(drops[mode], 0.5));
+        if (mode != off)
+            std::printf(", comment steps p90/p50 %.2f (%zu steps)", evenness(steps[mode]), steps[mode].size());
+        std::printf("\n");
+    }
+    std::printf("  dense danmaku: %.1f frames/s (target >= 55); evenness %.2f with no limit, %.2f with the limit of 30 "
+                "(target <= 1.3)\n",
+                percentile(fps[dense], 0.5), evenness(steps[dense]), evenness(steps[dense30]));
     const double medianOff = percentile(cpu[off], 0.5);
-    std::printf("  ratio         %.2f   (dense against off; target <= 1.15)\n",
+    std::printf("  ratio             %.2f   (dense against off)\n",
                 medianOff > 0 ? percentile(cpu[dense], 0.5) / medianOff : 0.0);
-    std::printf("  ratio         %.2f   (few against off)\n",
+    std::printf("  ratio             %.2f   (few against off)\n",
                 medianOff > 0 ? percentile(cpu[few], 0.5) / medianOff : 0.0);
     surface->setController(nullptr);
     pipeline.videoController->dispose();
@@ -501,10 +602,15 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsSet("TAVIK_BENCH_NO_VIDEO"))
         return 0;
     test::MediaFixture::addClip(QStringLiteral("clip720"), 1280, 720, 90);
+    test::MediaFixture::addClip(QStringLiteral("clip720at25"), 1280, 720, 90, 25);
     if (!test::MediaFixture::instance().errorText().isEmpty()) {
         std::fprintf(stderr, "media fixture: %s\n", qPrintable(test::MediaFixture::instance().errorText()));
         return 1;
     }
-    playingComparison(8, 4);
+    displayRate();
+    const int span = qEnvironmentVariableIntValue("TAVIK_BENCH_SPAN") > 0 ? qEnvironmentVariableIntValue("TAVIK_BENCH_SPAN") : 8;
+    const int rounds = qEnvironmentVariableIntValue("TAVIK_BENCH_ROUNDS") > 0 ? qEnvironmentVariableIntValue("TAVIK_BENCH_ROUNDS") : 4;
+    playingComparison(QStringLiteral("clip720at25"), 25, span, rounds);
+    playingComparison(QStringLiteral("clip720"), 30, span, rounds);
     return 0;
 }

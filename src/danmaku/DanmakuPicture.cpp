@@ -94,14 +94,46 @@ DanmakuPictureGeometry danmakuPictureGeometry(double width, double height, bool 
     return {QSize(up(width * scale), up(height * scale)), scale};
 }
 
+QPen layoutOutlineText(QRgb fill, double strokeWidth, double glyphScale)
+{
+    QPen outline(QColor::fromRgba(danmakuOutlineColor(fill)));
+    outline.setWidthF(strokeWidth / glyphScale);
+    outline.setCapStyle(Qt::RoundCap);
+    outline.setJoinStyle(Qt::RoundJoin);
+    return outline;
+}
+
+void paintItemText(QPainter &painter, const DanmakuItem &item, double strokeWidth)
+{
+    if (!item.fillText)
+        return;
+    const double s = strokeWidth;
+    const QPointF offset((item.content.selfSend ? 2 : 0) + s / 2, s / 2);
+    const DanmakuTextLayout &text = *item.fillText;
+    painter.save();
+    painter.translate(offset);
+    painter.scale(text.glyphScale, text.glyphScale);
+    if (item.outlineText && s > 0)
+        painter.strokePath(text.glyphs, layoutOutlineText(item.content.color, s, text.glyphScale));
+    painter.fillPath(text.glyphs, QColor::fromRgba(item.content.color));
+    painter.restore();
+    if (item.content.selfSend) {
+        QPen frame{QColor::fromRgba(kDanmakuFrameColor)};
+        frame.setWidthF(s);
+        painter.save();
+        painter.setPen(frame);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(0, 0, item.width, item.height));
+        painter.restore();
+    }
+}
+
 bool buildItemPicture(DanmakuItem &item, DanmakuTextMeasurer &measurer, const DanmakuFontSpec &font,
                       double strokeWidth, double pixelRatio)
 {
     if (item.hasPicture())
         return true;
     ensureItemTexts(item, measurer, font, strokeWidth);
-    const double s = strokeWidth;
-    const QPointF offset((item.content.selfSend ? 2 : 0) + s / 2, s / 2);
     const DanmakuPictureGeometry geometry = danmakuPictureGeometry(item.width, item.height,
                                                                    item.content.selfSend, pixelRatio);
     if (geometry.pixels.isEmpty())
@@ -114,26 +146,7 @@ bool buildItemPicture(DanmakuItem &item, DanmakuTextMeasurer &measurer, const Da
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.scale(geometry.scale, geometry.scale);
-        const DanmakuTextLayout &text = *item.fillText;
-        painter.save();
-        painter.translate(offset);
-        painter.scale(text.glyphScale, text.glyphScale);
-        if (item.outlineText && s > 0) {
-            QPen outline(QColor::fromRgba(danmakuOutlineColor(item.content.color)));
-            outline.setWidthF(s / text.glyphScale);
-            outline.setCapStyle(Qt::RoundCap);
-            outline.setJoinStyle(Qt::RoundJoin);
-            painter.strokePath(text.glyphs, outline);
-        }
-        painter.fillPath(text.glyphs, QColor::fromRgba(item.content.color));
-        painter.restore();
-        if (item.content.selfSend) {
-            QPen frame{QColor::fromRgba(kDanmakuFrameColor)};
-            frame.setWidthF(s);
-            painter.setPen(frame);
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRect(QRectF(0, 0, item.width, item.height));
-        }
+        paintItemText(painter, item, strokeWidth);
     }
     item.picture = std::move(image);
     item.pictureSource.reset();

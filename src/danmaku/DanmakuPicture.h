@@ -3,9 +3,12 @@
 #include "danmaku/DanmakuItem.h"
 #include "danmaku/DanmakuRenderOptions.h"
 
+#include <QPen>
 #include <QRgb>
 #include <QSize>
 #include <memory>
+
+class QPainter;
 
 namespace tavik {
 
@@ -52,6 +55,16 @@ DanmakuPictureGeometry danmakuPictureGeometry(double width, double height, bool 
 // no picture could be made (the item keeps its texts).
 bool buildItemPicture(DanmakuItem &item, DanmakuTextMeasurer &measurer, const DanmakuFontSpec &font,
                       double strokeWidth, double pixelRatio);
+
+// The pen that paints a fill text's glyphs (at `glyphScale` logical pixels
+// per unit) as its outline: `strokeWidth` wide, round caps and joins, its
+// colour by the fill's brightness.
+QPen layoutOutlineText(QRgb fill, double strokeWidth, double glyphScale);
+
+// Draws an item from its laid-out texts, its top left at the painter's
+// origin: the outline, the fill, and the frame of the viewer's own. Nothing
+// without a fill text.
+void paintItemText(QPainter &painter, const DanmakuItem &item, double strokeWidth);
 
 // Drops the item's picture and texts; the item stays where it is.
 void releaseDanmakuItem(DanmakuItem &item);

@@ -54,7 +54,7 @@ void DanmakuRendererState::prebuildPass(int generation, std::shared_ptr<QSet<qui
     bool more = false;
     prebuildPictures(m_scroll, count, more, startedAt, *failed);
     if (!more)
-        prebuildPictures(m_static, count, more, startedAt, *failed);
+        prebuildPictures(m_static.value(), count, more, startedAt, *failed);
     if (count == 0 && !more)
         return;
     ++m_pictureGeneration;

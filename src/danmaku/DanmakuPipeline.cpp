@@ -225,6 +225,10 @@ void DanmakuPipeline::syncDanmakuWithPlayback()
         m_pauseTimer.cancel();
         m_pauseTimerPending = false;
         renderer->resume();
+        // A second landed on while paused (a seek, the resume prompt) had its
+        // position report then, when nothing could be emitted: it is emitted
+        // now, unless it was already.
+        emitDanmakuSecond(position());
         return;
     }
     if (m_pauseTimerPending)

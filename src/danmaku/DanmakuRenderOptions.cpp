@@ -59,4 +59,12 @@ int danmakuRepaintInterval(int fpsCap)
     return fpsCap >= 1 ? 1000 / fpsCap : 0;
 }
 
+bool danmakuRepaintDue(qint64 sinceLastMs, int fpsCap, double displayFrameMs)
+{
+    const int interval = danmakuRepaintInterval(fpsCap);
+    if (interval <= 0)
+        return true;
+    return double(sinceLastMs) >= interval - std::max(0.0, displayFrameMs) / 2;
+}
+
 } // namespace tavik

@@ -61,5 +61,10 @@ double danmakuFontScale(double height);
 
 // The scroll layer's repaint interval in ms for a cap (0: every tick).
 int danmakuRepaintInterval(int fpsCap);
+// Whether a tick this long after the last scroll repaint repaints: no earlier
+// than the cap's interval less half a display frame, so that frames that come
+// a little early or late still give one even step per interval (30 on a 60 Hz
+// display: every second frame).
+bool danmakuRepaintDue(qint64 sinceLastMs, int fpsCap, double displayFrameMs);
 
 } // namespace tavik

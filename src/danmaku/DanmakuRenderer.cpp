@@ -3,7 +3,9 @@
 #include "danmaku/DanmakuFrameTicker.h"
 #include "time/Clock.h"
 
+#include <QPainter>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QSGImageNode>
 #include <QSGNode>
 #include <cmath>
@@ -75,7 +77,7 @@ void DanmakuRenderer::init(DanmakuRendererEnv env)
     };
     env.itemRemoved = [this](DanmakuItem &item) { itemRemoved(item); };
     m_state = std::make_shared<DanmakuRendererState>(std::move(env));
-    m_state->init(DanmakuRenderOptions{});
+    m_state->initDanmakuRenderer(DanmakuRenderOptions{});
     m_handle = std::make_shared<DanmakuRendererHandle>(m_state);
 }
 
@@ -83,7 +85,7 @@ DanmakuRenderer::~DanmakuRenderer()
 {
     // Handles kept by the owner now do nothing.
     m_disposing = true;
-    m_state->dispose();
+    m_state->disposeDanmakuRenderer();
 }
 
 void DanmakuRenderer::setOnCreated(std::function<void(std::shared_ptr<DanmakuRendererHandle>)> onCreated)
@@ -123,8 +125,15 @@ void DanmakuRenderer::itemChange(ItemChange change, const ItemChangeData &value)
 
 void DanmakuRenderer::readPixelRatio()
 {
-    if (QQuickWindow *w = window())
-        m_state->setPixelRatio(w->effectiveDevicePixelRatio());
+    QQuickWindow *w = window();
+    if (!w)
+        return;
+    m_state->setPixelRatio(w->effectiveDevicePixelRatio());
+    // Screens that report no rate are taken as 60 Hz, as the animation
+    // driver takes them.
+    const QScreen *screen = w->screen();
+    const double rate = screen && screen->refreshRate() >= 1 ? screen->refreshRate() : 60.0;
+    m_state->setDisplayFrameMillis(1000.0 / rate);
 }
 
 void DanmakuRenderer::afterNextFrame(std::function<void()> fn)
@@ -158,28 +167,34 @@ void DanmakuRenderer::itemRemoved(DanmakuItem &item)
     update();
 }
 
-void DanmakuRenderer::placeNode(Slot &slot, const DanmakuItem &item, bool scroll)
+QRectF DanmakuRenderer::itemRect(const DanmakuItem &item, bool scroll) const
 {
     const double ratio = m_state->pixelRatio();
-    QRectF rect;
-    if (scroll) {
-        if (!item.expired)
-            rect = QRectF(item.xPos, snap(item.yPos, ratio), item.width, item.height);
-    } else {
-        const double y = item.content.type == DanmakuItemType::top ? item.yPos
-                                                                  : height() - item.yPos - item.height;
-        rect = QRectF(snap(item.xPos, ratio), snap(y, ratio), item.width, item.height);
-    }
-    slot.node->setRect(rect);
+    if (scroll)
+        return item.expired ? QRectF() : QRectF(item.xPos, snap(item.yPos, ratio), item.width, item.height);
+    const double y = item.content.type == DanmakuItemType::top ? item.yPos : height() - item.yPos - item.height;
+    return QRectF(snap(item.xPos, ratio), snap(y, ratio), item.width, item.height);
 }
 
 void DanmakuRenderer::syncLayer(std::vector<DanmakuItem> &items, QSGOpacityNode *layer, bool scroll)
 {
     QQuickWindow *w = window();
     for (DanmakuItem &item : items) {
+        if (!item.hasPicture()) {
+            // Its old picture must not show beside its text.
+            if (item.nodeSlot >= 0) {
+                Slot &old = m_slots[item.nodeSlot];
+                if (old.attached) {
+                    old.node->parent()->removeChildNode(old.node);
+                    static_cast<SceneRoot *>(layer->parent())->spare->appendChildNode(old.node);
+                }
+                old.attached = false;
+                m_freeSlots.push_back(item.nodeSlot);
+                item.nodeSlot = -1;
+            }
+            continue;
+        }
         if (item.nodeSlot < 0) {
-            if (!item.hasPicture())
-                continue;
             if (m_freeSlots.empty()) {
                 m_slots.push_back(Slot{});
                 m_freeSlots.push_back(static_cast<int>(m_slots.size()) - 1);
@@ -213,8 +228,64 @@ void DanmakuRenderer::syncLayer(std::vector<DanmakuItem> &items, QSGOpacityNode 
             slot.attached = true;
             slot.scroll = scroll;
         }
-        placeNode(slot, item, scroll);
+        slot.node->setRect(itemRect(item, scroll));
     }
+    syncTextLayer(items, layer, scroll);
+}
+
+// Items without a picture (dropped for a new font or pixel ratio, rebuilt a
+// few at a time after frames; or one that could not be made) are drawn from
+// their laid-out texts meanwhile, all of a layer into one picture over the
+// part of the view they cover, on top of the layer's pictures.
+void DanmakuRenderer::syncTextLayer(std::vector<DanmakuItem> &items, QSGOpacityNode *layer, bool scroll)
+{
+    QSGImageNode *&node = scroll ? m_scrollText : m_fixedText;
+    QRectF covered;
+    for (const DanmakuItem &item : items) {
+        if (!item.hasPicture() && item.fillText)
+            covered |= itemRect(item, scroll);
+    }
+    covered &= boundingRect();
+    if (covered.isEmpty()) {
+        if (node) {
+            layer->removeChildNode(node);
+            delete node;
+            node = nullptr;
+        }
+        return;
+    }
+    const double ratio = m_state->pixelRatio();
+    const QRect pixels = QRectF(covered.topLeft() * ratio, covered.size() * ratio).toAlignedRect();
+    QImage image(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return;
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(ratio, ratio);
+        painter.translate(-QPointF(pixels.topLeft()) / ratio);
+        for (const DanmakuItem &item : items) {
+            if (item.hasPicture() || !item.fillText)
+                continue;
+            const QRectF rect = itemRect(item, scroll);
+            if (rect.isEmpty())
+                continue;
+            painter.save();
+            painter.translate(rect.topLeft());
+            paintItemText(painter, item, m_state->options().strokeWidth);
+            painter.restore();
+        }
+    }
+    if (!node) {
+        node = window()->createImageNode();
+        node->setOwnsTexture(true);
+        node->setFiltering(QSGTexture::Linear);
+        layer->appendChildNode(node);
+    }
+    node->setTexture(window()->createTextureFromImage(image, QQuickWindow::TextureHasAlphaChannel));
+    node->setRect(QRectF(QPointF(pixels.topLeft()) / ratio, QSizeF(pixels.size()) / ratio));
+    ++m_stats.textLayerPaints;
 }
 
 QSGNode *DanmakuRenderer::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
@@ -225,6 +296,7 @@ QSGNode *DanmakuRenderer::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
         // A new scene (the first, or after the window's scene graph was
         // released): the old nodes went with the old root.
         root = new SceneRoot;
+        m_scrollText = m_fixedText = nullptr;
         m_slots.clear();
         m_freeSlots.clear();
         m_retiredSlots.clear();

@@ -21,6 +21,8 @@ struct DanmakuRendererStats {
     qint64 fixedUpdates = 0;
     qint64 lastNodeUpdateMicros = 0;
     qint64 texturesUploaded = 0;
+    // Pictures of the items drawn from their texts.
+    qint64 textLayerPaints = 0;
 };
 
 // The bullet-comment view: comments scroll right to left over the video or
@@ -71,7 +73,8 @@ private:
     void readPixelRatio();
     void itemRemoved(DanmakuItem &item);
     void syncLayer(std::vector<DanmakuItem> &items, QSGOpacityNode *layer, bool scroll);
-    void placeNode(Slot &slot, const DanmakuItem &item, bool scroll);
+    QRectF itemRect(const DanmakuItem &item, bool scroll) const;
+    void syncTextLayer(std::vector<DanmakuItem> &items, QSGOpacityNode *layer, bool scroll);
 
     std::shared_ptr<DanmakuRendererState> m_state;
     std::shared_ptr<DanmakuRendererHandle> m_handle;
@@ -86,6 +89,9 @@ private:
     std::vector<Slot> m_slots;
     std::vector<int> m_freeSlots;
     std::vector<int> m_retiredSlots;
+    // Each layer's items without a picture, drawn from their texts; null when none.
+    QSGImageNode *m_scrollText = nullptr;
+    QSGImageNode *m_fixedText = nullptr;
     DanmakuRendererStats m_stats;
     QMetaObject::Connection m_frameConnection;
 };

@@ -7,7 +7,7 @@ namespace tavik {
 void DanmakuRendererHandle::addItem(const DanmakuContentItem &item) const
 {
     if (auto s = m_state.lock())
-        s->addItem(item);
+        s->addDanmakuItem(item);
 }
 
 void DanmakuRendererHandle::updateOptions(const DanmakuRenderOptions &options) const
@@ -19,19 +19,19 @@ void DanmakuRendererHandle::updateOptions(const DanmakuRenderOptions &options) c
 void DanmakuRendererHandle::pause() const
 {
     if (auto s = m_state.lock())
-        s->pause();
+        s->pauseDanmakuRenderer();
 }
 
 void DanmakuRendererHandle::resume() const
 {
     if (auto s = m_state.lock())
-        s->resume();
+        s->resumeDanmakuRenderer();
 }
 
 void DanmakuRendererHandle::clear() const
 {
     if (auto s = m_state.lock())
-        s->clear();
+        s->clearDanmakuRenderer();
 }
 
 bool DanmakuRendererHandle::isRunning() const

@@ -19,15 +19,15 @@ DanmakuRendererState::DanmakuRendererState(DanmakuRendererEnv env) : m_env(std::
     if (!m_env.measurer)
         m_env.measurer = DanmakuTextMeasurer::system();
     m_scroll.reserve(kReservedItems);
-    m_static.reserve(kReservedItems / 4);
+    m_static.value().reserve(kReservedItems / 4);
 }
 
 DanmakuRendererState::~DanmakuRendererState()
 {
-    dispose();
+    disposeDanmakuRenderer();
 }
 
-void DanmakuRendererState::init(const DanmakuRenderOptions &options)
+void DanmakuRendererState::initDanmakuRenderer(const DanmakuRenderOptions &options)
 {
     m_options = options;
     m_lineHeight = measureLineHeight(m_options);
@@ -55,6 +55,12 @@ void DanmakuRendererState::setPixelRatio(double ratio)
         rebuildForPixelRatio();
 }
 
+void DanmakuRendererState::setDisplayFrameMillis(double ms)
+{
+    if (ms > 0)
+        m_displayFrameMs = ms;
+}
+
 void DanmakuRendererState::computeLanes()
 {
     m_laneTops = tavik::computeLanes(m_viewHeight, m_options.area, m_lineHeight);
@@ -62,11 +68,11 @@ void DanmakuRendererState::computeLanes()
 
 // --- placement ---
 
-void DanmakuRendererState::addItem(const DanmakuContentItem &content)
+void DanmakuRendererState::addDanmakuItem(const DanmakuContentItem &content)
 {
     if (m_gone)
         return;
-    placeItem(content);
+    placeDanmakuItem(content);
 }
 
 DanmakuItem DanmakuRendererState::makeItem(const DanmakuContentItem &content, double laneTop,
@@ -85,7 +91,7 @@ DanmakuItem DanmakuRendererState::makeItem(const DanmakuContentItem &content, do
     return item;
 }
 
-void DanmakuRendererState::placeItem(const DanmakuContentItem &content)
+void DanmakuRendererState::placeDanmakuItem(const DanmakuContentItem &content)
 {
     const DanmakuFontSpec spec = font();
     const double s = m_options.strokeWidth;
@@ -102,10 +108,10 @@ void DanmakuRendererState::placeItem(const DanmakuContentItem &content)
             free = isScrollLaneFree(m_scroll, y, width, m_viewWidth);
             break;
         case DanmakuItemType::top:
-            free = isTopLaneFree(m_static, y);
+            free = isTopLaneFree(m_static.value(), y);
             break;
         case DanmakuItemType::bottom:
-            free = isBottomLaneFree(m_static, y, m_lineHeight);
+            free = isBottomLaneFree(m_static.value(), y, m_lineHeight);
             break;
         }
         if (free) {
@@ -113,9 +119,11 @@ void DanmakuRendererState::placeItem(const DanmakuContentItem &content)
             if (content.type == DanmakuItemType::scroll) {
                 m_scroll.push_back(std::move(item));
             } else {
-                m_static.push_back(std::move(item));
+                // Shown on resume when placed while paused.
                 if (m_running)
-                    notifyStatic();
+                    m_static.add(std::move(item));
+                else
+                    m_static.value().push_back(std::move(item));
             }
             placed = true;
         } else if (content.type == DanmakuItemType::scroll && content.selfSend && j == lanes - 1) {
@@ -173,8 +181,7 @@ void DanmakuRendererState::onRendererTick(std::chrono::microseconds sinceStart)
         return;
     const qint64 now = sinceStart.count() / 1000 + m_keptOffset;
     m_elapsed = now;
-    const int interval = danmakuRepaintInterval(m_options.fpsCap);
-    if (!m_scroll.empty() && now - m_lastRepaint >= interval) {
+    if (!m_scroll.empty() && danmakuRepaintDue(now - m_lastRepaint, m_options.fpsCap, m_displayFrameMs)) {
         m_lastRepaint = now;
         repaintScroll(now);
     }
@@ -184,45 +191,22 @@ void DanmakuRendererState::onRendererTick(std::chrono::microseconds sinceStart)
     purge(now);
 }
 
+// A repaint of the scroll layer: its painter moves every live item to `now`.
 void DanmakuRendererState::repaintScroll(qint64 now)
 {
     m_repaintValue = now;
-    // The scroll painter's motion: every live item at the repaint time.
-    for (DanmakuItem &item : m_scroll) {
-        if (item.expired)
-            continue;
-        if (!item.hasPicture())
-            ensureItemTexts(item, *m_env.measurer, font(), m_options.strokeWidth);
-        moveScrollItem(item, now, m_options.scrollMillis, m_viewWidth);
-    }
-    notifyScroll();
+    ScrollDanmakuPainter painter = scrollPainter();
+    painter.paintScrollLayer(m_scroll, *m_env.measurer);
+    publishScroll(painter);
 }
 
 void DanmakuRendererState::purge(qint64 now)
 {
-    // Compacts in place, keeping the order: a purge allocates nothing.
-    const auto removeWhere = [this](std::vector<DanmakuItem> &list, auto test) {
-        size_t kept = 0;
-        for (size_t i = 0; i < list.size(); ++i) {
-            if (test(list[i])) {
-                releaseDanmakuItem(list[i]);
-                if (m_env.itemRemoved)
-                    m_env.itemRemoved(list[i]);
-                continue;
-            }
-            if (kept != i)
-                list[kept] = std::move(list[i]);
-            ++kept;
-        }
-        const bool any = kept != list.size();
-        list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.end());
-        return any;
-    };
-    if (removeWhere(m_scroll, [](const DanmakuItem &i) { return i.expired; }))
+    const auto removed = [this](DanmakuItem &item) { releaseOne(item); };
+    if (removeDanmakuItemsWhere(m_scroll, [](const DanmakuItem &i) { return i.expired; }, removed))
         notifyScroll();
     const double lifetime = m_options.staticMillis;
-    if (removeWhere(m_static, [&](const DanmakuItem &i) { return i.drawTick && now - *i.drawTick >= lifetime; }))
-        notifyStatic();
+    m_static.removeWhere([&](const DanmakuItem &i) { return i.drawTick && now - *i.drawTick >= lifetime; }, removed);
     if (m_scroll.empty() && m_static.empty() && tickerActive())
         stopTicker(now);
 }
@@ -240,7 +224,7 @@ void DanmakuRendererState::stopTicker(qint64 keep)
         m_ticker->stop();
 }
 
-void DanmakuRendererState::pause()
+void DanmakuRendererState::pauseDanmakuRenderer()
 {
     if (m_gone)
         return;
@@ -249,7 +233,7 @@ void DanmakuRendererState::pause()
         stopTicker(m_elapsed);
 }
 
-void DanmakuRendererState::resume()
+void DanmakuRendererState::resumeDanmakuRenderer()
 {
     if (m_gone)
         return;
@@ -258,29 +242,30 @@ void DanmakuRendererState::resume()
     notifyStatic();
 }
 
-void DanmakuRendererState::removeAll(std::vector<DanmakuItem> &list)
+void DanmakuRendererState::releaseOne(DanmakuItem &item)
 {
-    for (DanmakuItem &item : list) {
-        releaseDanmakuItem(item);
-        if (m_env.itemRemoved)
-            m_env.itemRemoved(item);
-    }
-    list.clear();
+    releaseDanmakuItem(item);
+    if (m_env.itemRemoved)
+        m_env.itemRemoved(item);
 }
 
-void DanmakuRendererState::clear()
+void DanmakuRendererState::clearDanmakuRenderer()
 {
     if (m_gone)
         return;
-    removeAll(m_scroll);
-    const bool hadStatic = !m_static.empty();
-    removeAll(m_static);
-    if (hadStatic)
-        notifyStatic();
+    releaseAllDanmakuItems();
     notifyScroll();
 }
 
-void DanmakuRendererState::dispose()
+void DanmakuRendererState::releaseAllDanmakuItems()
+{
+    for (DanmakuItem &item : m_scroll)
+        releaseOne(item);
+    m_scroll.clear();
+    m_static.clear([this](DanmakuItem &item) { releaseOne(item); });
+}
+
+void DanmakuRendererState::disposeDanmakuRenderer()
 {
     if (m_gone)
         return;
@@ -289,28 +274,63 @@ void DanmakuRendererState::dispose()
     if (m_ticker)
         m_ticker->stop();
     m_ticker.reset();
-    removeAll(m_scroll);
-    removeAll(m_static);
+    // The view is gone: nothing to notify.
+    for (DanmakuItem &item : m_scroll)
+        releaseOne(item);
+    m_scroll.clear();
+    for (DanmakuItem &item : m_static)
+        releaseOne(item);
+    m_static.value().clear();
 }
 
+ScrollDanmakuPainter DanmakuRendererState::scrollPainter() const
+{
+    return {layerLook(m_scroll.size()), m_running, m_repaintValue, m_options.scrollMillis};
+}
+
+StaticDanmakuPainter DanmakuRendererState::staticPainter() const
+{
+    return {layerLook(m_static.size()), m_elapsed};
+}
+
+DanmakuLayerLook DanmakuRendererState::layerLook(size_t count) const
+{
+    return {count, font(), m_options.strokeWidth, m_pixelRatio, m_options.opacity, m_pictureGeneration,
+            QSizeF(m_viewWidth, m_viewHeight)};
+}
+
+// The scroll layer is notified: built again at the same repaint value, so
+// nothing moves (every drawn item was drawn at that value, and one not drawn
+// yet waits for the next repaint to enter).
 void DanmakuRendererState::notifyScroll()
 {
-    if (m_env.scrollLayerChanged)
+    for (DanmakuItem &item : m_scroll) {
+        if (!item.hasPicture() && !item.expired)
+            ensureItemTexts(item, *m_env.measurer, font(), m_options.strokeWidth);
+    }
+    publishScroll(scrollPainter());
+}
+
+// The view redraws the layer when the new painter differs from the last in
+// what it draws.
+void DanmakuRendererState::publishScroll(const ScrollDanmakuPainter &painter)
+{
+    const bool repaint = !m_scrollPainter || painter.shouldRepaint(*m_scrollPainter);
+    m_scrollPainter = painter;
+    if (repaint && m_env.scrollLayerChanged)
         m_env.scrollLayerChanged();
 }
 
+// The static list notified: the fixed layer is built again, centred, and
+// each item's lifetime starts at its first drawing (renderer time stands
+// still while paused).
 void DanmakuRendererState::notifyStatic()
 {
-    // The fixed painter's drawing: centred, and the lifetime starts at the
-    // first drawing (renderer time stands still while paused).
-    for (DanmakuItem &item : m_static) {
-        if (!item.hasPicture())
-            ensureItemTexts(item, *m_env.measurer, font(), m_options.strokeWidth);
-        if (!item.drawTick)
-            item.drawTick = m_elapsed;
-        item.xPos = (m_viewWidth - item.width) / 2;
-    }
-    if (m_env.fixedLayerChanged)
+    StaticDanmakuPainter painter = staticPainter();
+    painter.paintStaticLayer(m_static.value(), *m_env.measurer);
+    const bool repaint = !m_staticPainter || painter.shouldRepaint(*m_staticPainter);
+    m_staticPainter = painter;
+    if (repaint && m_env.fixedLayerChanged)
         m_env.fixedLayerChanged();
 }
 

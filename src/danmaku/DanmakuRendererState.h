@@ -1,12 +1,15 @@
 #pragma once
 
+#include "danmaku/DanmakuPainters.h"
 #include "danmaku/DanmakuPicture.h"
 #include "danmaku/DanmakuRenderOptions.h"
+#include "danmaku/StaticDanmakuList.h"
 
 #include <QSet>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tavik {
@@ -47,23 +50,25 @@ public:
     DanmakuRendererState &operator=(const DanmakuRendererState &) = delete;
 
     // Creation, once, before the first layout.
-    void init(const DanmakuRenderOptions &options);
+    void initDanmakuRenderer(const DanmakuRenderOptions &options);
     // Each layout of the view.
     void layout(double width, double height);
     // The view's screen changed its pixel ratio.
     void setPixelRatio(double ratio);
+    // The time between two frames of the view's screen.
+    void setDisplayFrameMillis(double ms);
 
     // --- the handle's operations ---
-    void addItem(const DanmakuContentItem &content);
+    void addDanmakuItem(const DanmakuContentItem &content);
     void updateRenderOptions(const DanmakuRenderOptions &options);
-    void pause();
-    void resume();
-    void clear();
+    void pauseDanmakuRenderer();
+    void resumeDanmakuRenderer();
+    void clearDanmakuRenderer();
     bool isRunning() const { return m_running; }
     double viewHeight() const { return m_viewHeight; }
 
     // The view's removal; everything after it does nothing.
-    void dispose();
+    void disposeDanmakuRenderer();
     bool isGone() const { return m_gone; }
 
     // Once per displayed frame while the ticker is active.
@@ -76,9 +81,10 @@ public:
     double lineHeight() const { return m_lineHeight; }
     const std::vector<double> &laneTops() const { return m_laneTops; }
     std::vector<DanmakuItem> &scrollItems() { return m_scroll; }
-    std::vector<DanmakuItem> &staticItems() { return m_static; }
+    std::vector<DanmakuItem> &staticItems() { return m_static.value(); }
     const std::vector<DanmakuItem> &scrollItems() const { return m_scroll; }
-    const std::vector<DanmakuItem> &staticItems() const { return m_static; }
+    const std::vector<DanmakuItem> &staticItems() const { return m_static.value(); }
+    StaticDanmakuList &staticList() { return m_static; }
     qint64 repaintValue() const { return m_repaintValue; }
     qint64 elapsed() const { return m_elapsed; }
     int pictureGeneration() const { return m_pictureGeneration; }
@@ -88,16 +94,21 @@ public:
 
 private:
     void computeLanes();
-    void placeItem(const DanmakuContentItem &content);
+    void placeDanmakuItem(const DanmakuContentItem &content);
     DanmakuItem makeItem(const DanmakuContentItem &content, double laneTop, std::shared_ptr<const DanmakuTextLayout> fill,
                          double width, double height);
     void repaintScroll(qint64 now);
     void notifyScroll();
+    void publishScroll(const ScrollDanmakuPainter &painter);
     void notifyStatic();
+    ScrollDanmakuPainter scrollPainter() const;
+    StaticDanmakuPainter staticPainter() const;
+    DanmakuLayerLook layerLook(size_t count) const;
     void purge(qint64 now);
     void startTicker();
     void stopTicker(qint64 keep);
-    void removeAll(std::vector<DanmakuItem> &list);
+    void releaseOne(DanmakuItem &item);
+    void releaseAllDanmakuItems();
     bool buildPicture(DanmakuItem &item);
     DanmakuFontSpec font() const { return DanmakuFontSpec::of(m_options); }
 
@@ -116,7 +127,7 @@ private:
     double m_pixelRatio = 1.0;
     DanmakuRenderOptions m_options;
     std::vector<DanmakuItem> m_scroll;
-    std::vector<DanmakuItem> m_static;
+    StaticDanmakuList m_static{[this] { notifyStatic(); }};
     double m_lineHeight = 0;
     std::vector<double> m_laneTops;
     std::unique_ptr<DanmakuTicker> m_ticker;
@@ -129,6 +140,10 @@ private:
     int m_prebuildGeneration = 0;
     int m_tickCount = 0;
     qint64 m_lastRepaint = 0;
+    // The painters the layers were last built from.
+    std::optional<ScrollDanmakuPainter> m_scrollPainter;
+    std::optional<StaticDanmakuPainter> m_staticPainter;
+    double m_displayFrameMs = 1000.0 / 60;
     qint64 m_picturesBuilt = 0;
     quint64 m_nextItemId = 1;
     bool m_gone = false;

@@ -13,9 +13,14 @@ Rectangle {
     objectName: "external-danmaku-dialog"
     required property ExternalDanmakuDialogState dialogState
     readonly property real fixedHeight: 56 + 1 + 1 + footer.height
+    // The space the navigator gives the dialog: the route frame around the
+    // holder it is centred in (the holder itself takes the dialog's size).
+    readonly property real spaceHeight: parent && parent.parent && parent.parent.height > 0
+                                        ? parent.parent.height
+                                        : (Window.height > 0 ? Window.height : 900)
 
     width: 760
-    height: Math.min(fixedHeight + body.contentHeight, (Window.height > 0 ? Window.height : 900) * 0.88)
+    height: Math.min(fixedHeight + body.contentHeight, spaceHeight * 0.88)
     radius: 12
     color: Theme.background
     clip: true
@@ -28,6 +33,30 @@ Rectangle {
             if (searchField.text !== dialog.dialogState.query)
                 searchField.text = dialog.dialogState.query
         }
+        // What a search, an episode tap or an attach came to is read there.
+        function onMessageChanged() {
+            revealTimer.restart()
+        }
+    }
+    // Once the message's own bindings have followed.
+    Timer {
+        id: revealTimer
+        interval: 0
+        onTriggered: dialog.revealMessage()
+    }
+
+    // Scrolls the body just enough for the whole message to show.
+    function revealMessage() {
+        if (dialog.dialogState.message === "")
+            return
+        content.forceLayout()
+        const top = content.y + message.y
+        const bottom = top + message.height + 20
+        const last = Math.max(0, body.contentHeight - body.height)
+        if (bottom > body.contentY + body.height)
+            body.contentY = Math.min(last, bottom - body.height)
+        else if (top < body.contentY)
+            body.contentY = Math.max(0, top - 20)
     }
 
     Column {
@@ -211,6 +240,7 @@ Rectangle {
                     }
                 }
                 Text {
+                    id: message
                     objectName: "external-danmaku-message"
                     visible: text !== ""
                     width: parent.width

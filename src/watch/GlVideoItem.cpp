@@ -8,9 +8,10 @@
 
 #include <QAbstractAnimation>
 #include <QOpenGLContext>
-#include <QOpenGLFunctions>
+#include <QOpenGLExtraFunctions>
 #include <QQuickOpenGLUtils>
 #include <QQuickWindow>
+#include <QRunnable>
 #include <QSGNode>
 #include <QScreen>
 #include <atomic>
@@ -20,56 +21,10 @@
 namespace tavik {
 
 namespace {
-// libmpv clears the whole framebuffer it is given before it draws the
-// picture, and the window's framebuffer holds the rest of the window too. Its
-// clears of that framebuffer are kept to the area it owns; its own
-// intermediate framebuffers are left alone. Set around each render on the
-// render thread that makes it.
-struct ClearLimit {
-    GLuint framebuffer = 0;
-    QRect area; // in the framebuffer's own rows, from the bottom; empty: no limit
-};
-thread_local ClearLimit t_clearLimit;
-using ClearFunction = void(QOPENGLF_APIENTRYP)(GLbitfield);
-std::atomic<ClearFunction> g_clear{nullptr};
-
-void QOPENGLF_APIENTRY limitedClear(GLbitfield mask)
-{
-    const ClearFunction clear = g_clear.load(std::memory_order_relaxed);
-    auto *f = QOpenGLContext::currentContext()->functions();
-    GLint bound = 0;
-    f->glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
-    if (t_clearLimit.area.isEmpty() || GLuint(bound) != t_clearLimit.framebuffer) {
-        clear(mask);
-        return;
-    }
-    const GLboolean scissored = f->glIsEnabled(GL_SCISSOR_TEST);
-    GLint box[4] = {0, 0, 0, 0};
-    f->glGetIntegerv(GL_SCISSOR_BOX, box);
-    QRect limit = t_clearLimit.area;
-    if (scissored)
-        limit &= QRect(box[0], box[1], box[2], box[3]);
-    if (limit.isEmpty())
-        return;
-    f->glEnable(GL_SCISSOR_TEST);
-    f->glScissor(limit.x(), limit.y(), limit.width(), limit.height());
-    clear(mask);
-    f->glScissor(box[0], box[1], box[2], box[3]);
-    if (!scissored)
-        f->glDisable(GL_SCISSOR_TEST);
-}
-
 void *procAddress(void *, const char *name)
 {
     QOpenGLContext *gl = QOpenGLContext::currentContext();
-    if (!gl)
-        return nullptr;
-    auto *function = reinterpret_cast<void *>(gl->getProcAddress(name));
-    if (function && qstrcmp(name, "glClear") == 0) {
-        g_clear.store(reinterpret_cast<ClearFunction>(function), std::memory_order_relaxed);
-        return reinterpret_cast<void *>(&limitedClear);
-    }
-    return function;
+    return gl ? reinterpret_cast<void *>(gl->getProcAddress(name)) : nullptr;
 }
 
 void onMpvUpdate(void *relay) { static_cast<VideoRenderRelay *>(relay)->requestUpdate(); }
@@ -80,13 +35,46 @@ int firstPixel(qreal edge) { return int(std::ceil(edge - 0.5)); }
 
 } // namespace
 
+// What the render thread's jobs share with the node: the render context, set
+// and cleared by the node, read by the jobs, all on the render thread; and
+// half a display interval, set by the item.
+struct GlVideoRenderSide {
+    const media::MpvApi *api = nullptr;
+    mpv_handle *handle = nullptr;
+    mpv_render_context *context = nullptr;
+    std::shared_ptr<VideoRenderRelay> relay;
+    std::atomic<qint64> halfIntervalMicros{8333};
+
+    // How long the next picture must still wait before a frame may take it:
+    // until half a display interval before its display time. 0 when it may be
+    // taken now (it has no time of its own: a redraw, a picture while paused),
+    // negative when there is none. A time further ahead than libmpv ever hands
+    // a picture over is not waited for.
+    qint64 waitForNext() const
+    {
+        if (!(api->render_context_update(context) & MPV_RENDER_UPDATE_FRAME))
+            return -1;
+        if (!api->render_context_get_info || !api->get_time_us)
+            return 0;
+        mpv_render_frame_info info{};
+        if (api->render_context_get_info(context, {MPV_RENDER_PARAM_NEXT_FRAME_INFO, &info}) < 0)
+            return 0;
+        if (!(info.flags & MPV_RENDER_FRAME_INFO_PRESENT) || (info.flags & MPV_RENDER_FRAME_INFO_REDRAW)
+            || info.target_time <= 0)
+            return 0;
+        const qint64 wait = info.target_time - api->get_time_us(handle) - halfIntervalMicros.load(std::memory_order_relaxed);
+        constexpr qint64 kLongestLead = 1'000'000;
+        return wait > 0 && wait < kLongestLead ? wait : 0;
+    }
+};
+
 // Lives on the render thread.
 class GlVideoNode final : public QObject, public QSGNode {
     using Placement = GlVideoItem::Placement;
 
 public:
-    GlVideoNode(QQuickWindow *window, std::shared_ptr<media::MpvCore> core, std::shared_ptr<VideoRenderRelay> relay)
-        : m_window(window), m_core(std::move(core)), m_relay(std::move(relay))
+    GlVideoNode(QQuickWindow *window, std::shared_ptr<media::MpvCore> core, std::shared_ptr<GlVideoRenderSide> side)
+        : m_window(window), m_core(std::move(core)), m_side(std::move(side))
     {
         // After the pass has cleared the frame and before anything of the
         // scene is drawn into it.
@@ -98,22 +86,26 @@ public:
         // On the render thread, with the GL context current.
         if (m_context) {
             const auto &api = m_core->api();
+            m_side->context = nullptr;
             api.render_context_set_update_callback(m_context, nullptr, nullptr);
-            // libmpv's video output waits, up to 0.2 s, for a frame it has
+            // libmpv's video output waits, up to 0.2 s, for a picture it has
             // handed over to be taken, and the free below waits for the video
-            // output to end: a frame left waiting (the page was hidden, or
+            // output to end: a picture left waiting (the page was hidden, or
             // closed between two renders) would hold the render thread, and
             // the GUI thread in its sync, that long. Taken unseen first.
             mpv_opengl_fbo none{0, 1, 1, 0};
             int skip = 1;
+            int block = 0;
             mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &none},
                                          {MPV_RENDER_PARAM_SKIP_RENDERING, &skip},
+                                         {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
                                          {MPV_RENDER_PARAM_INVALID, nullptr}};
             if (api.render_context_update(m_context) & MPV_RENDER_UPDATE_FRAME)
                 api.render_context_render(m_context, params);
             api.render_context_free(m_context);
-            m_relay->contextFreed();
+            m_side->relay->contextFreed();
         }
+        dropPicture();
         m_core.reset(); // may start the core's destruction
     }
 
@@ -128,64 +120,115 @@ private:
         if (!m_context)
             return;
         const Placement &p = m_placement;
-        const auto &api = m_core->api();
+        const bool shown = !p.area.isEmpty() && !p.frame.isEmpty();
         m_window->beginExternalCommands();
         // The pass draws into the window's framebuffer, or into a texture
         // when the window is grabbed: whatever is bound now.
-        auto *gl = QOpenGLContext::currentContext()->functions();
+        auto *gl = QOpenGLContext::currentContext()->extraFunctions();
         GLint framebuffer = 0;
         gl->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
         QQuickOpenGLUtils::resetOpenGLState();
-        gl->glBindFramebuffer(GL_FRAMEBUFFER, GLuint(framebuffer));
-        const uint64_t flags = api.render_context_update(m_context);
-        const bool shown = !p.area.isEmpty() && !p.frame.isEmpty();
-        if (shown)
+        const qint64 wait = m_side->waitForNext();
+        bool take = wait == 0;
+        if (wait > 0)
+            m_side->relay->pictureDueIn(wait);
+        if (shown) {
             place(p);
-        mpv_opengl_fbo target{framebuffer, p.frame.width(), p.frame.height(), 0};
-        int flipY = 1; // a framebuffer's rows run from the bottom
-        int skip = shown ? 0 : 1; // the frame is taken, so that playback goes on
-        mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &target},
-                                     {MPV_RENDER_PARAM_FLIP_Y, &flipY},
-                                     {MPV_RENDER_PARAM_SKIP_RENDERING, &skip},
-                                     {MPV_RENDER_PARAM_INVALID, nullptr}};
-        t_clearLimit = {GLuint(framebuffer), QRect(p.area.left(), p.frame.height() - p.area.top() - p.area.height(),
-                                                  p.area.width(), p.area.height())};
-        api.render_context_render(m_context, params);
-        t_clearLimit = {};
+            // A new size, or pictures taken unseen while hidden: the kept
+            // picture is drawn again from libmpv's last one.
+            const bool fresh = keepPicture(p.area.size());
+            if (fresh || !m_shownBefore)
+                take = true;
+        }
+        m_shownBefore = shown;
+        if (take)
+            renderPicture(shown);
+        if (shown && m_picture)
+            copyPicture(gl, GLuint(framebuffer), p);
         QQuickOpenGLUtils::resetOpenGLState();
         gl->glBindFramebuffer(GL_FRAMEBUFFER, GLuint(framebuffer));
         m_window->endExternalCommands();
-        if (shown && (flags & MPV_RENDER_UPDATE_FRAME))
-            m_relay->frameRendered();
     }
 
-    // libmpv fits the picture between margins of the frame (shares of it,
-    // which libmpv rounds down: hence the half pixel) and fills the rest of
-    // the area with the background. A change is sent without waiting;
-    // libmpv asks for a new frame once it has it.
+    // Into the kept framebuffer without waiting for the picture's time (it is
+    // due, or has none); taken unseen while hidden.
+    void renderPicture(bool shown)
+    {
+        const auto &api = m_core->api();
+        const bool newFrame = api.render_context_update(m_context) & MPV_RENDER_UPDATE_FRAME;
+        mpv_opengl_fbo target = shown ? mpv_opengl_fbo{GLint(m_picture), m_pictureSize.width(), m_pictureSize.height(), GL_RGBA8}
+                                      : mpv_opengl_fbo{0, 1, 1, 0};
+        int flipY = 1; // a framebuffer's rows run from the bottom, the window's too
+        int skip = shown ? 0 : 1; // the picture is taken, so that playback goes on
+        int block = 0;
+        mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &target},
+                                     {MPV_RENDER_PARAM_FLIP_Y, &flipY},
+                                     {MPV_RENDER_PARAM_SKIP_RENDERING, &skip},
+                                     {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
+                                     {MPV_RENDER_PARAM_INVALID, nullptr}};
+        api.render_context_render(m_context, params);
+        if (shown && newFrame)
+            m_side->relay->frameRendered();
+    }
+
+    // Whether the kept framebuffer was made anew for this size.
+    bool keepPicture(QSize size)
+    {
+        if (m_picture && size == m_pictureSize)
+            return false;
+        dropPicture();
+        auto *gl = QOpenGLContext::currentContext()->extraFunctions();
+        gl->glGenTextures(1, &m_pictureStore);
+        gl->glBindTexture(GL_TEXTURE_2D, m_pictureStore);
+        gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.width(), size.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        gl->glBindTexture(GL_TEXTURE_2D, 0);
+        gl->glGenFramebuffers(1, &m_picture);
+        gl->glBindFramebuffer(GL_FRAMEBUFFER, m_picture);
+        gl->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_pictureStore, 0);
+        gl->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        m_pictureSize = size;
+        return true;
+    }
+
+    void dropPicture()
+    {
+        QOpenGLContext *context = QOpenGLContext::currentContext();
+        if (context && m_picture) {
+            auto *gl = context->extraFunctions();
+            gl->glDeleteFramebuffers(1, &m_picture);
+            gl->glDeleteTextures(1, &m_pictureStore);
+        }
+        m_picture = m_pictureStore = 0;
+        m_pictureSize = {};
+    }
+
+    // One copy of the kept picture into its area of the frame, pixel for pixel.
+    void copyPicture(QOpenGLExtraFunctions *gl, GLuint framebuffer, const Placement &p)
+    {
+        const QRect &r = p.area;
+        const int bottom = p.frame.height() - r.top() - r.height();
+        gl->glDisable(GL_SCISSOR_TEST);
+        gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, m_picture);
+        gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+        gl->glBlitFramebuffer(0, 0, m_pictureSize.width(), m_pictureSize.height(), r.left(), bottom,
+                              r.left() + r.width(), bottom + r.height(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+
+    // libmpv fits the picture into the whole kept framebuffer and fills the
+    // rest with the background. A change is sent without waiting; libmpv
+    // asks for a new frame once it has it.
     void place(const Placement &p)
     {
-        if (p == m_sent)
+        if (p.background == m_sentBackground)
             return;
         const auto &api = m_core->api();
-        const auto share = [](int pixels, int of) { return (pixels + 0.5) / of; };
-        const QRect &r = p.area;
-        const std::pair<const QString &, double> margins[] = {
-            {media::mpv::videoMarginRatioLeft, share(r.left(), p.frame.width())},
-            {media::mpv::videoMarginRatioRight, share(p.frame.width() - r.left() - r.width(), p.frame.width())},
-            {media::mpv::videoMarginRatioTop, share(r.top(), p.frame.height())},
-            {media::mpv::videoMarginRatioBottom, share(p.frame.height() - r.top() - r.height(), p.frame.height())},
-        };
-        for (const auto &[name, value] : margins) {
-            double v = value;
-            api.set_property_async(m_core->handle(), 0, name.toUtf8().constData(), MPV_FORMAT_DOUBLE, &v);
-        }
-        if (p.background != m_sent.background) {
-            QByteArray colour = p.background.name(QColor::HexArgb).toLatin1();
-            char *text = colour.data();
-            api.set_property_async(m_core->handle(), 0, media::mpv::background.toUtf8().constData(), MPV_FORMAT_STRING, &text);
-        }
-        m_sent = p;
+        QByteArray colour = p.background.name(QColor::HexArgb).toLatin1();
+        char *text = colour.data();
+        api.set_property_async(m_core->handle(), 0, media::mpv::background.toUtf8().constData(), MPV_FORMAT_STRING, &text);
+        m_sentBackground = p.background;
     }
 
     void createContext()
@@ -199,17 +242,24 @@ private:
             m_failed = true;
             return;
         }
-        m_core->api().render_context_set_update_callback(m_context, &onMpvUpdate, m_relay.get());
-        m_relay->contextCreated();
+        m_side->api = &m_core->api();
+        m_side->handle = m_core->handle();
+        m_side->context = m_context;
+        m_core->api().render_context_set_update_callback(m_context, &onMpvUpdate, m_side->relay.get());
+        m_side->relay->contextCreated();
     }
 
     QQuickWindow *m_window;
     std::shared_ptr<media::MpvCore> m_core;
-    std::shared_ptr<VideoRenderRelay> m_relay;
+    std::shared_ptr<GlVideoRenderSide> m_side;
     mpv_render_context *m_context = nullptr;
     bool m_failed = false;
     Placement m_placement;
-    Placement m_sent;
+    QColor m_sentBackground;
+    bool m_shownBefore = false;
+    GLuint m_picture = 0; // the kept framebuffer
+    GLuint m_pictureStore = 0;
+    QSize m_pictureSize;
 };
 
 namespace {
@@ -275,10 +325,16 @@ GlVideoItem::GlVideoItem(std::shared_ptr<media::MpvCore> core, std::shared_ptr<V
               m_pictureWaiting = false;
               update();
           }
-      }))
+      })),
+      m_renderSide(std::make_shared<GlVideoRenderSide>())
 {
+    m_renderSide->relay = m_relay;
     setFlag(ItemHasContents, true);
+    m_dueTimer.setSingleShot(true);
+    m_dueTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_dueTimer, &QTimer::timeout, this, &GlVideoItem::requestFrame);
     connect(m_relay.get(), &VideoRenderRelay::updateRequested, this, &GlVideoItem::pictureReady);
+    connect(m_relay.get(), &VideoRenderRelay::pictureDue, this, &GlVideoItem::pictureDue);
     connect(m_relay.get(), &VideoRenderRelay::firstFrameRendered, this, [this] { m_pacingOn = true; });
     connect(this, &QQuickItem::windowChanged, this, &GlVideoItem::watchFrames);
     watchFrames(window());
@@ -289,7 +345,9 @@ GlVideoItem::~GlVideoItem() = default;
 void GlVideoItem::watchFrames(QQuickWindow *window)
 {
     disconnect(m_frameWatch);
-    m_pacing.setDisplayInterval(displayInterval(window));
+    const VideoFramePacing::Micros interval = displayInterval(window);
+    m_pacing.setDisplayInterval(interval);
+    m_renderSide->halfIntervalMicros.store(interval.count() / 2, std::memory_order_relaxed);
     if (window)
         m_frameWatch = connect(window, &QQuickWindow::afterAnimating, this, &GlVideoItem::frameStarted);
 }
@@ -306,7 +364,50 @@ void GlVideoItem::frameStarted()
         update();
 }
 
+// libmpv has a new picture (or wants the last one drawn again).
 void GlVideoItem::pictureReady()
+{
+    if (!m_pacingOn) {
+        update();
+        return;
+    }
+    // The render thread tells when it is due, without a frame; a frame asked
+    // for before then would draw the kept picture once more for nothing.
+    askWhenDue();
+}
+
+void GlVideoItem::askWhenDue()
+{
+    QQuickWindow *w = window();
+    if (!w) {
+        update();
+        return;
+    }
+    w->scheduleRenderJob(QRunnable::create([side = m_renderSide] {
+        if (!side->context)
+            return;
+        const qint64 wait = side->waitForNext();
+        if (wait >= 0)
+            side->relay->pictureDueIn(wait);
+    }), QQuickWindow::NoStage);
+}
+
+void GlVideoItem::pictureDue(qint64 dueAtMicros)
+{
+    const qint64 left = dueAtMicros - VideoRenderRelay::steadyMicros();
+    if (left <= 0) {
+        m_dueTimer.stop();
+        requestFrame();
+        return;
+    }
+    // Whole milliseconds, rounded up: a frame asked a little early would find
+    // the picture not due yet.
+    m_dueTimer.start(int((left + 999) / 1000));
+}
+
+// A frame at once when the window is idle; else the next running frame, or
+// one at the animation driver's next tick when no frame came before.
+void GlVideoItem::requestFrame()
 {
     if (!m_pacingOn || !m_pacing.framesRunning(now())) {
         update();
@@ -348,7 +449,7 @@ QSGNode *GlVideoItem::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
     auto *node = static_cast<GlVideoNode *>(old);
     if (!node)
-        node = new GlVideoNode(window(), m_core, m_relay);
+        node = new GlVideoNode(window(), m_core, m_renderSide);
     m_synced = placement();
     node->sync(m_synced);
     return node;

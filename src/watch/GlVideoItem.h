@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QQuickItem>
 #include <QRect>
+#include <QTimer>
 #include <memory>
 
 namespace tavik::media {
@@ -15,22 +16,26 @@ namespace tavik {
 
 class VideoRenderRelay;
 class VideoFrameTick;
+struct GlVideoRenderSide;
 
-// Draws libmpv's frames with its OpenGL render API straight into the frame
-// the window is drawing, at the start of its render pass, beneath everything
-// the scene graph then draws (the bullet comments, the controls). Drawing
-// into a framebuffer of its own and then that framebuffer as a texture cost
-// a second pass over every pixel of the picture, each frame. libmpv fills the
-// render area (the picture fitted inside it, the background around it),
-// wherever the item's ancestors have moved it this frame, and touches nothing
-// else of the frame; nothing beneath the area may draw there, since it would
-// cover the picture. Every frame of the window draws the picture, whatever
-// asked for the frame; a new picture asks for a frame of its own only when
-// the window is not drawing frame after frame anyway, and else waits for the
-// next one (at most one display interval). While the item is hidden, frames
-// are taken from libmpv but not drawn. The render context is created on the
-// render thread with the GL context current and freed there before the core
-// is let go.
+// Draws libmpv's pictures with its OpenGL render API into a framebuffer it
+// keeps, and copies that picture into the frame the window is drawing, at the
+// start of its render pass, beneath everything the scene graph then draws
+// (the bullet comments, the controls). libmpv renders a new picture only when
+// it has one, never holding the render thread: a picture handed over ahead of
+// its display time waits, kept by libmpv, until the first frame of the window
+// that starts no earlier than half a display interval before that time, and
+// every other frame shows the kept one. So the window draws at whatever pace
+// its other content asks for (the comments' motion, at the display's rate),
+// and each picture still shows at its own time. A new picture asks for a frame
+// of its own (at once, or at its display time when it waits) only when the
+// window is not drawing frame after frame anyway, and else waits for the next
+// one. The picture fills the render area wherever the item's ancestors have
+// moved it this frame (fitted inside it, the background around it); nothing
+// beneath the area may draw there, since it would be covered. While the item
+// is hidden, pictures are taken from libmpv but not drawn. The render context
+// is created on the render thread with the GL context current and freed there
+// before the core is let go.
 class GlVideoItem : public QQuickItem {
     Q_OBJECT
 public:
@@ -58,6 +63,9 @@ private:
     void watchFrames(QQuickWindow *window);
     void frameStarted();
     void pictureReady();
+    void pictureDue(qint64 dueAtMicros);
+    void askWhenDue();
+    void requestFrame();
 
     std::shared_ptr<media::MpvCore> m_core;
     std::shared_ptr<VideoRenderRelay> m_relay;
@@ -74,6 +82,10 @@ private:
     // Makes sure that frame comes: at the animation driver's next tick, the
     // one the comments' motion asks its frames at, when no frame came before.
     std::unique_ptr<VideoFrameTick> m_frameTick;
+    // Asks for the frame that takes a waiting picture, at its time.
+    QTimer m_dueTimer;
+    // The render context as the render thread's jobs see it.
+    std::shared_ptr<GlVideoRenderSide> m_renderSide;
 };
 
 } // namespace tavik

@@ -1,8 +1,15 @@
 #include "VideoRenderRelay.h"
 
 #include <QMetaObject>
+#include <chrono>
 
 namespace tavik {
+
+qint64 VideoRenderRelay::steadyMicros()
+{
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 std::shared_ptr<VideoRenderRelay> VideoRenderRelay::create()
 {
@@ -22,6 +29,12 @@ void VideoRenderRelay::contextCreated()
 void VideoRenderRelay::contextFreed()
 {
     QMetaObject::invokeMethod(this, [this] { Q_EMIT renderContextFreed(); }, Qt::QueuedConnection);
+}
+
+void VideoRenderRelay::pictureDueIn(qint64 micros)
+{
+    const qint64 due = steadyMicros() + micros;
+    QMetaObject::invokeMethod(this, [this, due] { Q_EMIT pictureDue(due); }, Qt::QueuedConnection);
 }
 
 void VideoRenderRelay::frameRendered()

@@ -43,7 +43,7 @@ public:
         env.scrollLayerChanged = [this] { ++scrollNotifies; };
         env.fixedLayerChanged = [this] { ++fixedNotifies; };
         state = std::make_shared<DanmakuRendererState>(std::move(env));
-        state->init(options);
+        state->initDanmakuRenderer(options);
         state->layout(width, height);
     }
 
@@ -81,7 +81,7 @@ public:
         item.text = text;
         item.type = type;
         item.selfSend = selfSend;
-        state->addItem(item);
+        state->addDanmakuItem(item);
     }
 
     std::shared_ptr<FakeMeasurer> measurer = std::make_shared<FakeMeasurer>();

@@ -190,6 +190,25 @@ private slots:
         QCOMPARE(rig.shown().size(), 3);
     }
 
+    void secondLandedOnWhilePausedShowsOnPlay()
+    {
+        PipelineRig rig;
+        rig.pipeline->addDanmakuToBuckets(PipelineRig::second(7, 3));
+        rig.state->updatePlaybackFlags(false);
+        rig.pipeline->resetDanmakuTimeline();
+        rig.tick(7.3);
+        rig.tick(7.6);
+        QVERIFY(rig.shown().isEmpty());
+        rig.play();
+        QCOMPARE(rig.shown().size(), 3);
+        QCOMPARE(rig.pipeline->lastEmittedSecond(), 7);
+        // Once only: a pause and play within that second add nothing.
+        rig.state->updatePlaybackFlags(false);
+        rig.play();
+        rig.tick(7.9);
+        QCOMPARE(rig.shown().size(), 3);
+    }
+
     void shortBufferingKeepsCommentsMoving()
     {
         PipelineRig rig;

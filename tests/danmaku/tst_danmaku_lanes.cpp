@@ -185,6 +185,40 @@ private slots:
         QCOMPARE(rig.scrollNotifies - before, 5);
     }
 
+    // Frames of a 60 Hz display that come up to 3 ms early or late: the
+    // limit of 30 still moves each comment once every second frame, by even
+    // steps.
+    void capGivesEvenStepsWithJitter()
+    {
+        DanmakuRenderOptions o = RendererRig::plainOptions();
+        o.fpsCap = 30;
+        RendererRig rig(o);
+        rig.state->setDisplayFrameMillis(1000.0 / 60);
+        rig.add(chars(10));
+        rig.frame(0);
+        const int gaps[] = {14, 18, 17, 16, 19, 13, 16, 17, 15, 17, 13, 20};
+        std::vector<double> steps;
+        double x = rig.state->scrollItems().front().xPos;
+        int repaints = 0;
+        for (int gap : gaps) {
+            const int before = rig.scrollNotifies;
+            rig.frame(gap);
+            if (rig.scrollNotifies == before)
+                continue;
+            ++repaints;
+            const double now = rig.state->scrollItems().front().xPos;
+            steps.push_back(x - now);
+            x = now;
+        }
+        // The first repaint only brings the comment in.
+        QCOMPARE(repaints, 6);
+        QCOMPARE(steps.front(), 0.0);
+        const double first = steps[1];
+        QVERIFY(first > 0);
+        for (size_t i = 2; i < steps.size(); ++i)
+            QVERIFY2(steps[i] >= 0.9 * first && steps[i] <= 1.1 * first, qPrintable(QString::number(steps[i])));
+    }
+
     void pauseFreezesRendererTime()
     {
         DanmakuRenderOptions o = RendererRig::plainOptions();
@@ -195,11 +229,11 @@ private slots:
         rig.frame(0);
         rig.frame(2000);
         QCOMPARE(rig.state->staticItems().front().drawTick, std::optional<qint64>(0));
-        rig.state->pause();
+        rig.state->pauseDanmakuRenderer();
         QVERIFY(!rig.active);
         QVERIFY(!rig.state->isRunning());
         rig.frame(10000);
-        rig.state->resume();
+        rig.state->resumeDanmakuRenderer();
         QVERIFY(rig.active);
         rig.frame(0);
         const DanmakuItem &item = rig.state->staticItems().front();
@@ -216,13 +250,13 @@ private slots:
     void placedWhilePausedShowsOnResume()
     {
         RendererRig rig;
-        rig.state->pause();
+        rig.state->pauseDanmakuRenderer();
         const int fixedBefore = rig.fixedNotifies;
         rig.add(chars(4), DanmakuItemType::top);
         rig.add(chars(4));
         QCOMPARE(rig.fixedNotifies, fixedBefore);
         QVERIFY(!rig.active);
-        rig.state->resume();
+        rig.state->resumeDanmakuRenderer();
         QVERIFY(rig.fixedNotifies > fixedBefore);
         QVERIFY(rig.active);
     }
@@ -233,7 +267,7 @@ private slots:
         rig.add(chars(4));
         rig.add(chars(4), DanmakuItemType::top);
         rig.frame(0);
-        rig.state->clear();
+        rig.state->clearDanmakuRenderer();
         QVERIFY(rig.state->scrollItems().empty());
         QVERIFY(rig.state->staticItems().empty());
         QVERIFY(rig.active);
@@ -248,7 +282,7 @@ private slots:
         DanmakuRendererHandle handle(rig.state);
         QVERIFY(handle.isRunning());
         QCOMPARE(handle.viewHeight(), 720.0);
-        rig.state->dispose();
+        rig.state->disposeDanmakuRenderer();
         handle.addItem(DanmakuContentItem{QStringLiteral("x")});
         handle.resume();
         handle.clear();

@@ -158,7 +158,7 @@ private slots:
     {
         RendererRig rig;
         addScroll(rig, 2);
-        rig.state->pause();
+        rig.state->pauseDanmakuRenderer();
         const int scroll = rig.scrollNotifies;
         const int fixed = rig.fixedNotifies;
         DanmakuRenderOptions o = rig.state->options();

@@ -147,6 +147,32 @@ private slots:
         QCOMPARE(danmakuRepaintInterval(o.fpsCap), interval);
     }
 
+    void repaintDue_data()
+    {
+        QTest::addColumn<int>("cap");
+        QTest::addColumn<double>("displayFrame");
+        QTest::addColumn<int>("sinceLast");
+        QTest::addColumn<bool>("due");
+        // 30 on a 60 Hz display: the second frame after a repaint, even when
+        // it comes a few milliseconds early; never the first.
+        QTest::newRow("30, one frame") << 30 << 1000.0 / 60 << 17 << false;
+        QTest::newRow("30, one late frame") << 30 << 1000.0 / 60 << 24 << false;
+        QTest::newRow("30, two early frames") << 30 << 1000.0 / 60 << 25 << true;
+        QTest::newRow("30, two frames") << 30 << 1000.0 / 60 << 33 << true;
+        QTest::newRow("60, an early frame") << 60 << 1000.0 / 60 << 9 << true;
+        QTest::newRow("60, half a frame") << 60 << 1000.0 / 60 << 7 << false;
+        QTest::newRow("30 on 30 Hz, each frame") << 30 << 1000.0 / 30 << 17 << true;
+        QTest::newRow("no cap") << 0 << 1000.0 / 60 << 0 << true;
+    }
+    void repaintDue()
+    {
+        QFETCH(int, cap);
+        QFETCH(double, displayFrame);
+        QFETCH(int, sinceLast);
+        QFETCH(bool, due);
+        QCOMPARE(danmakuRepaintDue(sinceLast, cap, displayFrame), due);
+    }
+
     void equalityIgnoresMillisAndSwitches()
     {
         DanmakuRenderOptions a;

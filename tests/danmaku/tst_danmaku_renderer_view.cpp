@@ -143,6 +143,36 @@ private slots:
         QVERIFY2(p.brightest > 110 && p.brightest < 145, qPrintable(QString::number(p.brightest)));
     }
 
+    // A font change drops every picture; until they are rebuilt (after
+    // frames, which never come here) the items are drawn from their texts,
+    // in the new size.
+    void itemWithoutPictureIsDrawnFromText()
+    {
+        delete m_renderer;
+        DanmakuRendererEnv env;
+        env.afterNextFrame = [this](std::function<void()> fn) { m_heldCallbacks.push_back(std::move(fn)); };
+        m_renderer = new DanmakuRenderer(std::move(env), m_view->contentItem());
+        m_renderer->setSize(QSizeF(640, 360));
+        m_renderer->setOptions(fixedFontOptions());
+        m_renderer->handle()->addItem(comment(QStringLiteral("弹幕测试"), DanmakuItemType::top));
+        QTRY_VERIFY(m_renderer->stats().texturesUploaded >= 1);
+        DanmakuRenderOptions bigger = fixedFontOptions();
+        bigger.fontSize = 36;
+        m_renderer->setOptions(bigger);
+        const DanmakuItem &item = m_renderer->rendererState().staticItems().front();
+        QVERIFY(!item.hasPicture());
+        QVERIFY(item.width > 140);
+        QTRY_VERIFY(m_renderer->stats().textLayerPaints >= 1);
+        const QImage shot = m_view->grabWindow();
+        test::saveDanmakuShot(shot, QStringLiteral("danmaku-text-fallback"));
+        const QRect area(qRound(item.xPos), 0, qRound(item.width), qRound(item.height));
+        QVERIFY2(probe(shot, area).bright > 100, qPrintable(QString::number(probe(shot, area).bright)));
+        // The old, smaller picture is not shown beside it.
+        QCOMPARE(probe(shot, QRect(0, 0, area.left() - 2, 60)).brightest, 0);
+        QCOMPARE(probe(shot, QRect(0, area.bottom() + 4, 640, 360 - area.bottom() - 4)).brightest, 0);
+        m_heldCallbacks.clear();
+    }
+
     void goneViewIgnoresItsHandle()
     {
         auto handle = m_renderer->handle();
@@ -156,6 +186,7 @@ private:
     std::unique_ptr<test::VirtualTime> m_time;
     std::unique_ptr<QQuickView> m_view;
     DanmakuRenderer *m_renderer = nullptr;
+    std::vector<std::function<void()>> m_heldCallbacks;
 };
 
 QTEST_MAIN(TestDanmakuRendererView)

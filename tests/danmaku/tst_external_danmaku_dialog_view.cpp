@@ -32,13 +32,16 @@ struct Host {
     QQuickWindow window;
     std::unique_ptr<QQuickItem> root;
 
-    Host()
+    // `routesHeight`: the height of the space the routes are given (0: the window's).
+    explicit Host(int routesHeight = 0)
     {
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&engine);
         component.setData("import QtQuick\nimport Tavik.Views\n"
                           "Rectangle { color: Theme.background\n"
-                          "  Item { id: routes; anchors.fill: parent }\n"
+                          "  property real routesHeight: 0\n"
+                          "  Item { id: routes; width: parent.width\n"
+                          "    height: parent.routesHeight > 0 ? parent.routesHeight : parent.height }\n"
                           "  Component.onCompleted: RootNavigator.attach(routes) }",
                           QUrl(QStringLiteral("qrc:/tests/external-dialog-host.qml")));
         root.reset(qobject_cast<QQuickItem *>(component.create()));
@@ -46,6 +49,7 @@ struct Host {
             qWarning() << component.errorString();
             return;
         }
+        root->setProperty("routesHeight", routesHeight);
         root->setParentItem(window.contentItem());
         window.setGeometry(100, 100, 1280, 760);
         root->setSize(QSizeF(1280, 760));
@@ -110,6 +114,52 @@ private slots:
         QCOMPARE(closed, 1);
         // The state went with the dialog: a reply that comes later finds nothing.
         QTRY_VERIFY(!alive);
+    }
+
+    // With a binding shown, the message under the panes lies below the fold
+    // of the default window: each new message is scrolled into view. The
+    // dialog takes its height from the space the routes are given.
+    void messageComesIntoView_data()
+    {
+        QTest::addColumn<int>("routesHeight");
+        QTest::addColumn<double>("highest");
+        QTest::newRow("the window's space") << 0 << 760 * 0.88;
+        QTest::newRow("a smaller space") << 600 << 600 * 0.88;
+    }
+    void messageComesIntoView()
+    {
+        QFETCH(int, routesHeight);
+        QFETCH(double, highest);
+        Host host(routesHeight);
+        QVERIFY(host.root);
+        QVERIFY(QTest::qWaitForWindowExposed(&host.window));
+        ExternalDanmakuDialogSeed seed;
+        seed.boundAnime = ExternalAnime{};
+        seed.boundAnime->title = QStringLiteral("已接入的番剧");
+        seed.boundCommentCount = 12;
+        registeredExternalDanmakuDialogOpener()(seed);
+        QTRY_VERIFY(host.dialog());
+        QQuickItem *dialog = host.dialog();
+        QTRY_VERIFY(dialog->height() > 0);
+        QVERIFY2(dialog->height() <= highest + 0.5, qPrintable(QString::number(dialog->height())));
+        auto *state = dialog->property("dialogState").value<ExternalDanmakuDialogState *>();
+        QVERIFY(state && state->hasBinding());
+        QQuickItem *message = findItem(dialog, QStringLiteral("external-danmaku-message"));
+        QVERIFY(message);
+        // An empty search answers under the panes.
+        state->setQuery(QString());
+        state->search();
+        QCOMPARE(state->message(), QStringLiteral("请输入番剧名"));
+        const auto inSight = [&] {
+            const QRectF box = message->mapRectToItem(dialog, QRectF(0, 0, message->width(), message->height()));
+            // Between the header (56 + line) and the footer (line + 62).
+            return message->isVisible() && message->height() > 0 && box.top() >= 57
+                && box.bottom() <= dialog->height() - 63;
+        };
+        QTRY_VERIFY(inSight());
+        QVERIFY(RootNavigator::instance()->topRoute());
+        RootNavigator::instance()->topRoute()->close();
+        QTRY_VERIFY(!host.dialog());
     }
 };
 

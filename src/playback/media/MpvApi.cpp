@@ -57,10 +57,12 @@ std::shared_ptr<const MpvApi> loadApi()
     resolve(lib, api->set_wakeup_callback, "mpv_set_wakeup_callback", missing);
     resolve(lib, api->hook_add, "mpv_hook_add", missing);
     resolve(lib, api->hook_continue, "mpv_hook_continue", missing);
+    resolve(lib, api->get_time_us, "mpv_get_time_us", missing);
     resolve(lib, api->render_context_create, "mpv_render_context_create", missing);
     resolve(lib, api->render_context_set_update_callback, "mpv_render_context_set_update_callback", missing);
     resolve(lib, api->render_context_update, "mpv_render_context_update", missing);
     resolve(lib, api->render_context_render, "mpv_render_context_render", missing);
+    resolve(lib, api->render_context_get_info, "mpv_render_context_get_info", missing);
     resolve(lib, api->render_context_report_swap, "mpv_render_context_report_swap", missing);
     resolve(lib, api->render_context_free, "mpv_render_context_free", missing);
     if (!missing.isEmpty()) {

@@ -31,10 +31,12 @@ struct MpvApi {
     decltype(&::mpv_set_wakeup_callback) set_wakeup_callback = nullptr;
     decltype(&::mpv_hook_add) hook_add = nullptr;
     decltype(&::mpv_hook_continue) hook_continue = nullptr;
+    decltype(&::mpv_get_time_us) get_time_us = nullptr;
     decltype(&::mpv_render_context_create) render_context_create = nullptr;
     decltype(&::mpv_render_context_set_update_callback) render_context_set_update_callback = nullptr;
     decltype(&::mpv_render_context_update) render_context_update = nullptr;
     decltype(&::mpv_render_context_render) render_context_render = nullptr;
+    decltype(&::mpv_render_context_get_info) render_context_get_info = nullptr;
     decltype(&::mpv_render_context_report_swap) render_context_report_swap = nullptr;
     decltype(&::mpv_render_context_free) render_context_free = nullptr;
 

@@ -28,6 +28,7 @@ struct ExtraClip {
     int width;
     int height;
     int seconds;
+    int rate;
 };
 
 QList<ExtraClip> &extraClips()
@@ -36,7 +37,7 @@ QList<ExtraClip> &extraClips()
     return clips;
 }
 
-bool makeClip(const QString &file, QString *error, int width = 320, int height = 180, int seconds = 4)
+bool makeClip(const QString &file, QString *error, int width = 320, int height = 180, int seconds = 4, int rate = 30)
 {
     const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
     if (ffmpeg.isEmpty()) {
@@ -44,9 +45,9 @@ bool makeClip(const QString &file, QString *error, int width = 320, int height =
         return false;
     }
     QProcess p;
-    p.start(ffmpeg, {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i", QString("testsrc=size=%1x%2:rate=30").arg(width).arg(height),
+    p.start(ffmpeg, {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i", QString("testsrc=size=%1x%2:rate=%3").arg(width).arg(height).arg(rate),
                      "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000", "-t", QString::number(seconds), "-c:v", "libx264",
-                     "-preset", "veryfast", "-pix_fmt", "yuv420p", "-g", "30", "-c:a", "aac", "-movflags", "+faststart", file});
+                     "-preset", "veryfast", "-pix_fmt", "yuv420p", "-g", QString::number(rate), "-c:a", "aac", "-movflags", "+faststart", file});
     if (!p.waitForFinished(60000) || p.exitCode() != 0) {
         *error = QStringLiteral("ffmpeg failed: ") + QString::fromLocal8Bit(p.readAllStandardError());
         return false;
@@ -55,9 +56,9 @@ bool makeClip(const QString &file, QString *error, int width = 320, int height =
 }
 } // namespace
 
-void MediaFixture::addClip(const QString &name, int width, int height, int seconds)
+void MediaFixture::addClip(const QString &name, int width, int height, int seconds, int framesPerSecond)
 {
-    extraClips().append({name, width, height, seconds});
+    extraClips().append({name, width, height, seconds, framesPerSecond});
 }
 
 MediaFixture &MediaFixture::instance()
@@ -101,7 +102,7 @@ MediaFixture::MediaFixture() : m_server(std::make_unique<Server>())
     });
     for (const ExtraClip &clip : extraClips()) {
         const QString file = clipFile(clip.name);
-        if (!makeClip(file, &m_error, clip.width, clip.height, clip.seconds))
+        if (!makeClip(file, &m_error, clip.width, clip.height, clip.seconds, clip.rate))
             return;
         QFile extra(file);
         if (!extra.open(QIODevice::ReadOnly)) {

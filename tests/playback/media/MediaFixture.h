@@ -38,7 +38,7 @@ public:
 
     // One more clip served as "/<name>.mp4" under the same rule; only before
     // the first instance() call.
-    static void addClip(const QString &name, int width, int height, int seconds);
+    static void addClip(const QString &name, int width, int height, int seconds, int framesPerSecond = 30);
 
     ~MediaFixture();
 
