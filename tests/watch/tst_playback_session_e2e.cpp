@@ -111,7 +111,7 @@ private slots:
             return !s.logLines().filter(QStringLiteral("PLAYBACK_REQUEST ")).filter(QStringLiteral("part=") + part).isEmpty();
         };
         // Each switch as soon as the one before has sent its request.
-        for (const QString part : {QStringLiteral("第2集"), QStringLiteral("第3集"), QStringLiteral("第4集")}) {
+        for (const QString &part : {QStringLiteral("第2集"), QStringLiteral("第3集"), QStringLiteral("第4集")}) {
             s.switchTo(demoEpisode(part));
             QTRY_VERIFY_WITH_TIMEOUT(asked(part), 10000);
         }
