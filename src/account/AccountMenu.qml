@@ -4,10 +4,14 @@ import Tavik.Shell
 import Tavik.Views
 
 // The signed-in viewer's menu: the name and VIP state with a button to buy
-// or renew VIP, the links to the mine page, and logout.
+// or renew VIP, the links to the mine page, and logout. Once the viewer is
+// signed out (a logout the service refused still ends the session here),
+// only the name, the error and the logout row are left: buying VIP and the
+// mine page need a session.
 FullWidthColumn {
     id: menu
     property userSession session
+    property bool signedIn: true
     property MainShellState shell
     readonly property bool isVip: AccountViews.isVip(session)
     readonly property AccountMenuState menuState: state
@@ -44,7 +48,7 @@ FullWidthColumn {
                 centred: true
             }
             Row {
-                visible: menu.isVip
+                visible: menu.isVip && menu.signedIn
                 width: parent.width
                 spacing: 12
                 VipGrantList {
@@ -75,7 +79,8 @@ FullWidthColumn {
                 font.weight: Font.DemiBold
             }
             Text {
-                visible: !menu.isVip
+                objectName: "account-menu-no-vip"
+                visible: !menu.isVip && menu.signedIn
                 width: parent.width
                 text: "您还未开通VIP会员"
                 textFormat: Text.PlainText
@@ -86,7 +91,7 @@ FullWidthColumn {
             }
             OpenVipButton {
                 objectName: "account-menu-open-vip"
-                visible: !menu.isVip
+                visible: !menu.isVip && menu.signedIn
                 width: parent.width
                 onTapped: menu.vip()
             }
@@ -112,12 +117,14 @@ FullWidthColumn {
     }
     PopupMenuItemRow {
         objectName: "account-menu-home"
+        visible: menu.signedIn
         icon: AccountIcons.home
         label: "我的主页"
         onTapped: menu.openHome()
     }
     PopupMenuItemRow {
         objectName: "account-menu-favorites"
+        visible: menu.signedIn
         icon: AccountIcons.favorite
         label: "我的收藏"
         // The mine page's tabs hold the watched list and the favourites.

@@ -6,7 +6,8 @@ import Tavik.Views
 // The header's user area. Signed out: the "登录" avatar, a click opens the
 // login dialog. Signed in: the viewer's avatar, hovering it opens the account
 // menu. A menu whose logout failed stays until its pop-up closes, so the
-// viewer reads why, though the header has turned signed out meanwhile.
+// viewer reads why, though the header has turned signed out meanwhile; the
+// "登录" disc beside it takes clicks all the same.
 Item {
     id: area
     objectName: "header-user-area-view"
@@ -29,8 +30,14 @@ Item {
     AvatarButton {
         objectName: "header-login-avatar"
         anchors.fill: parent
-        visible: !area.showsMenu
-        onTapped: AccountViews.openLogin(area.shell, area)
+        // Above the held menu's anchor (the same disc by then), which would
+        // only open the menu again.
+        z: 1
+        visible: !area.signedIn
+        onTapped: {
+            menuPopup.closePopup()
+            AccountViews.openLogin(area.shell, area)
+        }
         UserAvatar {
             size: 40
         }
@@ -61,6 +68,7 @@ Item {
         AccountMenu {
             objectName: "account-menu"
             session: area.menuSession
+            signedIn: area.signedIn
             shell: area.shell
             onOpenHome: {
                 menuPopup.closePopup()

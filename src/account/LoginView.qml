@@ -32,13 +32,31 @@ Item {
                 implicitHeight: 22
                 height: implicitHeight
             }
-            PasswordLoginForm {
-                visible: view.model.tab === 0
-                dialogState: view.dialogState
-            }
-            EmailCodeLoginForm {
-                visible: view.model.tab === 1
-                dialogState: view.dialogState
+            // As tall as the tallest form shown so far, so that switching tabs
+            // moves nothing: the column is centred on its height. (A hidden
+            // form measures nothing, so each height is kept once seen.)
+            Item {
+                id: forms
+                property real passwordHeight: 0
+                property real codeHeight: 0
+                implicitHeight: Math.max(passwordHeight, codeHeight)
+                height: implicitHeight
+                PasswordLoginForm {
+                    width: parent.width
+                    visible: view.model.tab === 0
+                    dialogState: view.dialogState
+                    onImplicitHeightChanged: if (visible) forms.passwordHeight = implicitHeight
+                    onVisibleChanged: if (visible) forms.passwordHeight = implicitHeight
+                    Component.onCompleted: if (visible) forms.passwordHeight = implicitHeight
+                }
+                EmailCodeLoginForm {
+                    width: parent.width
+                    visible: view.model.tab === 1
+                    dialogState: view.dialogState
+                    onImplicitHeightChanged: if (visible) forms.codeHeight = implicitHeight
+                    onVisibleChanged: if (visible) forms.codeHeight = implicitHeight
+                    Component.onCompleted: if (visible) forms.codeHeight = implicitHeight
+                }
             }
             Item {
                 id: messageGap

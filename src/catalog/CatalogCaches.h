@@ -44,6 +44,17 @@ struct LoaderCaches {
     }
 };
 
+// An abandoned load leaves the in-flight map at once, so that the next page
+// of its key asks again instead of waiting for requests that were dropped.
+template <typename Data>
+void forgetWhenAbandoned(LoaderCaches<Data> &caches, const QString &key, const std::shared_ptr<SharedLoad<Data>> &load)
+{
+    load->setOnAbandoned([&caches, key, weak = std::weak_ptr(load)] {
+        if (const auto entry = caches.inFlight.value(key); entry && *entry == weak.lock())
+            caches.inFlight.remove(key);
+    });
+}
+
 using HomeCaches = LoaderCaches<HomeDashboardData>;
 using ChannelCaches = LoaderCaches<ChannelPageData>;
 

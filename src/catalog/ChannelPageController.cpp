@@ -21,17 +21,20 @@ VideoListQuery channelList(qint64 channelId, const QString &sort)
 }
 
 // Runs one channel load for `key` and shares its result through `load`.
-// Failed or not, the result is kept under the key. The load runs to its end
-// even when the page that started it has moved on, so what it keeps is
-// always the whole page; only publishing depends on the page still wanting it.
+// Failed or not, the result is kept under the key; a first phase that was
+// dropped because no page waits for it any more is not, so that the key asks
+// again next time.
 QCoro::Task<> runChannelPageLoad(CatalogService *catalog, qint64 channelId, QString key,
                                  std::shared_ptr<SharedLoad<ChannelPageData>> load,
-                                 std::function<void(const ChannelPageData &)> firstPhase)
+                                 std::function<bool(const ChannelPageData &)> firstPhase)
 {
-    auto fetchChannelPageDataTask = fetchChannelPageData(catalog, channelId, std::move(firstPhase));
+    auto fetchChannelPageDataTask = fetchChannelPageData(catalog, channelId, std::move(firstPhase), load->token());
     ChannelPageData result = co_await fetchChannelPageDataTask;
     ChannelCaches &caches = channelCaches();
-    caches.results.insertOrAssign(key, result);
+    if (!isRequestDropped(result.error.error))
+        caches.results.insertOrAssign(key, result);
+    else if (const auto entry = caches.inFlight.value(key); entry && *entry == load)
+        caches.inFlight.remove(key);
     caches.trim(kChannelCacheLimit);
     load->finish(std::move(result));
 }
@@ -52,13 +55,15 @@ ChannelPageViewState freshState(CatalogService *catalog, qint64 channelId, int r
 } // namespace
 
 QCoro::Task<ChannelPageData> fetchChannelPageData(CatalogService *catalog, qint64 channelId,
-                                                  std::function<void(const ChannelPageData &)> firstPhase)
+                                                  std::function<bool(const ChannelPageData &)> firstPhase,
+                                                  RequestToken token)
 {
     using Videos = QList<VideoInfo>;
     using Options = std::optional<ChannelOptions>;
-    auto bannersRequest = settle<Videos>(catalog->fetchBanners(QString::number(channelId)), {});
-    auto hotRequest = settle<Videos>(catalog->fetchVideoList(channelList(channelId, QStringLiteral("hits"))), {});
-    auto optionsRequest = settle<Options>(catalog->fetchChannelOptions(channelId), std::nullopt);
+    auto bannersRequest = settle<Videos>(catalog->fetchBanners(QString::number(channelId), token), {});
+    auto hotRequest =
+        settle<Videos>(catalog->fetchVideoList(channelList(channelId, QStringLiteral("hits")), token), {});
+    auto optionsRequest = settle<Options>(catalog->fetchChannelOptions(channelId, token), std::nullopt);
     const SettledResult<Videos> banners = co_await bannersRequest;
     const SettledResult<Videos> hot = co_await hotRequest;
     const SettledResult<Options> options = co_await optionsRequest;
@@ -68,13 +73,24 @@ QCoro::Task<ChannelPageData> fetchChannelPageData(CatalogService *catalog, qint6
     data.hot = hot.value;
     data.options = options.value;
     data.error = LoadFailure(firstFailure(banners, hot, options));
-    if (firstPhase)
-        firstPhase(data);
+    for (const std::exception_ptr &failure : {banners.error, hot.error, options.error}) {
+        if (isRequestDropped(failure)) {
+            data.error = LoadFailure(failure);
+            co_return data;
+        }
+    }
+    // An overtaken load stops here: its page shows something else by now.
+    if (firstPhase && !firstPhase(data))
+        co_return data;
 
-    auto newestRequest = settle<Videos>(catalog->fetchVideoList(channelList(channelId, QStringLiteral("addtime"))), {});
-    auto bestRequest = settle<Videos>(catalog->fetchVideoList(channelList(channelId, QStringLiteral("gold"))), {});
+    auto newestRequest =
+        settle<Videos>(catalog->fetchVideoList(channelList(channelId, QStringLiteral("addtime")), token), {});
+    auto bestRequest = settle<Videos>(catalog->fetchVideoList(channelList(channelId, QStringLiteral("gold")), token), {});
     const SettledResult<Videos> newest = co_await newestRequest;
     const SettledResult<Videos> best = co_await bestRequest;
+    // Given up during the second phase: the first phase is what there is.
+    if (isRequestDropped(newest.error) || isRequestDropped(best.error))
+        co_return data;
     data.newest = newest.value;
     data.bestRated = best.value;
     data.error = LoadFailure(firstFailure(banners, hot, newest, best, options));
@@ -125,15 +141,19 @@ void ChannelPageController::loadChannelPage()
     if (!load) {
         load = std::make_shared<SharedLoad<ChannelPageData>>();
         caches.inFlight.insertOrAssign(key, load);
+        forgetWhenAbandoned(caches, key, load);
         // Only the page that started the load sees its first phase, and only
-        // while this load is still its newest.
+        // while this load is still its newest; otherwise the load ends there.
         QPointer<ChannelPageController> self(this);
         auto firstPhase = [self, generation](const ChannelPageData &first) {
-            if (self && !self->m_disposed && self->m_generation == generation)
-                self->publishData(first);
+            if (!self || self->m_disposed || self->m_generation != generation)
+                return false;
+            self->publishData(first);
+            return true;
         };
         runChannelPageLoad(m_state.catalog, m_state.channelId, key, load, std::move(firstPhase));
     }
+    m_interest = load->holdInterest();
     applyWhenDone(std::move(load), generation);
 }
 
@@ -176,6 +196,7 @@ void ChannelPageController::disposeLoader()
 {
     ++m_generation;
     m_disposed = true;
+    m_interest.reset();
 }
 
 } // namespace tavik

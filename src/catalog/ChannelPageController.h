@@ -55,12 +55,17 @@ private:
     ChannelPageViewState m_state;
     quint64 m_generation = 0;
     bool m_disposed = false;
+    // The load the page waits for; let go when a newer load starts or the page goes.
+    LoadInterest m_interest;
 };
 
 // Both phases of a channel page. `firstPhase` is called with the first
 // phase's lists as soon as they are in (the page shows them at once); the
-// result always holds both phases. Never fails.
+// second phase follows only when it returns true. Never fails: the result
+// holds the phases that ran, and a first phase dropped through `token`
+// carries RequestDropped as its error.
 QCoro::Task<ChannelPageData> fetchChannelPageData(CatalogService *catalog, qint64 channelId,
-                                                  std::function<void(const ChannelPageData &)> firstPhase);
+                                                  std::function<bool(const ChannelPageData &)> firstPhase,
+                                                  RequestToken token = {});
 
 } // namespace tavik

@@ -15,11 +15,13 @@ bool sameSelection(const FilterViewState &a, const FilterViewState &b)
 }
 
 // Channel 0 has no options of its own: nothing is asked.
-QCoro::Task<SettledResult<std::optional<ChannelOptions>>> settleOptions(CatalogService *catalog, qint64 channelId)
+QCoro::Task<SettledResult<std::optional<ChannelOptions>>> settleOptions(CatalogService *catalog, qint64 channelId,
+                                                                        RequestToken token)
 {
     if (channelId == 0)
         co_return SettledResult<std::optional<ChannelOptions>>{std::nullopt, nullptr};
-    auto request = settle<std::optional<ChannelOptions>>(catalog->fetchChannelOptions(channelId), std::nullopt);
+    auto request = settle<std::optional<ChannelOptions>>(catalog->fetchChannelOptions(channelId, std::move(token)),
+                                                         std::nullopt);
     co_return co_await request;
 }
 
@@ -64,14 +66,15 @@ void FilterController::loadFilterOptions()
     FilterViewState next = m_state;
     next.loading = true;
     publish(next);
-    runLoad(m_state.catalog, m_state.channelId, generation);
+    runLoad(m_state.catalog, m_state.channelId, generation, m_requests.renew());
 }
 
-QCoro::Task<> FilterController::runLoad(CatalogService *catalog, qint64 channelId, quint64 generation)
+QCoro::Task<> FilterController::runLoad(CatalogService *catalog, qint64 channelId, quint64 generation,
+                                        RequestToken token)
 {
     QPointer<FilterController> self(this);
-    auto channelsRequest = settle<QList<Channel>>(catalog->fetchChannels(), {});
-    auto optionsRequest = settleOptions(catalog, channelId);
+    auto channelsRequest = settle<QList<Channel>>(catalog->fetchChannels(token), {});
+    auto optionsRequest = settleOptions(catalog, channelId, token);
     const SettledResult<QList<Channel>> channels = co_await channelsRequest;
     const SettledResult<std::optional<ChannelOptions>> options = co_await optionsRequest;
     if (!self || self->m_disposed || self->m_generation != generation)
@@ -162,6 +165,7 @@ void FilterController::disposeLoader()
 {
     ++m_generation;
     m_disposed = true;
+    m_requests.cancel();
 }
 
 } // namespace tavik

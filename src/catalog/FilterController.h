@@ -3,6 +3,8 @@
 #include "CatalogData.h"
 #include "FilterQuery.h"
 
+#include "bridge/RequestToken.h"
+
 #include <QObject>
 #include <qcoro/qcorotask.h>
 
@@ -64,12 +66,14 @@ signals:
 
 private:
     void publish(const FilterViewState &next);
-    QCoro::Task<> runLoad(CatalogService *catalog, qint64 channelId, quint64 generation);
+    QCoro::Task<> runLoad(CatalogService *catalog, qint64 channelId, quint64 generation, RequestToken token);
 
     FilterViewState m_state;
     int m_refreshTick = 0;
     quint64 m_generation = 0;
     bool m_disposed = false;
+    // The requests of the newest load; those of an older one are given up.
+    RequestCanceller m_requests;
 };
 
 } // namespace tavik

@@ -16,7 +16,7 @@ namespace {
 QCoro::Task<> runHomeDashboardLoad(CatalogService *catalog, QString key,
                                    std::shared_ptr<SharedLoad<HomeDashboardData>> load)
 {
-    auto fetchHomeDashboardTask = fetchHomeDashboard(catalog);
+    auto fetchHomeDashboardTask = fetchHomeDashboard(catalog, load->token());
     HomeDashboardData result = co_await fetchHomeDashboardTask;
     HomeCaches &caches = homeCaches();
     if (!result.error) {
@@ -30,7 +30,7 @@ QCoro::Task<> runHomeDashboardLoad(CatalogService *catalog, QString key,
 
 } // namespace
 
-QCoro::Task<HomeDashboardData> fetchHomeDashboard(CatalogService *catalog)
+QCoro::Task<HomeDashboardData> fetchHomeDashboard(CatalogService *catalog, RequestToken token)
 {
     writeAppLog(QStringLiteral("HOME dashboard.load.start"));
     VideoListQuery hotQuery;
@@ -41,15 +41,17 @@ QCoro::Task<HomeDashboardData> fetchHomeDashboard(CatalogService *catalog)
     // Both requests are under way before either is awaited, and both are
     // awaited even when one has failed.
     using Videos = QList<VideoInfo>;
-    auto bannersRequest = settle<Videos>(catalog->fetchBanners(QStringLiteral("0")), {});
-    auto hotRequest = settle<Videos>(catalog->fetchVideoList(hotQuery), {});
+    auto bannersRequest = settle<Videos>(catalog->fetchBanners(QStringLiteral("0"), token), {});
+    auto hotRequest = settle<Videos>(catalog->fetchVideoList(hotQuery, token), {});
     const SettledResult<Videos> banners = co_await bannersRequest;
     const SettledResult<Videos> hot = co_await hotRequest;
     HomeDashboardData result;
     if (const std::exception_ptr failure = firstFailure(banners, hot)) {
         // The two fail together: nothing of a half-loaded home page is kept.
         result.error = LoadFailure(failure);
-        writeAppLog(QStringLiteral("HOME dashboard.load.error ") + result.error.text());
+        // A load nobody waits for any more did not fail.
+        if (!isRequestDropped(banners.error) && !isRequestDropped(hot.error))
+            writeAppLog(QStringLiteral("HOME dashboard.load.error ") + result.error.text());
         co_return result;
     }
     result.banners = banners.value;
@@ -85,6 +87,7 @@ void HomeDashboardController::loadHomeDashboard()
     HomeCaches &caches = homeCaches();
 
     if (const auto cached = caches.results.value(key); cached && !cached->error) {
+        m_interest.reset();
         HomeViewState next = m_state;
         next.data = *cached;
         next.selectedBanner = 0;
@@ -102,8 +105,10 @@ void HomeDashboardController::loadHomeDashboard()
         // Stored before it starts, so that a load finishing at once finds its entry.
         load = std::make_shared<SharedLoad<HomeDashboardData>>();
         caches.inFlight.insertOrAssign(key, load);
+        forgetWhenAbandoned(homeCaches(), key, load);
         runHomeDashboardLoad(m_state.catalog, key, load);
     }
+    m_interest = load->holdInterest();
     applyWhenDone(std::move(load), generation);
 }
 
@@ -159,6 +164,7 @@ void HomeDashboardController::disposeLoader()
 {
     ++m_generation;
     m_disposed = true;
+    m_interest.reset();
 }
 
 } // namespace tavik

@@ -55,10 +55,13 @@ private:
     HomeViewState m_state;
     quint64 m_generation = 0;
     bool m_disposed = false;
+    // The load the page waits for; let go when a newer load starts or the page goes.
+    LoadInterest m_interest;
 };
 
 // Both home requests side by side, with the three "HOME dashboard.load."
-// lines of the application log. Never fails: a failure is the result's error.
-QCoro::Task<HomeDashboardData> fetchHomeDashboard(CatalogService *catalog);
+// lines of the application log. Never fails: a failure is the result's error
+// (a RequestDropped once `token` was cancelled, with no log line).
+QCoro::Task<HomeDashboardData> fetchHomeDashboard(CatalogService *catalog, RequestToken token = {});
 
 } // namespace tavik

@@ -12,7 +12,7 @@ namespace {
 Q_LOGGING_CATEGORY(lcSearch, "tavik.catalog.search", QtInfoMsg)
 } // namespace
 
-QCoro::Task<SearchResultData> runSearch(CatalogService *catalog, QString keyword)
+QCoro::Task<SearchResultData> runSearch(CatalogService *catalog, QString keyword, RequestToken token)
 {
     VideoListQuery hotQuery;
     hotQuery.limit = 10;
@@ -21,8 +21,8 @@ QCoro::Task<SearchResultData> runSearch(CatalogService *catalog, QString keyword
     hotQuery.page = 1;
     using Videos = QList<VideoInfo>;
     // Both under way before either is awaited; the search goes first.
-    auto searchRequest = settle<Videos>(catalog->searchVideos(keyword), {});
-    auto hotRequest = settle<Videos>(catalog->fetchVideoList(hotQuery), {});
+    auto searchRequest = settle<Videos>(catalog->searchVideos(keyword, token), {});
+    auto hotRequest = settle<Videos>(catalog->fetchVideoList(hotQuery, token), {});
     const SettledResult<Videos> hits = co_await searchRequest;
     const SettledResult<Videos> hot = co_await hotRequest;
     SearchResultData result;
@@ -77,6 +77,7 @@ void SearchController::loadSearch()
     if (m_disposed)
         return;
     const quint64 generation = ++m_generation;
+    const RequestToken token = m_requests.renew();
     SearchViewState next = m_state;
     if (m_state.keyword.isEmpty()) {
         next.loading = false;
@@ -86,7 +87,7 @@ void SearchController::loadSearch()
     }
     next.loading = true;
     publish(next);
-    applyWhenDone(runSearch(m_state.catalog, m_state.keyword), generation);
+    applyWhenDone(runSearch(m_state.catalog, m_state.keyword, token), generation);
 }
 
 QCoro::Task<> SearchController::applyWhenDone(QCoro::Task<SearchResultData> search, quint64 generation)
@@ -130,6 +131,7 @@ void SearchController::dispose()
 {
     ++m_generation;
     m_disposed = true;
+    m_requests.cancel();
 }
 
 } // namespace tavik

@@ -5,6 +5,8 @@
 #include "models/DisplayFormat.h"
 
 #include <QList>
+#include "bridge/RequestToken.h"
+
 #include <QObject>
 #include <QString>
 #include <qcoro/qcorotask.h>
@@ -67,11 +69,13 @@ private:
     SearchViewState m_state;
     quint64 m_generation = 0;
     bool m_disposed = false;
+    // The requests of the newest load; those of an older one are given up.
+    RequestCanceller m_requests;
 };
 
 // The search and the hot list side by side; never fails: a failed search is
 // the result's error (with both lists empty), a failed hot list is empty.
-QCoro::Task<SearchResultData> runSearch(CatalogService *catalog, QString keyword);
+QCoro::Task<SearchResultData> runSearch(CatalogService *catalog, QString keyword, RequestToken token = {});
 
 // The list item completed by its full detail; the item itself when there is
 // no detail or the request fails.

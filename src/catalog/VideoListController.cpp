@@ -90,6 +90,7 @@ QCoro::Task<> VideoListController::loadVideoPage(int page, Mode mode)
     quint64 generation = m_generation;
     if (mode == Mode::Reset) {
         generation = ++m_generation;
+        m_requests.renew();
     } else {
         VideoListState next = m_state;
         next.loadingMore = true;
@@ -106,7 +107,7 @@ QCoro::Task<> VideoListController::loadVideoPage(int page, Mode mode)
     query.type = restriction(m_state.type);
     query.year = restriction(m_state.year);
     query.charge = chargeWord(m_state.charge);
-    auto request = m_state.catalog->fetchVideoList(std::move(query));
+    auto request = m_state.catalog->fetchVideoList(std::move(query), m_requests.token());
 
     QList<VideoInfo> items;
     std::exception_ptr failure;
@@ -152,6 +153,7 @@ void VideoListController::disposeLoader()
 {
     ++m_generation;
     m_disposed = true;
+    m_requests.cancel();
 }
 
 } // namespace tavik

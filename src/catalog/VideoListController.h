@@ -3,6 +3,8 @@
 #include "LoadFailure.h"
 #include "models/CatalogModels.h"
 
+#include "bridge/RequestToken.h"
+
 #include <QObject>
 #include <qcoro/qcorotask.h>
 
@@ -66,6 +68,8 @@ private:
     VideoListState m_state;
     quint64 m_generation = 0;
     bool m_disposed = false;
+    // The requests of the newest load; those of an older one are given up.
+    RequestCanceller m_requests;
 };
 
 } // namespace tavik

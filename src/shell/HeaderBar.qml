@@ -23,10 +23,6 @@ Rectangle {
         shell: bar.shell
         view: bar
     }
-    // A tap on the header outside the box takes the focus away from it.
-    TapHandler {
-        onTapped: bar.forceActiveFocus()
-    }
 
     RowLayout {
         anchors.fill: parent

@@ -59,6 +59,12 @@ TextField {
         }
     }
 
+    // A press anywhere outside the box, on the header, the rail or the page,
+    // takes the keyboard from it; the press itself goes where it lands.
+    UnfocusOnOutsidePress {
+        item: field
+    }
+
     onTextEdited: field.textTyped(field.text)
     onAccepted: field.submitted(field.text)
     onShellTextChanged: {

@@ -57,17 +57,4 @@ Item {
         value: layout.shell.controller.header
         when: header.status === Loader.Ready
     }
-    // Above every layer, so it sees each tap first without taking it from
-    // what lies beneath: a tap on the page or the rail takes the keyboard
-    // from the search box, as the header's own taps do.
-    Item {
-        anchors.fill: parent
-        TapHandler {
-            grabPermissions: PointerHandler.ApprovesTakeOverByAnything
-            onTapped: eventPoint => {
-                if (eventPoint.position.y >= header.height && header.item && header.item.activeFocus)
-                    header.item.forceActiveFocus()
-            }
-        }
-    }
 }

@@ -86,6 +86,8 @@ Item {
                 font.pixelSize: 13
             }
             ScrollView {
+                id: notesView
+                objectName: "update-notes-view"
                 anchors.fill: parent
                 anchors.topMargin: notesTitle.y + notesTitle.height + 8
                 anchors.leftMargin: 14
@@ -93,9 +95,12 @@ Item {
                 anchors.bottomMargin: 10
                 clip: true
                 ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+                // The notes take the box's width, not their own: long lines
+                // wrap inside it and only the height scrolls.
+                contentWidth: availableWidth
                 Text {
                     objectName: "update-notes"
-                    width: parent.width - 10
+                    width: notesView.availableWidth - 10
                     text: panel.dialogState.releaseNotes
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap

@@ -212,6 +212,13 @@ private slots:
         QCOMPARE(view.text(QStringLiteral("account-header-name")), QStringLiteral("演示用户"));
         QCOMPARE(view.item(QStringLiteral("account-menu-logout"))->property("label").toString(), QStringLiteral("退出登录"));
         view.save(QStringLiteral("account-menu-logout-failed.png"));
+        // Only what still applies without a session: no VIP to renew or
+        // buy, no mine page.
+        for (const char *gone : {"account-menu-renew", "vip-grant-0", "account-menu-open-vip", "account-menu-home",
+                                 "account-menu-favorites"})
+            QVERIFY2(!view.item(QString::fromLatin1(gone)), gone);
+        // The "登录" disc is there to click while the menu still shows.
+        QVERIFY(view.item(QStringLiteral("header-login-avatar")));
         QTest::mouseMove(&view.window, QPoint(20, 580));
         QTRY_VERIFY(view.item(QStringLiteral("header-login-avatar")));
         QVERIFY(!view.item(QStringLiteral("account-menu-error")));

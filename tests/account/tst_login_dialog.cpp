@@ -252,10 +252,13 @@ private slots:
         QTRY_VERIFY(w.state()->form()->agreed());
         w.save(QStringLiteral("login-password-message.png"));
 
-        // The message goes with the tab switch; what was typed stays.
+        // The message goes with the tab switch; what was typed stays. The
+        // tabs stay where they were, whichever form is under them.
+        const int tabsAt = centreYOf(QStringLiteral("login-tab-password"));
         QVERIFY(w.type(QStringLiteral("login-account"), QStringLiteral("someone")));
         QVERIFY(w.click(QStringLiteral("login-tab-code")));
         QTRY_COMPARE(w.state()->form()->tab(), 1);
+        QCOMPARE(centreYOf(QStringLiteral("login-tab-code")), tabsAt);
         QVERIFY(!w.item(QStringLiteral("login-message")));
         QVERIFY(w.type(QStringLiteral("login-email"), QStringLiteral("viewer@tavik")));
         QVERIFY(w.click(QStringLiteral("login-code-submit")));
@@ -263,6 +266,7 @@ private slots:
         w.save(QStringLiteral("login-code.png"));
         QVERIFY(w.click(QStringLiteral("login-tab-password")));
         QTRY_COMPARE(w.text(QStringLiteral("login-account-editor")), QStringLiteral("someone"));
+        QCOMPARE(centreYOf(QStringLiteral("login-tab-password")), tabsAt);
 
         QVERIFY(w.click(QStringLiteral("login-register")));
         QTRY_VERIFY(w.item(QStringLiteral("register-view")));

@@ -31,8 +31,8 @@ StandInService::StandInService(const QString &commandsJson)
     options.library.directory = testBinDir();
     m_client = std::make_unique<BridgeClient>(options);
     BridgeClient *client = m_client.get();
-    const CommandTransport transport = [client](QString command, Json payload) {
-        return client->requestOverBridge(std::move(command), std::move(payload));
+    const CommandTransport transport = [client](QString command, Json payload, RequestToken token) {
+        return client->requestOverBridge(std::move(command), std::move(payload), std::move(token));
     };
     m_catalog = std::make_unique<CatalogService>(transport);
     m_auth = std::make_unique<AuthService>(transport);
@@ -66,12 +66,21 @@ int StandInService::requests(const QString &command) const
 QStringList StandInService::journal() const
 {
     QStringList lines;
+    for (const auto &[at, line] : timedJournal())
+        lines << line;
+    return lines;
+}
+
+QList<std::pair<qint64, QString>> StandInService::timedJournal() const
+{
+    QList<std::pair<qint64, QString>> lines;
     for (const Json &line : readStandInJournal<Json>(m_journal)) {
         if (!line.is_object() || !line.contains("command"))
             continue;
         const Json envelope = Json::parse(line.value("request", std::string()), nullptr, false);
         const std::string payload = envelope.is_object() && envelope.contains("payload") ? envelope["payload"].dump() : "";
-        lines << QString::fromStdString(line.value("command", std::string()) + ' ' + payload);
+        lines.append({line.value("t_ms", qint64(0)),
+                      QString::fromStdString(line.value("command", std::string()) + ' ' + payload)});
     }
     return lines;
 }

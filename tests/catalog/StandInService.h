@@ -31,6 +31,8 @@ public:
     // Every request so far, in order: the command, a blank and its payload
     // as compact JSON.
     QStringList journal() const;
+    // The same with the wall time (ms since the epoch) each reached the service.
+    QList<std::pair<qint64, QString>> timedJournal() const;
     // Picture fetches whose path starts with `prefix`.
     int pictureHits(const QString &prefix) const;
 

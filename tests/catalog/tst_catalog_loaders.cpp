@@ -8,6 +8,7 @@
 #include "OversizedScenario.h"
 #include "StandInService.h"
 #include "TempDataDir.h"
+#include "AwaitTask.h"
 #include "VideoListController.h"
 #include "models/ServiceText.h"
 
@@ -186,26 +187,41 @@ private slots:
         QCOMPARE(home.state().selectedBanner, 0);
     }
 
+    // A disposed loader publishes nothing, and what of its load still waits
+    // on the worker is never sent; nothing of the load is kept.
     void disposedLoaderPublishesNothing()
     {
         StandInService service(QStringLiteral(R"({"catalog.get_banners": [{"delay_ms": 200}]})"));
+        QVERIFY(!awaitTask(service.catalog().fetchChannels()).isEmpty()); // the bridge is up
         HomeDashboardController home(service.catalog(), 0);
         QSignalSpy published(&home, &HomeDashboardController::stateChanged);
+        // The banners are with the service, the hot list waits behind them.
+        QTRY_COMPARE_WITH_TIMEOUT(service.requests(QStringLiteral("catalog.get_banners")), 1, kWait);
         home.disposeLoader();
-        QTRY_VERIFY_WITH_TIMEOUT(homeCaches().results.contains(homeDashboardKey(&service.catalog(), 0)), kWait);
+        const QString key = homeDashboardKey(&service.catalog(), 0);
+        QVERIFY(!homeCaches().inFlight.contains(key));
+        // Asked behind whatever the worker still holds.
+        QVERIFY(!awaitTask(service.catalog().fetchChannels()).isEmpty());
+        QCOMPARE(service.requests(QStringLiteral("catalog.get_banners")), 1); // with the service already
+        QCOMPARE(service.requests(QStringLiteral("catalog.get_video_list")), 0);
+        QVERIFY(!homeCaches().results.contains(key));
         QCOMPARE(published.count(), 0);
         QVERIFY(home.state().loading);
     }
 
-    // A channel left during its first phase publishes nothing of it, and its
-    // load still runs to the end: what it keeps is the whole page.
+    // A channel left during its first phase publishes nothing of it: its
+    // requests still waiting are given up, its second phase never starts and
+    // nothing of it is kept, so that coming back asks again.
     void channelSwitchDuringFirstPhase()
     {
         StandInService service(QStringLiteral(R"({"catalog.get_banners": [{"delay_ms": 400}]})"));
+        QVERIFY(!awaitTask(service.catalog().fetchChannels()).isEmpty()); // the bridge is up
         ChannelPageController page(service.catalog(), 1, 0, QStringLiteral("番剧"));
         QList<ChannelPageViewState> seen;
         connect(&page, &ChannelPageController::stateChanged, this, [&] { seen.append(page.state()); });
         QVERIFY(page.state().loading);
+        // Channel 1's banners are with the service, its other two requests wait behind them.
+        QTRY_COMPARE_WITH_TIMEOUT(service.requests(QStringLiteral("catalog.get_banners")), 1, kWait);
         page.updateChannelPageInputs(service.catalog(), 2, 0, QStringLiteral("国创"));
         QCOMPARE(page.state().channelId, 2);
         QTRY_VERIFY_WITH_TIMEOUT(page.state().data && hasAllFourLists(*page.state().data), kWait);
@@ -218,23 +234,47 @@ private slots:
         }
         QVERIFY(firstPhaseShown);
 
+        // Of channel 1 only its banners reached the service (they were there
+        // before the switch); the three title lists are all channel 2's.
         const QString keyOfOne = channelPageKey(&service.catalog(), 1, 0);
-        QTRY_VERIFY_WITH_TIMEOUT(channelCaches().results.contains(keyOfOne), kWait);
-        QVERIFY(hasAllFourLists(*channelCaches().results.value(keyOfOne)));
-        for (const ChannelPageViewState &state : seen)
-            QCOMPARE(state.channelId, 2);
+        QVERIFY(!channelCaches().results.contains(keyOfOne));
+        QVERIFY(!channelCaches().inFlight.contains(keyOfOne));
+        QCOMPARE(service.requests(QStringLiteral("catalog.get_banners")), 2);
+        QCOMPARE(service.requests(QStringLiteral("catalog.get_video_list")), 3);
+        QCOMPARE(service.requests(QStringLiteral("catalog.get_channel_detail")), 1);
+        for (const QString &line : service.journal().filter(QStringLiteral("catalog.get_video_list")))
+            QVERIFY2(line.contains(QStringLiteral(R"("channel":2)")), qPrintable(line));
 
-        // Back to channel 1: all four lists at once, nothing asked again.
-        const int lists = service.requests(QStringLiteral("catalog.get_video_list"));
-        QCOMPARE(lists, 6);
+        // Back to channel 1: it loads afresh, whole.
         page.updateChannelPageInputs(service.catalog(), 1, 0, QStringLiteral("番剧"));
-        QVERIFY(!page.state().loading);
-        QVERIFY(hasAllFourLists(*page.state().data));
+        QVERIFY(page.state().loading);
+        QTRY_VERIFY_WITH_TIMEOUT(page.state().data && hasAllFourLists(*page.state().data), kWait);
         QVERIFY(page.state().data->options);
         QVERIFY(!page.state().data->error);
-        QTest::qWait(50);
-        QCOMPARE(service.requests(QStringLiteral("catalog.get_video_list")), lists);
-        QCOMPARE(service.requests(QStringLiteral("catalog.get_banners")), 2);
+        QCOMPARE(service.requests(QStringLiteral("catalog.get_video_list")), 6);
+        QCOMPARE(service.requests(QStringLiteral("catalog.get_banners")), 3);
+    }
+
+    // Overtaken once its first phase is in, a channel load starts no second
+    // phase: its page is shown with the first lists.
+    void overtakenChannelLoadStopsBeforeItsSecondPhase()
+    {
+        StandInService service(QStringLiteral(R"({"catalog.get_channel_detail": [{"delay_ms": 300}]})"));
+        ChannelPageController page(service.catalog(), 1, 0, QStringLiteral("番剧"));
+        // Its three first requests are with the service (the options last,
+        // slowly); then the viewer moves on.
+        QTRY_VERIFY_WITH_TIMEOUT(service.requests(QStringLiteral("catalog.get_channel_detail")) == 1, kWait);
+        page.updateChannelPageInputs(service.catalog(), 2, 0, QStringLiteral("国创"));
+        QTRY_VERIFY_WITH_TIMEOUT(page.state().data && hasAllFourLists(*page.state().data), kWait);
+        const QString keyOfOne = channelPageKey(&service.catalog(), 1, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(channelCaches().results.contains(keyOfOne), kWait);
+        const ChannelPageData one = *channelCaches().results.value(keyOfOne);
+        QVERIFY(!one.hot.isEmpty() && one.options);
+        QVERIFY(one.newest.isEmpty() && one.bestRated.isEmpty());
+        for (const QString &line : service.journal().filter(QStringLiteral("catalog.get_video_list"))) {
+            if (line.contains(QStringLiteral(R"("channel":1)")))
+                QVERIFY2(line.contains(QStringLiteral(R"("sort":"hits")")), qPrintable(line));
+        }
     }
 
     void failedChannelPageIsKeptUntilRetry()
@@ -344,6 +384,8 @@ private slots:
                                  QStringLiteral("default"), std::nullopt, QStringLiteral("default"));
         QTRY_VERIFY_WITH_TIMEOUT(!list.state().loading, kWait);
         list.loadMoreVideos();
+        // The further page is with the service (slowly) when the filter changes.
+        QTRY_COMPARE_WITH_TIMEOUT(service.requests(QStringLiteral("catalog.get_video_list")), 2, kWait);
         list.updateVideoListInputs(service.catalog(), 1, QStringLiteral("default"), QStringLiteral("default"),
                                    QStringLiteral("default"), std::nullopt, QStringLiteral("default"));
         QTRY_VERIFY_WITH_TIMEOUT(!list.state().loading, kWait);

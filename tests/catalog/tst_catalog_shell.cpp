@@ -9,6 +9,7 @@
 #include "ChannelPageState.h"
 #include "FilterPageState.h"
 #include "FilterResultsState.h"
+#include "HomePageState.h"
 #include "MainShellState.h"
 #include "PageCatalog.h"
 #include "PageWindow.h"
@@ -18,6 +19,8 @@
 #include "TempDataDir.h"
 #include "settings/SettingsStore.h"
 
+#include <QDateTime>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <memory>
@@ -183,6 +186,101 @@ private slots:
         after.sort();
         QCOMPARE(after, QStringList({QStringLiteral(R"(catalog.get_banners {"channel":"0"})"),
                                      QStringLiteral(R"(catalog.get_video_list {"channel":0,"page":1,"limit":10,"sort":"hits"})")}));
+    }
+
+    // With a service that takes 1.5 s a reply, clicking through every
+    // channel leaves nothing behind: the pages left give up their requests
+    // still waiting on the worker and start no second phase, so after the
+    // last click only the page shown asks, and it is there within its own
+    // requests' time and a second. Going back home (kept from the start)
+    // asks for nothing at all.
+    void pagesLeftAskForNothingMore()
+    {
+        constexpr qint64 kReplyMs = 1500;
+        QStringList steps;
+        for (int i = 0; i < 40; ++i)
+            steps << QStringLiteral(R"({"delay_ms": %1})").arg(kReplyMs);
+        const QString slow = QLatin1Char('[') + steps.join(u',') + QLatin1Char(']');
+        StandInService service(QStringLiteral(R"({"catalog.get_channels": %1, "catalog.get_banners": %1,
+            "catalog.get_video_list": %1, "catalog.get_channel_detail": %1})").arg(slow));
+        setPageCatalog(&service.catalog());
+        struct Restore {
+            StandInService *plain;
+            ~Restore() { setPageCatalog(&plain->catalog()); }
+        } restore{m_service.get()};
+        clearCatalogCaches();
+
+        RootWindow app;
+        QVERIFY(app.root);
+        QTRY_VERIFY_WITH_TIMEOUT(app.item(QStringLiteral("channel-tab-特摄")) && app.item(QStringLiteral("channel-tab-特摄"))->y() > 0, kWait);
+        const auto homeShown = [&] {
+            QQuickItem *page = app.item(QStringLiteral("home-page"));
+            auto *state = page ? page->findChild<HomePageState *>() : nullptr;
+            return state && state->phase() == HomePageState::Banners;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(homeShown(), kWait);
+        MainShellState *shell =
+            app.item(QStringLiteral("main-shell"))->property("mainShellState").value<MainShellState *>();
+        const QStringList channels{"番剧", "国创", "剧场版", "动画短片", "特摄"};
+        const auto clickThrough = [&] {
+            for (const QString &name : channels) {
+                clickItem(app.window, app.item(QStringLiteral("channel-tab-") + name));
+                QTRY_COMPARE(shell->controller()->state().pageName(), name);
+            }
+        };
+        // The requests that reached the service after `since`.
+        const auto askedSince = [&](qint64 since) {
+            QStringList asked;
+            for (const auto &[at, line] : service.timedJournal()) {
+                if (at >= since)
+                    asked << line;
+            }
+            return asked;
+        };
+        // Sent behind whatever the worker still holds: once it is answered,
+        // every request queued before it has reached the service.
+        const auto drainWorker = [&] {
+            auto probe = service.catalog().fetchChannels();
+            QVERIFY(QTest::qWaitFor([&] { return probe.isReady(); }, kWait));
+        };
+
+        clickThrough();
+        const qint64 lastClick = QDateTime::currentMSecsSinceEpoch();
+        const auto channelPage = [&] {
+            QQuickItem *page = app.item(QStringLiteral("channel-page"));
+            return page ? page->findChild<ChannelPageState *>() : nullptr;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(channelPage() && channelPage()->phase() == ChannelPageState::Content, kWait);
+        const qint64 shown = QDateTime::currentMSecsSinceEpoch();
+        QTRY_VERIFY_WITH_TIMEOUT(!channelPage()->bestRated().isEmpty(), kWait);
+        QStringList asked = askedSince(lastClick);
+        // Only 特摄's five: its banners, hot list and options, then its newest and best rated.
+        QCOMPARE(asked.size(), 5);
+        const QRegularExpression ofTheLastChannel(QStringLiteral(R"re("(channel|id)":"?5"?[,}])re"));
+        for (const QString &line : asked)
+            QVERIFY2(line.contains(ofTheLastChannel), qPrintable(asked.join(u'\n')));
+        qint64 firstOwn = 0;
+        for (const auto &[at, line] : service.timedJournal()) {
+            if (at >= lastClick && !firstOwn)
+                firstOwn = at;
+        }
+        QVERIFY2(shown - firstOwn <= 3 * kReplyMs + 1000, qPrintable(QString::number(shown - firstOwn)));
+
+        // Through them all again, and home: it was kept from the start.
+        clickThrough();
+        clickItem(app.window, app.item(QStringLiteral("channel-tab-首页")));
+        const qint64 homeClick = QDateTime::currentMSecsSinceEpoch();
+        QTRY_COMPARE(shell->controller()->state().pageName(), QStringLiteral("首页"));
+        QTRY_VERIFY_WITH_TIMEOUT(homeShown(), kWait);
+        QVERIFY2(QDateTime::currentMSecsSinceEpoch() - homeClick <= 1000,
+                 qPrintable(QString::number(QDateTime::currentMSecsSinceEpoch() - homeClick)));
+        // From the moment the channel page has gone (its view is deleted
+        // later than the click), nothing of it reaches the service.
+        QTRY_VERIFY(!channelPage());
+        const qint64 channelGone = QDateTime::currentMSecsSinceEpoch();
+        drainWorker();
+        asked = askedSince(channelGone);
+        QCOMPARE(asked, QStringList{QStringLiteral("catalog.get_channels {}")});
     }
 
 private:

@@ -38,8 +38,8 @@ private slots:
         options.library.directory = testBinDir();
         m_client = std::make_unique<BridgeClient>(options);
         BridgeClient *client = m_client.get();
-        m_catalog = std::make_unique<CatalogService>([client](QString command, Json payload) {
-            return client->requestOverBridge(std::move(command), std::move(payload));
+        m_catalog = std::make_unique<CatalogService>([client](QString command, Json payload, RequestToken token) {
+            return client->requestOverBridge(std::move(command), std::move(payload), std::move(token));
         });
     }
     void cleanupTestCase()

@@ -154,6 +154,49 @@ private slots:
         QTRY_COMPARE(m_launches, 1);
     }
 
+    // The notes take the width of their box: a long line, with or without
+    // blanks, wraps inside it; a short one stays one line; the box scrolls.
+    void notesWrapInsideTheirBox_data()
+    {
+        QTest::addColumn<QString>("notes");
+        QTest::addColumn<bool>("oneLine");
+        QTest::newRow("long line without blanks") << QStringLiteral("· 修复") + QString(160, QChar(0x957F)) << false;
+        QTest::newRow("long line of words") << QStringLiteral("fixed ").repeated(80) << false;
+        QTest::newRow("many lines") << QStringLiteral("· 修复播放页偶尔黑屏\n").repeated(40) << false;
+        QTest::newRow("short") << QStringLiteral("· 修复黑屏") << true;
+    }
+    void notesWrapInsideTheirBox()
+    {
+        QFETCH(QString, notes);
+        QFETCH(bool, oneLine);
+        m_result = [notes] {
+            UpdateInfo info = newer();
+            info.releaseNotes = notes;
+            return info;
+        };
+        RootWindow app;
+        QVERIFY(QTest::qWaitForWindowExposed(&app.window));
+        RootNavigator::instance()->showDialog(kDialogUrl);
+        emit m_checkGate.opened();
+        QTRY_VERIFY(app.item(QStringLiteral("update-new")) && app.item(QStringLiteral("update-new"))->isVisible());
+        QQuickItem *text = app.item(QStringLiteral("update-notes"));
+        QQuickItem *box = app.item(QStringLiteral("update-notes-view"));
+        QVERIFY(text && box);
+        QTRY_VERIFY(text->width() > 0 && box->width() > 0);
+        const QRectF inBox = box->mapRectToScene(QRectF(0, 0, box->width(), box->height()));
+        const QRectF drawn = text->mapRectToScene(QRectF(0, 0, text->property("contentWidth").toReal(), 1));
+        QVERIFY2(drawn.left() >= inBox.left() && drawn.right() <= inBox.right(),
+                 qPrintable(QStringLiteral("%1..%2 in %3..%4").arg(drawn.left()).arg(drawn.right()).arg(inBox.left()).arg(inBox.right())));
+        // The lines are laid out for the box, not for themselves.
+        QVERIFY2(text->width() >= inBox.width() - 16, qPrintable(QString::number(text->width())));
+        QCOMPARE(text->property("lineCount").toInt() == 1, oneLine);
+        // Whatever is taller than the box scrolls up and down, never sideways.
+        QCOMPARE(box->property("contentWidth").toReal(), box->property("availableWidth").toReal());
+        saveScreen(app.window, kScreens, QStringLiteral("update-notes-%1.png").arg(QTest::currentDataTag()).replace(u' ', u'-'));
+        app.click(QStringLiteral("update-close"));
+        QTRY_VERIFY(!app.item(QStringLiteral("update-dialog")));
+    }
+
     void checkResults_data()
     {
         QTest::addColumn<bool>("fail");

@@ -27,9 +27,13 @@ SilentPlayerFactory &silentPlayers()
 }
 } // namespace
 
-SessionOnStandIn::SessionOnStandIn()
-    : catalog([this](QString c, Json p) { return m_client->requestOverBridge(std::move(c), std::move(p)); }),
-      auth([this](QString c, Json p) { return m_client->requestOverBridge(std::move(c), std::move(p)); })
+SessionOnStandIn::SessionOnStandIn(const QString &commandsJson)
+    : catalog([this](QString c, Json p, RequestToken t) {
+          return m_client->requestOverBridge(std::move(c), std::move(p), std::move(t));
+      }),
+      auth([this](QString c, Json p, RequestToken t) {
+          return m_client->requestOverBridge(std::move(c), std::move(p), std::move(t));
+      })
 {
     QFile library(testBinDir() + QLatin1Char('/') + bridge::kServiceLibraryFileName);
     if (!library.exists()) {
@@ -39,6 +43,13 @@ SessionOnStandIn::SessionOnStandIn()
     m_data = std::make_unique<TempDataDir>();
     m_journal = m_work.filePath(QStringLiteral("journal.jsonl"));
     qunsetenv("TAVIK_DEVSERVICE_SCENARIO");
+    if (!commandsJson.isEmpty()) {
+        const QString scenario = m_work.filePath(QStringLiteral("scenario.json"));
+        QFile file(scenario);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(QStringLiteral("{\"commands\": %1}").arg(commandsJson).toUtf8());
+        qputenv("TAVIK_DEVSERVICE_SCENARIO", scenario.toUtf8());
+    }
     qputenv("TAVIK_DEVSERVICE_JOURNAL", m_journal.toUtf8());
     BridgeOptions options;
     options.library.directory = testBinDir();
@@ -56,6 +67,7 @@ SessionOnStandIn::~SessionOnStandIn()
     stop();
     m_client.reset();
     qunsetenv("TAVIK_DEVSERVICE_JOURNAL");
+    qunsetenv("TAVIK_DEVSERVICE_SCENARIO");
 }
 
 bool SessionOnStandIn::signIn()
@@ -75,8 +87,8 @@ PlayerViewState &SessionOnStandIn::start(const std::optional<PlayRequest> &reque
     SessionDependencies deps;
     deps.playerFactory = &silentPlayers();
     deps.currentViewerSession = [this] { return m_viewer; };
-    deps.resolvePlaySource = m_resolver ? m_resolver : PlaySourceResolver([this](PlayRequest r) {
-        return catalog.resolvePlay(r.videoId, r.part, r.line);
+    deps.resolvePlaySource = m_resolver ? m_resolver : PlaySourceResolver([this](PlayRequest r, RequestToken token) {
+        return catalog.resolvePlay(r.videoId, r.part, r.line, std::move(token));
     });
     deps.reportWatchProgress = [this](QString videoId, QString line, QString part, qint64 seconds) {
         return catalog.reportWatchProgress(videoId, line, part, seconds);

@@ -22,7 +22,8 @@ namespace tavik::test {
 // in a window.
 class SessionOnStandIn {
 public:
-    SessionOnStandIn();
+    // `commandsJson`: the stand-in's scenario ("commands" object), none for the plain catalogue.
+    explicit SessionOnStandIn(const QString &commandsJson = {});
     ~SessionOnStandIn();
 
     // Empty when everything is in place.

@@ -121,6 +121,39 @@ private slots:
         s.stop();
     }
 
+    // Three quick switches while the service takes 1.5 s for each
+    // "video.play": an episode left while its request still waits behind the
+    // one before gives it up, so the service never sees it; the last episode
+    // is asked for and plays.
+    void quickSwitchesAskOnlyForTheLastEpisode()
+    {
+        QStringList steps;
+        for (int i = 0; i < 6; ++i)
+            steps << QStringLiteral(R"({"delay_ms": 1500})");
+        SessionOnStandIn s(QStringLiteral(R"({"video.play": [%1]})").arg(steps.join(u',')));
+        if (!s.problem().isEmpty())
+            QSKIP(qPrintable(s.problem()));
+        s.start(demoEpisode(QStringLiteral("第1集")));
+        QTRY_VERIFY_WITH_TIMEOUT(s.logLines().contains(QStringLiteral("open ok")), 20000);
+        const auto asked = [&s](const QString &part) {
+            return !s.logLines().filter(QStringLiteral("PLAYBACK_REQUEST ")).filter(QStringLiteral("part=") + part).isEmpty();
+        };
+        // Each switch as soon as the one before has sent its request.
+        for (const QString &part : {QStringLiteral("第2集"), QStringLiteral("第3集"), QStringLiteral("第4集")}) {
+            s.switchTo(demoEpisode(part));
+            QTRY_VERIFY_WITH_TIMEOUT(asked(part), 10000);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(s.logLines().filter(QStringLiteral("open ok")).size() == 2, 20000);
+        QStringList sent;
+        for (const auto &r : commandsNamed(s, QStringLiteral("video.play")))
+            sent << QString::fromStdString(r.payload.value("part", std::string()));
+        // 第2集 was with the service already; 第3集 waited behind it and was given up.
+        QCOMPARE(sent, QStringList({QStringLiteral("第1集"), QStringLiteral("第2集"), QStringLiteral("第4集")}));
+        QVERIFY(s.logLines().filter(QStringLiteral("OPEN_ERROR")).isEmpty());
+        QVERIFY(s.logLines().filter(QStringLiteral("SOURCE_QUALITY")).size() == 2);
+        s.stop();
+    }
+
     // Under Xvfb libmpv decodes in software ("hwdec-current" is "no"): the
     // fall-back is confirmed, the other copy-back decoder tried once, and the
     // case left to the performance guard; the guard's snapshot reads libmpv.
@@ -208,7 +241,7 @@ private slots:
         if (!MediaFixture::instance().errorText().isEmpty())
             QSKIP(qPrintable(MediaFixture::instance().errorText()));
         int resolved = 0;
-        s.resolveWith([&resolved](PlayRequest) -> QCoro::Task<PlayInfo> {
+        s.resolveWith([&resolved](PlayRequest, RequestToken) -> QCoro::Task<PlayInfo> {
             ++resolved;
             PlayQuality quality;
             quality.url = MediaFixture::instance().url(QStringLiteral("/forbidden.mp4")) + QStringLiteral("?sign=SECRET");

@@ -64,7 +64,7 @@ private slots:
         if (!s.problem().isEmpty())
             QSKIP(qPrintable(s.problem()));
         int resolved = 0;
-        s.resolveWith([&s, &resolved, fault](PlayRequest r) -> QCoro::Task<PlayInfo> {
+        s.resolveWith([&s, &resolved, fault](PlayRequest r, RequestToken) -> QCoro::Task<PlayInfo> {
             auto resolving = s.catalog.resolvePlay(r.videoId, r.part, r.line);
             PlayInfo info = co_await resolving;
             if (++resolved == 1) {

@@ -23,6 +23,23 @@ int pickWorker(const QString &command, int workerCount)
     return 0;
 }
 
+bool isDroppableCommand(const QString &command)
+{
+    // Named one by one: a command missing here is always sent, which is the
+    // safe side for anything that changes the viewer's data.
+    static const QStringList reads{
+        QStringLiteral("catalog.get_banners"),       QStringLiteral("catalog.get_video_list"),
+        QStringLiteral("catalog.get_channel_detail"), QStringLiteral("catalog.get_channels"),
+        QStringLiteral("catalog.search_video"),      QStringLiteral("catalog.get_video_detail"),
+        QStringLiteral("catalog.get_remote_history"), QStringLiteral("video.play"),
+        QStringLiteral("video.danmaku"),             QStringLiteral("danmaku.search_external"),
+        QStringLiteral("danmaku.get_external_episodes"), QStringLiteral("danmaku.get_external_comments"),
+        QStringLiteral("app.get_affiche"),           QStringLiteral("app.get_update"),
+        QStringLiteral("app.get_host_config"),
+    };
+    return reads.contains(command);
+}
+
 AppError replyToError(const WorkerFailure &failure, const QString &command)
 {
     const QString message = trimText(failure.message);
@@ -70,11 +87,19 @@ std::chrono::milliseconds BridgeClient::timeoutFor(const QString &command) const
     return command == QLatin1String("video.play") ? m_options.playTimeout : m_options.commandTimeout;
 }
 
-QCoro::Task<BridgeReply> BridgeClient::requestOverBridge(QString command, nlohmann::ordered_json payload)
+QCoro::Task<BridgeReply> BridgeClient::requestOverBridge(QString command, nlohmann::ordered_json payload,
+                                                         RequestToken token)
 {
+    if (!isDroppableCommand(command))
+        token = {};
+    if (token.isCancelled())
+        throw RequestDropped(command);
     const std::shared_ptr<PoolStart> start = poolStartShared();
     auto waitTask = start->wait();
     const std::vector<RequestPort> &ports = co_await waitTask;
+    // Given up while the pool was starting.
+    if (token.isCancelled())
+        throw RequestDropped(command);
 
     const int index = pickWorker(command, int(ports.size()));
     const std::int64_t id = ++m_lastRequestId;
@@ -92,11 +117,23 @@ QCoro::Task<BridgeReply> BridgeClient::requestOverBridge(QString command, nlohma
             QMetaObject::invokeMethod(
                 self, [self, id] { self->timeoutRequest(id); }, Qt::QueuedConnection);
     });
+    // Given up while it still waits for its worker, it settles as dropped at
+    // once and the worker skips it; one the service has already runs on.
+    QueueClaim claim;
+    if (token.canBeCancelled()) {
+        claim = std::make_shared<std::atomic<QueuedRequest>>(QueuedRequest::Waiting);
+        pending.cancelled = token.onCancel([self = QPointer(this), id, claim] {
+            if (auto waiting = QueuedRequest::Waiting;
+                self && claim->compare_exchange_strong(waiting, QueuedRequest::GivenUp))
+                QMetaObject::invokeMethod(
+                    self, [self, id] { self->dropRequest(id); }, Qt::QueuedConnection);
+        });
+    }
     m_pending.emplace(id, std::move(pending));
 
     // A worker that has already ended drops it; the request then ends by its
     // timeout or with the other open requests.
-    ports[std::size_t(index)].send(WorkerRequestMessage{id, std::move(command), std::move(payload)});
+    ports[std::size_t(index)].send(WorkerRequestMessage{id, std::move(command), std::move(payload), std::move(claim)});
     auto waitTask2 = reply->wait();
     co_return co_await waitTask2;
 }
@@ -110,30 +147,42 @@ QCoro::Task<std::vector<RequestPort>> BridgeClient::ensureWorkerPool()
 
 void BridgeClient::dispatchReply(WorkerReplyMessage message)
 {
-    const auto it = m_pending.find(message.id);
+    std::optional<PendingRequest> pending = takePending(message.id);
+    if (!pending)
+        return; // timed out, dropped or failed before
+    if (message.ok)
+        pending->reply->resolve(std::move(message.result));
+    else
+        pending->reply->reject(std::make_exception_ptr(replyToError(message.failure, pending->command)));
+}
+
+std::optional<BridgeClient::PendingRequest> BridgeClient::takePending(std::int64_t id)
+{
+    const auto it = m_pending.find(id);
     if (it == m_pending.end())
-        return; // timed out or failed before
+        return std::nullopt;
     PendingRequest pending = std::move(it->second);
     m_pending.erase(it);
     pending.timer.reset();
-    if (message.ok)
-        pending.reply->resolve(std::move(message.result));
-    else
-        pending.reply->reject(std::make_exception_ptr(replyToError(message.failure, pending.command)));
+    return pending;
 }
 
 void BridgeClient::timeoutRequest(std::int64_t id)
 {
-    const auto it = m_pending.find(id);
-    if (it == m_pending.end())
+    std::optional<PendingRequest> pending = takePending(id);
+    if (!pending)
         return;
-    PendingRequest pending = std::move(it->second);
-    m_pending.erase(it);
-    pending.timer.reset();
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeoutFor(pending.command)).count();
-    pending.reply->reject(std::make_exception_ptr(
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeoutFor(pending->command)).count();
+    pending->reply->reject(std::make_exception_ptr(
         AppError(QStringLiteral("Rust bridge 请求超时"),
-                 pending.command + QStringLiteral(" 超过 ") + QString::number(seconds) + QStringLiteral("s 未响应"))));
+                 pending->command + QStringLiteral(" 超过 ") + QString::number(seconds) + QStringLiteral("s 未响应"))));
+}
+
+void BridgeClient::dropRequest(std::int64_t id)
+{
+    // Gone already when its reply or its timeout came first.
+    if (std::optional<PendingRequest> pending = takePending(id))
+        pending->reply->reject(std::make_exception_ptr(RequestDropped(pending->command)));
 }
 
 void BridgeClient::failAllPending(const AppError &error)
@@ -145,9 +194,10 @@ void BridgeClient::failAllPending(const AppError &error)
     }
 }
 
-QCoro::Task<BridgeReply> sendCommand(QString command, nlohmann::ordered_json payload)
+QCoro::Task<BridgeReply> sendCommand(QString command, nlohmann::ordered_json payload, RequestToken token)
 {
-    auto requestOverBridgeTask = BridgeClient::instance().requestOverBridge(std::move(command), std::move(payload));
+    auto requestOverBridgeTask =
+        BridgeClient::instance().requestOverBridge(std::move(command), std::move(payload), std::move(token));
     co_return co_await requestOverBridgeTask;
 }
 

@@ -2,6 +2,7 @@
 
 #include "bridge/BridgeMessages.h"
 #include "bridge/Completion.h"
+#include "bridge/RequestToken.h"
 #include "bridge/ServiceLibrary.h"
 #include "error/AppError.h"
 #include "time/Clock.h"
@@ -51,8 +52,11 @@ public:
     // Made on first use, never destroyed.
     static BridgeClient &instance();
 
-    // The reply's data, or AppError (or the failure of the pool start).
-    QCoro::Task<BridgeReply> requestOverBridge(QString command, nlohmann::ordered_json payload);
+    // The reply's data, or AppError (or the failure of the pool start). A
+    // read whose token is cancelled before the service sees it ends with
+    // RequestDropped instead; commands that change something are always sent.
+    QCoro::Task<BridgeReply> requestOverBridge(QString command, nlohmann::ordered_json payload,
+                                               RequestToken token = {});
 
     // The request ports of the running pool, starting it when none runs; all
     // callers share one start.
@@ -80,6 +84,7 @@ private:
         int workerIndex = 0;
         std::shared_ptr<ReplyCompletion> reply;
         std::unique_ptr<TimerHandle> timer;
+        RequestToken::Subscription cancelled;
     };
 
     // The receiver of every port the client opens; it lives for the process
@@ -91,7 +96,10 @@ private:
                                                  std::optional<std::int64_t> serviceAddress);
     void shutdownPool();
     void dispatchReply(bridge::WorkerReplyMessage reply);
+    // The open request of `id`, out of `pending` and with its timer stopped; none when it has ended.
+    std::optional<PendingRequest> takePending(std::int64_t id);
     void timeoutRequest(std::int64_t id);
+    void dropRequest(std::int64_t id);
     void failAllPending(const AppError &error);
     void onWorkerExit(std::int64_t generation);
     void onWorkerError(std::int64_t generation, const bridge::WorkerErrorMessage &error);
@@ -110,7 +118,11 @@ private:
 };
 
 // The one way into the native service.
-QCoro::Task<BridgeReply> sendCommand(QString command, nlohmann::ordered_json payload);
+QCoro::Task<BridgeReply> sendCommand(QString command, nlohmann::ordered_json payload, RequestToken token = {});
+
+// The reads a caller may give up on: nothing of the service changes when
+// one of them is never sent.
+bool isDroppableCommand(const QString &command);
 
 // Starts the process's worker pool and waits for it; never fails.
 QCoro::Task<> warmUpBridge();

@@ -3,6 +3,9 @@
 #include "bridge/MessagePort.h"
 #include "models/DanmakuComment.h"
 
+#include <atomic>
+#include <memory>
+
 #include <QString>
 #include <nlohmann/json.hpp>
 
@@ -23,11 +26,21 @@ struct WorkerFailure {
     bool operator==(const WorkerFailure &) const = default;
 };
 
+// Where a request its caller may give up on stands: still waiting in its
+// worker's queue, taken by the worker (the service has it), or given up
+// before that. Whichever side moves it on from Waiting first decides.
+enum class QueuedRequest : int { Waiting, Taken, GivenUp };
+using QueueClaim = std::shared_ptr<std::atomic<QueuedRequest>>;
+
 // Main thread -> worker.
 struct WorkerRequestMessage {
     std::int64_t id = 0;
     QString command;
     nlohmann::ordered_json payload; // must be an object, or the worker ignores the request
+    // Given up while waiting: the worker skips the request without calling
+    // the service and sends no reply. The one thing a request shares with the
+    // main thread; null for requests that are always sent.
+    QueueClaim claim;
 };
 
 // Worker -> the client's response port. On success `result` holds the

@@ -139,6 +139,10 @@ void BridgeWorker::onRequest(NativeService &service, WorkerRequestMessage reques
 {
     if (m_stopped)
         return;
+    // Given up by its caller, who has settled it already.
+    if (auto waiting = QueuedRequest::Waiting;
+        request.claim && !request.claim->compare_exchange_strong(waiting, QueuedRequest::Taken))
+        return;
     std::optional<WorkerReplyMessage> reply = handleWorkerRequest(service, std::move(request));
     if (reply && !m_stopped)
         m_start.responsePort.send(std::move(*reply));

@@ -42,14 +42,14 @@ CatalogService &CatalogService::instance()
     return *service;
 }
 
-QCoro::Task<Json> CatalogService::send(QString command, Json payload)
+QCoro::Task<Json> CatalogService::send(QString command, Json payload, RequestToken token)
 {
-    return sendForJson(m_transport, std::move(command), std::move(payload));
+    return sendForJson(m_transport, std::move(command), std::move(payload), std::move(token));
 }
 
-QCoro::Task<QList<Channel>> CatalogService::fetchChannels()
+QCoro::Task<QList<Channel>> CatalogService::fetchChannels(RequestToken token)
 {
-    auto sent = send(QStringLiteral("catalog.get_channels"), Json::object());
+    auto sent = send(QStringLiteral("catalog.get_channels"), Json::object(), std::move(token));
     const Json reply = co_await sent;
     QList<Channel> channels = readObjectItems<Channel>(reply, parseChannel, [](const Channel &c) {
         return c.id != 0 && !c.name.isEmpty();
@@ -60,11 +60,11 @@ QCoro::Task<QList<Channel>> CatalogService::fetchChannels()
     co_return channels;
 }
 
-QCoro::Task<QList<VideoInfo>> CatalogService::fetchBanners(QString channel)
+QCoro::Task<QList<VideoInfo>> CatalogService::fetchBanners(QString channel, RequestToken token)
 {
     Json payload = Json::object();
     payload["channel"] = utf8(channel);
-    auto sent = send(QStringLiteral("catalog.get_banners"), std::move(payload));
+    auto sent = send(QStringLiteral("catalog.get_banners"), std::move(payload), std::move(token));
     const Json reply = co_await sent;
     // Banners name their title by "vid" and "vname".
     const auto readBanner = [](const Json &item) {
@@ -78,7 +78,7 @@ QCoro::Task<QList<VideoInfo>> CatalogService::fetchBanners(QString channel)
     co_return readObjectItems<VideoInfo>(reply, readBanner, [](const VideoInfo &v) { return !v.id.isEmpty(); });
 }
 
-QCoro::Task<QList<VideoInfo>> CatalogService::fetchVideoList(VideoListQuery query)
+QCoro::Task<QList<VideoInfo>> CatalogService::fetchVideoList(VideoListQuery query, RequestToken token)
 {
     Json payload = Json::object();
     payload["channel"] = query.channel;
@@ -91,22 +91,22 @@ QCoro::Task<QList<VideoInfo>> CatalogService::fetchVideoList(VideoListQuery quer
     // "charge" goes as given: an empty charge is a choice of its own.
     if (query.charge && *query.charge != kDefaultChoice)
         payload["charge"] = utf8(*query.charge);
-    auto sent = send(QStringLiteral("catalog.get_video_list"), std::move(payload));
+    auto sent = send(QStringLiteral("catalog.get_video_list"), std::move(payload), std::move(token));
     Json reply = co_await sent;
     keepFirstListItems(reply, query.limit);
     co_return parseVideoList(reply);
 }
 
-QCoro::Task<std::optional<ChannelOptions>> CatalogService::fetchChannelOptions(qint64 channelId)
+QCoro::Task<std::optional<ChannelOptions>> CatalogService::fetchChannelOptions(qint64 channelId, RequestToken token)
 {
     Json payload = Json::object();
     payload["id"] = std::to_string(channelId);
-    auto sent = send(QStringLiteral("catalog.get_channel_detail"), std::move(payload));
+    auto sent = send(QStringLiteral("catalog.get_channel_detail"), std::move(payload), std::move(token));
     const Json reply = co_await sent;
     co_return readIfObject(reply, parseChannelOptions);
 }
 
-QCoro::Task<QList<VideoInfo>> CatalogService::searchVideos(QString keyword)
+QCoro::Task<QList<VideoInfo>> CatalogService::searchVideos(QString keyword, RequestToken token)
 {
     const QString key = trimText(keyword);
     if (key.isEmpty())
@@ -115,7 +115,7 @@ QCoro::Task<QList<VideoInfo>> CatalogService::searchVideos(QString keyword)
     payload["key"] = key.toStdString();
     payload["page"] = "1";
     payload["limit"] = std::to_string(kSearchLimit);
-    auto sent = send(QStringLiteral("catalog.search_video"), std::move(payload));
+    auto sent = send(QStringLiteral("catalog.search_video"), std::move(payload), std::move(token));
     Json reply = co_await sent;
     keepFirstListItems(reply, kSearchLimit);
     co_return parseVideoList(reply);
@@ -221,14 +221,14 @@ QCoro::Task<OrderStatus> CatalogService::queryOrderStatus(QString orderNo)
 
 // Outside danmaku service.
 
-QCoro::Task<QList<ExternalAnime>> CatalogService::searchExternalAnime(QString keyword)
+QCoro::Task<QList<ExternalAnime>> CatalogService::searchExternalAnime(QString keyword, RequestToken token)
 {
     const QString key = trimText(keyword);
     if (key.isEmpty())
         co_return QList<ExternalAnime>{};
     Json payload = Json::object();
     payload["keyword"] = key.toStdString();
-    auto sent = send(QStringLiteral("danmaku.search_external"), std::move(payload));
+    auto sent = send(QStringLiteral("danmaku.search_external"), std::move(payload), std::move(token));
     const Json reply = co_await sent;
     co_return readObjectItems<ExternalAnime>(listHolder(reply, "animes"), parseExternalAnime,
                                              [](const ExternalAnime &a) { return a.isUsable(); });
@@ -253,7 +253,7 @@ QCoro::Task<DanmakuCommentList> CatalogService::fetchExternalComments(ExternalEp
         co_return DanmakuCommentList{};
     Json payload = Json::object();
     payload["episode_id"] = episode.id;
-    auto sent = m_transport(QStringLiteral("danmaku.get_external_comments"), std::move(payload));
+    auto sent = m_transport(QStringLiteral("danmaku.get_external_comments"), std::move(payload), RequestToken{});
     BridgeReply reply = co_await sent;
     co_return toDanmakuCommentList(std::move(reply), kDanmakuSourceExternal);
 }

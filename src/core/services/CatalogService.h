@@ -37,16 +37,19 @@ public:
     // Made on first use, never destroyed.
     static CatalogService &instance();
 
+    // Reads take the token of a caller that may give up on them
+    // (RequestDropped then); commands that change something take none.
+
     // Catalogue.
     // Channels with an id and a name, by their order (equal orders keep the
     // reply's order).
-    QCoro::Task<QList<Channel>> fetchChannels();
+    QCoro::Task<QList<Channel>> fetchChannels(RequestToken token = {});
     // `channel` as decimal text, "0" for the home page.
-    QCoro::Task<QList<VideoInfo>> fetchBanners(QString channel);
-    QCoro::Task<QList<VideoInfo>> fetchVideoList(VideoListQuery query);
-    QCoro::Task<std::optional<ChannelOptions>> fetchChannelOptions(qint64 channelId);
+    QCoro::Task<QList<VideoInfo>> fetchBanners(QString channel, RequestToken token = {});
+    QCoro::Task<QList<VideoInfo>> fetchVideoList(VideoListQuery query, RequestToken token = {});
+    QCoro::Task<std::optional<ChannelOptions>> fetchChannelOptions(qint64 channelId, RequestToken token = {});
     // A blank keyword gives an empty list without a request.
-    QCoro::Task<QList<VideoInfo>> searchVideos(QString keyword);
+    QCoro::Task<QList<VideoInfo>> searchVideos(QString keyword, RequestToken token = {});
     QCoro::Task<std::optional<VideoInfo>> fetchVideoDetail(QString videoId);
     QCoro::Task<QList<HistoryItem>> fetchRemoteHistory(qint64 limit, qint64 page);
     // The same with the number of rows the reply held.
@@ -55,7 +58,7 @@ public:
     QCoro::Task<> reportWatchProgress(QString videoId, QString play, QString part, qint64 seconds);
 
     // Video.
-    QCoro::Task<PlayInfo> resolvePlay(QString videoId, QString part, QString play);
+    QCoro::Task<PlayInfo> resolvePlay(QString videoId, QString part, QString play, RequestToken token = {});
     // Times in milliseconds.
     QCoro::Task<DanmakuCommentList> fetchInternalDanmaku(QString videoId, QString play, QString part,
                                                          qint64 startTimeMs, qint64 endTimeMs);
@@ -75,12 +78,12 @@ public:
     QCoro::Task<OrderStatus> queryOrderStatus(QString orderNo);
 
     // Outside danmaku service.
-    QCoro::Task<QList<ExternalAnime>> searchExternalAnime(QString keyword);
+    QCoro::Task<QList<ExternalAnime>> searchExternalAnime(QString keyword, RequestToken token = {});
     QCoro::Task<QList<ExternalEpisode>> fetchExternalEpisodes(ExternalAnime anime);
     QCoro::Task<DanmakuCommentList> fetchExternalComments(ExternalEpisode episode);
 
 private:
-    QCoro::Task<Json> send(QString command, Json payload);
+    QCoro::Task<Json> send(QString command, Json payload, RequestToken token = {});
 
     CommandTransport m_transport;
 };

@@ -20,7 +20,7 @@ bool anyBlank(std::initializer_list<const QString *> texts)
 
 } // namespace
 
-QCoro::Task<PlayInfo> CatalogService::resolvePlay(QString videoId, QString part, QString play)
+QCoro::Task<PlayInfo> CatalogService::resolvePlay(QString videoId, QString part, QString play, RequestToken token)
 {
     if (anyBlank({&videoId, &play, &part}))
         throw AppError(QStringLiteral("播放接口缺少 id/play/part"));
@@ -31,7 +31,7 @@ QCoro::Task<PlayInfo> CatalogService::resolvePlay(QString videoId, QString part,
     payload["time"] = 0;
     payload["quality"] = "";
     payload["resolve"] = true;
-    auto sent = send(QStringLiteral("video.play"), std::move(payload));
+    auto sent = send(QStringLiteral("video.play"), std::move(payload), std::move(token));
     const Json reply = co_await sent;
     co_return parsePlayInfo(reply);
 }
@@ -49,7 +49,7 @@ QCoro::Task<DanmakuCommentList> CatalogService::fetchInternalDanmaku(QString vid
     payload["start_time"] = startTimeMs;
     payload["end_time"] = endTimeMs;
     // The workers hand back this command's comments already read.
-    auto sent = m_transport(QStringLiteral("video.danmaku"), std::move(payload));
+    auto sent = m_transport(QStringLiteral("video.danmaku"), std::move(payload), RequestToken{});
     BridgeReply reply = co_await sent;
     co_return toDanmakuCommentList(std::move(reply), kDanmakuSourceInternal);
 }

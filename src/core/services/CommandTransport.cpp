@@ -6,7 +6,9 @@ namespace tavik {
 
 CommandTransport defaultCommandTransport()
 {
-    return [](QString command, Json payload) { return sendCommand(std::move(command), std::move(payload)); };
+    return [](QString command, Json payload, RequestToken token) {
+        return sendCommand(std::move(command), std::move(payload), std::move(token));
+    };
 }
 
 Json replyJson(BridgeReply &&reply)
@@ -16,9 +18,10 @@ Json replyJson(BridgeReply &&reply)
     return nullptr;
 }
 
-QCoro::Task<Json> sendForJson(const CommandTransport &transport, QString command, Json payload)
+QCoro::Task<Json> sendForJson(const CommandTransport &transport, QString command, Json payload,
+                              RequestToken token)
 {
-    auto sent = transport(std::move(command), std::move(payload));
+    auto sent = transport(std::move(command), std::move(payload), std::move(token));
     co_return replyJson(co_await sent);
 }
 

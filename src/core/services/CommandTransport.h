@@ -13,9 +13,10 @@
 namespace tavik {
 
 // How a facade reaches the service: a command and its payload in, the reply's
-// data out (or an AppError). The process's facades use `sendCommand`; tests
+// data out (or an AppError), and the token of a read its caller may give up
+// on (RequestDropped then). The process's facades use `sendCommand`; tests
 // hand in a recorder.
-using CommandTransport = std::function<QCoro::Task<BridgeReply>(QString command, Json payload)>;
+using CommandTransport = std::function<QCoro::Task<BridgeReply>(QString command, Json payload, RequestToken token)>;
 
 CommandTransport defaultCommandTransport();
 
@@ -24,7 +25,8 @@ CommandTransport defaultCommandTransport();
 Json replyJson(BridgeReply &&reply);
 
 // Sends through the transport and hands back the reply as JSON.
-QCoro::Task<Json> sendForJson(const CommandTransport &transport, QString command, Json payload);
+QCoro::Task<Json> sendForJson(const CommandTransport &transport, QString command, Json payload,
+                              RequestToken token = {});
 
 // A payload text: trimmed, or as given.
 inline std::string trimmedUtf8(const QString &text) { return trimText(text).toStdString(); }

@@ -69,7 +69,11 @@ ExternalDanmakuController::Ticket ExternalDanmakuController::ticket(const QStrin
     return Ticket(m_context, m_token, openKey, m_token->generation);
 }
 
-void ExternalDanmakuController::supersede() { ++m_token->generation; }
+void ExternalDanmakuController::supersede()
+{
+    ++m_token->generation;
+    m_searches.renew();
+}
 
 void ExternalDanmakuController::publish(const ExternalDanmakuStatus &status)
 {
@@ -130,7 +134,7 @@ QCoro::Task<void> ExternalDanmakuController::runAutoMatch(PlayRequest request, T
     const SessionHold keep(m_context);
     QString step = QStringLiteral("searchExternalAnime");
     try {
-        auto searchExternalAnimeTask = m_catalog.searchExternalAnime(request.title);
+        auto searchExternalAnimeTask = m_catalog.searchExternalAnime(request.title, m_searches.token());
         const QList<ExternalAnime> found = co_await searchExternalAnimeTask;
         if (!current.holds())
             co_return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bridge/RequestToken.h"
 #include "danmaku/external/DanmakuBucketSink.h"
 #include "danmaku/external/ExternalDanmakuDialogSeed.h"
 #include "danmaku/external/ExternalDanmakuStatus.h"
@@ -99,6 +100,8 @@ private:
     CatalogService &m_catalog;
     ExternalDanmakuDialogOpener m_openDialog;
     std::shared_ptr<Token> m_token;
+    // The outside search of the current match; given up when it is superseded.
+    RequestCanceller m_searches;
     bool m_enabled = true;
 };
 

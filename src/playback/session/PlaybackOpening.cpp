@@ -44,7 +44,22 @@ QCoro::Task<void> settle(std::shared_ptr<bridge::SharedCompletion<ResolvedSource
 
 PlaybackOpening::PlaybackOpening(std::shared_ptr<SessionContext> context) : m_context(context) {}
 
-SourceResolution PlaybackOpening::sourceResolution() const { return m_context.lock()->sourceResolution(); }
+SourceResolution PlaybackOpening::sourceResolution(const PlayRequest &request)
+{
+    SourceResolution resolution = m_context.lock()->sourceResolution();
+    resolution.token = sourceTokenFor(request);
+    return resolution;
+}
+
+RequestToken PlaybackOpening::sourceTokenFor(const PlayRequest &request)
+{
+    const QString key = playRequestKey(request);
+    if (m_sourceKey != key) {
+        m_sourceKey = key;
+        m_sourceRequests.renew();
+    }
+    return m_sourceRequests.token();
+}
 
 QCoro::Task<void> PlaybackOpening::startPlayback()
 {
@@ -93,7 +108,8 @@ void PlaybackOpening::prefetchPlaybackSource()
     m_prefetchKey = key;
     m_prefetched = std::make_shared<SourceCompletion>();
     // Settled either way: a failure waits for the open that takes it.
-    startIgnoringFailure(settle(m_prefetched, resolvePlaybackSource(*context->request(), sourceResolution())));
+    startIgnoringFailure(
+        settle(m_prefetched, resolvePlaybackSource(*context->request(), sourceResolution(*context->request()))));
 }
 
 QCoro::Task<ResolvedSource> PlaybackOpening::takeOrResolveSource(PlayRequest request, bool &prefetched)
@@ -109,7 +125,7 @@ QCoro::Task<ResolvedSource> PlaybackOpening::takeOrResolveSource(PlayRequest req
         auto waitTask = taken->wait();
         co_return co_await waitTask;
     }
-    auto resolvePlaybackSourceTask = resolvePlaybackSource(request, sourceResolution());
+    auto resolvePlaybackSourceTask = resolvePlaybackSource(request, sourceResolution(request));
     co_return co_await resolvePlaybackSourceTask;
 }
 
@@ -127,6 +143,8 @@ void PlaybackOpening::resetForNewEpisode(const PlayRequest &request)
 {
     const auto context = m_context.lock();
     context->openKey = playRequestKey(request);
+    // The episode before waits for its sources no longer.
+    sourceTokenFor(request);
     context->reopenPending = false;
     // What the file of the episode before still reports is not this open's.
     if (context->pipeline.player)
@@ -277,6 +295,8 @@ void PlaybackOpening::dispose()
 {
     m_prefetched.reset();
     m_prefetchKey.reset();
+    m_sourceRequests.cancel();
+    m_sourceKey.reset();
 }
 
 } // namespace tavik

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bridge/Completion.h"
+#include "bridge/RequestToken.h"
 #include "playback/session/OpeningSequence.h"
 #include "playback/source/QualityChoice.h"
 
@@ -45,7 +46,9 @@ private:
     using SourceCompletion = bridge::SharedCompletion<ResolvedSource>;
 
     QCoro::Task<ResolvedSource> takeOrResolveSource(PlayRequest request, bool &prefetched);
-    SourceResolution sourceResolution() const;
+    // For `request`'s episode: the sources asked for another one are given up.
+    SourceResolution sourceResolution(const PlayRequest &request);
+    RequestToken sourceTokenFor(const PlayRequest &request);
     void showWaitingForRequest();
     void resetForNewEpisode(const PlayRequest &request);
     void reportOpenFailure(const SessionGuard &guard, const std::exception &error);
@@ -54,6 +57,9 @@ private:
     std::shared_ptr<bridge::SharedCompletion<bool>> m_settingsLoad;
     std::shared_ptr<SourceCompletion> m_prefetched;
     std::optional<QString> m_prefetchKey;
+    // The "video.play" of the episode being opened; superseded with it.
+    RequestCanceller m_sourceRequests;
+    std::optional<QString> m_sourceKey;
 };
 
 } // namespace tavik

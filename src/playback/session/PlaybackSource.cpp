@@ -18,7 +18,7 @@ QCoro::Task<ResolvedSource> resolvePlaybackSource(PlayRequest request, SourceRes
             .arg(request.videoId, QString::number(request.channelId), request.line, request.part));
     const SessionPtr viewer = resolution.viewer ? resolution.viewer : emptySession();
     const auto started = Clock::instance().monotonic();
-    auto resolving = resolution.resolvePlay(request);
+    auto resolving = resolution.resolvePlay(request, resolution.token);
     const PlayInfo info = co_await resolving;
     log(QStringLiteral("PLAYBACK_RESOLVE_MS ") + QString::number(wholeMs(Clock::instance().monotonic() - started)));
 
@@ -40,8 +40,8 @@ QCoro::Task<ResolvedSource> resolvePlaybackSource(PlayRequest request, SourceRes
 
 PlaySourceResolver catalogPlaySourceResolver()
 {
-    return [](PlayRequest request) {
-        return CatalogService::instance().resolvePlay(request.videoId, request.part, request.line);
+    return [](PlayRequest request, RequestToken token) {
+        return CatalogService::instance().resolvePlay(request.videoId, request.part, request.line, std::move(token));
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include "playback/media/VideoPipeline.h"
 #include "playback/session/PlayRequest.h"
+#include "bridge/RequestToken.h"
 #include "playback/source/QualityChoice.h"
 #include "services/SessionValue.h"
 
@@ -12,8 +13,9 @@ namespace tavik {
 
 struct PlayInfo;
 
-// Resolves the play sources of a request through the service ("video.play").
-using PlaySourceResolver = std::function<QCoro::Task<PlayInfo>(PlayRequest request)>;
+// Resolves the play sources of a request through the service ("video.play");
+// RequestDropped once `token` is cancelled before the service has it.
+using PlaySourceResolver = std::function<QCoro::Task<PlayInfo>(PlayRequest request, RequestToken token)>;
 // The viewer's preferred quality label, normalised ("" when none).
 using PreferredQualityLoader = std::function<QCoro::Task<QString>()>;
 
@@ -23,6 +25,8 @@ struct SourceResolution {
     PreferredQualityLoader loadPreferredQuality;
     SessionPtr viewer;
     media::PlayerLogFn log;
+    // Cancelled once the open it serves has been superseded.
+    RequestToken token;
 };
 
 // Asks the service for the request's sources ("PLAYBACK_REQUEST ..." and

@@ -15,6 +15,7 @@ struct RequestOutcome {
     bool done = false;
     std::optional<BridgeReply> reply;
     std::optional<AppError> error;
+    bool dropped = false; // ended with RequestDropped
 
     nlohmann::ordered_json json() const
     {
@@ -25,22 +26,25 @@ struct RequestOutcome {
 };
 
 inline QCoro::Task<> runRequest(std::shared_ptr<RequestOutcome> outcome, BridgeClient *client,
-                                QString command, nlohmann::ordered_json payload)
+                                QString command, nlohmann::ordered_json payload, RequestToken token = {})
 {
     try {
-        outcome->reply = co_await client->requestOverBridge(std::move(command), std::move(payload));
+        outcome->reply = co_await client->requestOverBridge(std::move(command), std::move(payload), std::move(token));
     } catch (const AppError &error) {
         outcome->error = error;
+    } catch (const RequestDropped &) {
+        outcome->dropped = true;
     }
     outcome->done = true;
 }
 
 // Starts a request without waiting for it.
 inline std::shared_ptr<RequestOutcome> launch(BridgeClient &client, const QString &command,
-                                              nlohmann::ordered_json payload = nlohmann::ordered_json::object())
+                                              nlohmann::ordered_json payload = nlohmann::ordered_json::object(),
+                                              RequestToken token = {})
 {
     auto outcome = std::make_shared<RequestOutcome>();
-    runRequest(outcome, &client, command, std::move(payload));
+    runRequest(outcome, &client, command, std::move(payload), std::move(token));
     return outcome;
 }
 

@@ -154,6 +154,102 @@ private slots:
         QVERIFY(!request(QStringLiteral("video.play"))->error);
     }
 
+    // A read whose caller gives up while it waits behind another request of
+    // its worker never reaches the service and settles at once; a command
+    // that changes something is sent whatever its token says.
+    void givenUpRequestsLeaveTheQueue_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("channel list") << "catalog.get_video_list" << true;
+        QTest::newRow("banners") << "catalog.get_banners" << true;
+        QTest::newRow("play sources") << "video.play" << true;
+        QTest::newRow("outside search") << "danmaku.search_external" << true;
+        QTest::newRow("favourite") << "video.collect" << false;
+        QTest::newRow("comment") << "video.comment" << false;
+        QTest::newRow("report") << "video.report" << false;
+        QTest::newRow("history") << "catalog.put_remote_history" << false;
+        QTest::newRow("payment") << "user.order_create" << false;
+        QTest::newRow("login") << "auth.login_password" << false;
+        QTest::newRow("logout") << "auth.logout" << false;
+    }
+    void givenUpRequestsLeaveTheQueue()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, dropped);
+        makeClient();
+        QVERIFY(!request(QStringLiteral("app.warm"))->error);
+        // The worker of `command` is busy with another call.
+        const QString busy = command == u"video.play" ? QStringLiteral("video.play")
+            : command.startsWith(u"danmaku.")         ? QStringLiteral("danmaku.get_external_episodes")
+                                                      : QStringLiteral("app.busy");
+        fake.closeGate(busy.toStdString());
+        auto first = launch(*client, busy);
+        QVERIFY(fake.waitForHeld(1));
+        RequestCanceller caller;
+        auto queued = launch(*client, command, nlohmann::ordered_json::object(), caller.token());
+        auto kept = launch(*client, command, nlohmann::ordered_json::object()); // nobody gives this one up
+        QTest::qWait(20);
+        QVERIFY(!queued->done);
+        caller.cancel();
+        if (dropped) {
+            // Settled while the worker is still busy.
+            QVERIFY(settle(queued));
+            QVERIFY(queued->dropped && !queued->error && !queued->reply);
+            QVERIFY(!first->done && !kept->done);
+        }
+        fake.openGates();
+        for (const auto &outcome : {first, kept})
+            QVERIFY(settle(outcome) && !outcome->error && !outcome->dropped);
+        QVERIFY(settle(queued));
+        QCOMPARE(queued->dropped, dropped);
+        int sent = 0;
+        for (const FakeCall &call : fake.calls())
+            sent += call.command == command.toStdString();
+        if (busy == command)
+            --sent;
+        QCOMPARE(sent, dropped ? 1 : 2);
+        QCOMPARE(client->pendingCount(), 0);
+    }
+
+    // Given up once the service has it, a read runs on and brings its reply.
+    void aReadWithTheServiceRunsOn()
+    {
+        makeClient();
+        QVERIFY(!request(QStringLiteral("app.warm"))->error);
+        fake.closeGate("catalog.get_video_list");
+        RequestCanceller caller;
+        auto outcome = launch(*client, QStringLiteral("catalog.get_video_list"), nlohmann::ordered_json::object(),
+                              caller.token());
+        QVERIFY(fake.waitForHeld(1));
+        caller.cancel();
+        QTest::qWait(20);
+        QVERIFY(!outcome->done);
+        fake.openGates();
+        QVERIFY(settle(outcome));
+        QVERIFY(!outcome->dropped && !outcome->error && outcome->reply);
+        QCOMPARE(client->pendingCount(), 0);
+    }
+
+    // A token given up before its read was sent: nothing is numbered or sent.
+    void alreadyGivenUpReadsAreNotSent()
+    {
+        makeClient();
+        QVERIFY(!request(QStringLiteral("app.warm"))->error);
+        const std::int64_t before = client->lastRequestId();
+        RequestCanceller caller;
+        caller.cancel();
+        auto outcome = launch(*client, QStringLiteral("catalog.get_banners"), nlohmann::ordered_json::object(),
+                              caller.token());
+        QVERIFY(settle(outcome) && outcome->dropped);
+        // A renewed token is a fresh one.
+        auto fresh = launch(*client, QStringLiteral("catalog.get_banners"), nlohmann::ordered_json::object(),
+                            caller.renew());
+        QVERIFY(settle(fresh) && !fresh->dropped && !fresh->error);
+        QCOMPARE(client->lastRequestId(), before + 1);
+        QCOMPARE(fake.calls().size(), std::size_t(2));
+    }
+
     void workerExitFailsEveryOpenRequest()
     {
         makeClient();

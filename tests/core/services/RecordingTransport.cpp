@@ -9,7 +9,9 @@ namespace tavik::test {
 CommandTransport RecordingTransport::transport() const
 {
     std::shared_ptr<State> state = m_state;
-    return [state](QString command, Json payload) { return answer(state, std::move(command), std::move(payload)); };
+    return [state](QString command, Json payload, RequestToken) {
+        return answer(state, std::move(command), std::move(payload));
+    };
 }
 
 QCoro::Task<BridgeReply> RecordingTransport::answer(std::shared_ptr<State> state, QString command, Json payload)

@@ -36,8 +36,8 @@ class TestServicesEndToEnd : public QObject {
     CommandTransport transport()
     {
         BridgeClient *client = m_client.get();
-        return [client](QString command, Json payload) {
-            return client->requestOverBridge(std::move(command), std::move(payload));
+        return [client](QString command, Json payload, RequestToken token) {
+            return client->requestOverBridge(std::move(command), std::move(payload), std::move(token));
         };
     }
 

@@ -7,7 +7,7 @@ namespace tavik::test {
 namespace {
 
 QCoro::Task<BridgeReply> send(BridgeClient *client, std::shared_ptr<ExternalScript> script, QString command,
-                              Json payload)
+                              Json payload, RequestToken token)
 {
     script->sent.append(command);
     if (const auto failure = script->failures.find(command); failure != script->failures.end())
@@ -17,7 +17,7 @@ QCoro::Task<BridgeReply> send(BridgeClient *client, std::shared_ptr<ExternalScri
         const std::shared_ptr<media::Gate> gate = script->gate;
         co_await gate->wait(std::chrono::hours(24));
     }
-    BridgeReply reply = co_await client->requestOverBridge(command, std::move(payload));
+    BridgeReply reply = co_await client->requestOverBridge(command, std::move(payload), std::move(token));
     script->answered.append(command);
     co_return reply;
 }
@@ -26,8 +26,8 @@ QCoro::Task<BridgeReply> send(BridgeClient *client, std::shared_ptr<ExternalScri
 
 CommandTransport scriptedBridgeTransport(BridgeClient *client, std::shared_ptr<ExternalScript> script)
 {
-    return [client, script](QString command, Json payload) {
-        return send(client, script, std::move(command), std::move(payload));
+    return [client, script](QString command, Json payload, RequestToken token) {
+        return send(client, script, std::move(command), std::move(payload), std::move(token));
     };
 }
 

@@ -54,12 +54,12 @@ PlaySourceResolver heldResolver(std::shared_ptr<PlaySourceScript> script)
 {
     if (!script->gates)
         script->gates = std::make_shared<PlaySourceScript::Gates>();
-    return [script](PlayRequest request) { return resolveHeld(script, std::move(request)); };
+    return [script](PlayRequest request, RequestToken) { return resolveHeld(script, std::move(request)); };
 }
 
 QCoro::Task<QString> resolveDefaultUrl(PlaySourceResolver resolver, PlayRequest request)
 {
-    auto resolving = resolver(std::move(request));
+    auto resolving = resolver(std::move(request), RequestToken{});
     const PlayInfo info = co_await resolving;
     co_return info.url;
 }
