@@ -21,6 +21,12 @@ constexpr std::chrono::milliseconds kQuietDelay{1000};
 // Decoding is the cache's one thread: a picture's decoder may hold its full
 // size for a moment (a 5,600-pixel PNG is 125 MB before it is scaled), and
 // two of them at once would double that.
+bool isQuickToDecode(const QByteArray &bytes)
+{
+    const QSize source = pictureSourceSize(bytes);
+    return source.isValid() && qint64(source.width()) * source.height() <= kQuickDecodePixels;
+}
+
 QThreadPool &decodingThread()
 {
     static QThreadPool *pool = [] {
@@ -55,7 +61,8 @@ QImage PictureCache::take(Entries::iterator entry)
 {
     m_entries.splice(m_entries.begin(), m_entries, entry);
     if (entry->image.isNull()) {
-        // Only the fetched bytes were kept (`cached`, for tests).
+        // Only the fetched bytes were kept: a small picture (see `request`),
+        // or `cached` for tests.
         entry->image = decodePicture(entry->bytes, entry->decodeWidth, entry->shape);
         if (entry->image.isNull()) {
             m_bytes -= entry->cost();
@@ -109,18 +116,21 @@ quint64 PictureCache::request(const QUrl &url, int decodeWidth, Callback done, P
     const quint64 ticket = m_nextTicket++;
     const QString key = keyOf(url, decodeWidth, shape);
     const auto it = m_index.constFind(key);
-    if (it != m_index.cend() && !(*it)->image.isNull()) {
-        done(take(*it));
-        return ticket;
+    if (it != m_index.cend() && (!(*it)->image.isNull() || isQuickToDecode((*it)->bytes))) {
+        // Held, or small enough to decode here: shown in this frame.
+        if (const QImage image = take(*it); !image.isNull()) {
+            done(image);
+            return ticket;
+        }
     }
     const bool started = m_pending.contains(key);
     m_pending[key].waiters.append(Waiter{ticket, std::move(done)});
     if (started)
         return ticket;
-    if (it != m_index.cend()) {
+    if (const auto kept = m_index.constFind(key); kept != m_index.cend()) {
         // Only the fetched bytes are kept: decoded again, not fetched.
-        m_entries.splice(m_entries.begin(), m_entries, *it);
-        decode(key, (*it)->bytes, decodeWidth, shape);
+        m_entries.splice(m_entries.begin(), m_entries, *kept);
+        decode(key, (*kept)->bytes, decodeWidth, shape);
     } else {
         start(key, url, decodeWidth, shape);
     }

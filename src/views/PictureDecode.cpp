@@ -63,6 +63,14 @@ QSize pictureDecodeSize(QSize natural, int width, PictureShape shape)
     return QSize(qMax(1, int(natural.width() * scale)), qMax(1, int(natural.height() * scale)));
 }
 
+QSize pictureSourceSize(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader(&buffer).size();
+}
+
 QImage decodePicture(const QByteArray &bytes, int width, PictureShape shape)
 {
     QBuffer buffer;

@@ -31,6 +31,16 @@ inline constexpr qint64 kMaxPicturePixels = 4096LL * 2048;
 inline constexpr qint64 kMaxSourcePixels = 36'000'000;
 inline constexpr int kDecodeAllocationLimitMiB = 160;
 
+// A picture of at most this many pixels (1920 × 1080 and a little) decodes
+// in a few milliseconds: one shown again from its kept bytes may be decoded
+// on the main thread, so that no frame goes without it. Larger ones are
+// always decoded on a worker thread.
+inline constexpr qint64 kQuickDecodePixels = 2'100'000;
+
+// The size the picture's header claims, read without decoding it; invalid
+// when the bytes say none.
+QSize pictureSourceSize(const QByteArray &bytes);
+
 // The size a picture of `natural` size is decoded at for a box `width`
 // pixels wide (shaped boxes: covering `width` × shape.height), within the
 // budget; empty when the picture is over it.
