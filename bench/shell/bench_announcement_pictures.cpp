@@ -90,7 +90,8 @@ int inProcess(PictureServer &server)
     body->setParentItem(window.contentItem());
     body->setWidth(500);
     window.show();
-    QTest::qWaitForWindowExposed(&window);
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 1;
     const double before = bench::residentMiB(QCoreApplication::applicationPid());
     std::atomic<double> peak{before};
     std::atomic<bool> sampling{true};
