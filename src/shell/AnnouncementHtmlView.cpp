@@ -60,6 +60,19 @@ QList<PictureSpot> pictureSpots(const QTextDocument &document)
     return spots;
 }
 
+// The body's text, like every service text, shows without embeddings,
+// overrides and isolates; they are removed after parsing, so those written as
+// character references go too.
+void dropDirectionControls(QTextDocument &document)
+{
+    for (const char16_t control : {u'\u202A', u'\u202B', u'\u202C', u'\u202D', u'\u202E', u'\u2066', u'\u2067',
+                                   u'\u2068', u'\u2069'}) {
+        for (QTextCursor found = document.find(QString(QChar(control))); !found.isNull();
+             found = document.find(QString(QChar(control)), found))
+            found.removeSelectedText();
+    }
+}
+
 // The width a picture is shown at: its attribute's, else its own, never
 // wider than the text. `own` is 0 while it is not known.
 qreal shownWidth(const PictureSpot &spot, qreal own, qreal textWidth)
@@ -101,6 +114,8 @@ bool AnnouncementHtmlView::isAllowedPictureUrl(const QUrl &url)
     return url.isValid() && !url.isRelative() && !url.host().isEmpty()
         && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
+
+QString AnnouncementHtmlView::shownText() const { return m_document ? m_document->toPlainText() : QString(); }
 
 QImage AnnouncementHtmlView::picture(const QUrl &url) const
 {
@@ -243,6 +258,7 @@ void AnnouncementHtmlView::relayout()
     document->setDocumentMargin(0);
     document->setTextWidth(textWidth);
     document->setHtml(m_html);
+    dropDirectionControls(*document);
 
     // Each picture is decoded for the widest box it is shown in.
     const QList<PictureSpot> spots = pictureSpots(*document);

@@ -22,6 +22,7 @@ namespace tavik {
 // each is decoded at that size (in device pixels) off the main thread, and
 // one over the picture budget shows as a grey box of its attributes' size.
 // The pictures are let go when the body changes and when the view goes.
+// Direction controls in the text are dropped, as from every service text.
 class AnnouncementHtmlView : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -42,6 +43,8 @@ public:
     static bool isAllowedPictureUrl(const QUrl &url);
     // Pictures asked for by this view, for tests.
     QList<QUrl> requestedPictures() const { return m_pictures.keys(); }
+    // Tests: the text as laid out.
+    QString shownText() const;
     // Tests: the decoded picture of `url` (null while it loads, or when it
     // failed or is over budget), and the size it is laid out at.
     QImage picture(const QUrl &url) const;
