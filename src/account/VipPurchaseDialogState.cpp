@@ -55,7 +55,7 @@ bool isClosedStatus(const QString &status)
 QString vipPlanTitle(const VipPlan &plan)
 {
     if (!plan.title.isEmpty())
-        return plan.title;
+        return plan.shownTitle();
     const QString unit = plan.unit == 2 ? QStringLiteral("月") : plan.unit == 3 ? QStringLiteral("年") : QStringLiteral("天");
     return QString::number(plan.faceValue) + unit + QStringLiteral(" VIP");
 }

@@ -59,7 +59,7 @@ void ChannelBarState::show(QList<Channel> channels, bool failed)
     m_tabs.clear();
     m_tabs.append(QVariant::fromValue(ChannelTabView{kPageHome, false, 0}));
     for (const Channel &channel : m_channels)
-        m_tabs.append(QVariant::fromValue(ChannelTabView{channel.name, true, int(channel.id)}));
+        m_tabs.append(QVariant::fromValue(ChannelTabView{channel.shownName(), true, int(channel.id)}));
     emit contentChanged();
 }
 

@@ -91,7 +91,7 @@ void SearchPageState::takeState()
     m_hot = toVideoViews(hot);
     m_hotTitles.clear();
     for (const VideoInfo &video : hot)
-        m_hotTitles.append(hotSearchTitle(video.name));
+        m_hotTitles.append(hotSearchTitle(video.shownName()));
     emit contentChanged();
 }
 

@@ -47,20 +47,20 @@ QCoro::Task<> SearchResultDetailState::loadDetail()
 
 QString SearchResultDetailState::subtitle() const
 {
-    return QStringList{textOrUnknown(m_video.type), textOrUnknown(m_video.year), textOrUnknown(m_video.area),
-                       textOrUnknown(m_video.remark)}
+    return QStringList{textOrUnknown(m_video.shownType()), textOrUnknown(m_video.shownYear()),
+                       textOrUnknown(m_video.shownArea()), textOrUnknown(m_video.shownRemark())}
         .join(QStringLiteral(" · "));
 }
 
-QString SearchResultDetailState::director() const { return textOrUnknown(m_video.director); }
-QString SearchResultDetailState::actors() const { return textOrUnknown(m_video.actor); }
-QString SearchResultDetailState::summary() const { return textOrUnknown(m_video.summary); }
+QString SearchResultDetailState::director() const { return textOrUnknown(m_video.shownDirector()); }
+QString SearchResultDetailState::actors() const { return textOrUnknown(m_video.shownActor()); }
+QString SearchResultDetailState::summary() const { return textOrUnknown(m_video.shownSummary()); }
 
 QStringList SearchResultDetailState::lineLabels() const
 {
     QStringList labels;
     for (const PlayLine &line : m_video.lines)
-        labels.append(line.label);
+        labels.append(shownServiceText(line.label));
     return labels;
 }
 

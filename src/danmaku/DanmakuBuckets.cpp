@@ -1,5 +1,7 @@
 #include "danmaku/DanmakuBuckets.h"
 
+#include "models/ServiceText.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -106,7 +108,8 @@ int danmakuBurstLimit(int areaPercent, int bucketSize, double fontSize, double f
 DanmakuContentItem toDanmakuContentItem(const DanmakuComment &comment, bool selfSend)
 {
     DanmakuContentItem item;
-    item.text = comment.text;
+    // Drawn over the video: no direction tricks, no control boxes.
+    item.text = shownServiceText(comment.text);
     item.color = 0xFF000000u | (static_cast<QRgb>(comment.color) & 0xFFFFFFu);
     if (comment.mode == 1 || comment.mode == 5)
         item.type = DanmakuItemType::top;

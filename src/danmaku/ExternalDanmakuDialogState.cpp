@@ -1,4 +1,5 @@
 #include "danmaku/ExternalDanmakuDialogState.h"
+#include "models/ServiceText.h"
 
 #include "danmaku/match/EpisodeNumber.h"
 #include "danmaku/match/TitleText.h"
@@ -262,10 +263,10 @@ QVariantList ExternalDanmakuDialogState::resultRows() const
 {
     QVariantList rows;
     for (const ExternalAnime &anime : m_results) {
-        const QString title = anime.title.isEmpty() ? QStringLiteral(u"未命名番剧") : anime.title;
+        const QString title = anime.title.isEmpty() ? QStringLiteral(u"未命名番剧") : shownServiceText(anime.title);
         const QString count = anime.episodeCount > 0 ? QString::number(anime.episodeCount) + QStringLiteral(u" 集")
                                                      : QString();
-        rows.append(row(title, joinNonBlank({anime.type, count}, QStringLiteral(u" · ")), QString(),
+        rows.append(row(title, joinNonBlank({shownServiceText(anime.type), count}, QStringLiteral(u" · ")), QString(),
                         m_selected && m_selected->id == anime.id));
     }
     return rows;
@@ -275,7 +276,7 @@ QVariantList ExternalDanmakuDialogState::episodeRows() const
 {
     QVariantList rows;
     for (const ExternalEpisode &episode : m_episodes) {
-        const QString title = episode.title.isEmpty() ? QStringLiteral(u"未命名分集") : episode.title;
+        const QString title = episode.title.isEmpty() ? QStringLiteral(u"未命名分集") : shownServiceText(episode.title);
         const QString numberText = episode.number.trimmed().isEmpty() ? episode.title : episode.number;
         const bool current = m_seed.episodeNumber >= 1 && episodeNumberOf(numberText) == m_seed.episodeNumber;
         rows.append(row(title, QString(), current ? QStringLiteral(u"当前集") : QString(),

@@ -1,4 +1,5 @@
 #include "AnnouncementDialogState.h"
+#include "models/ServiceText.h"
 
 #include "AnnouncementHtml.h"
 
@@ -26,7 +27,7 @@ QString AnnouncementDialogState::title() const
 {
     if (m_announcements.isEmpty())
         return QStringLiteral("公告");
-    const QString title = m_announcements.at(index()).title.trimmed();
+    const QString title = shownServiceText(m_announcements.at(index()).title).trimmed();
     return title.isEmpty() ? QStringLiteral("公告") : title;
 }
 

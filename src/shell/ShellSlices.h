@@ -79,7 +79,7 @@ public:
 
     UserSession sessionValue() const { return session ? *session : UserSession{}; }
     bool signedIn() const { return session && session->loggedIn; }
-    QString userName() const { return session ? session->displayName : QString(); }
+    QString userName() const { return session ? session->shownDisplayName() : QString(); }
 
     bool operator==(const HeaderSlice &other) const;
 };

@@ -155,13 +155,14 @@ void NetworkPicture::restorePicture()
 {
     if (m_status != Ready || !m_image.isNull() || m_pictureSize.isEmpty())
         return;
-    const QImage image = PictureCache::instance().cached(m_source, m_decodeWidth, m_shape);
-    if (image.isNull()) {
-        // Its bytes no longer decode: fetch it again.
-        reload();
+    PictureCache &cache = PictureCache::instance();
+    if (cache.held(m_source, m_decodeWidth, m_shape) == PictureCache::Held::Pixels) {
+        take(cache.cached(m_source, m_decodeWidth, m_shape), HeldPicture{m_source, m_decodeWidth, m_shape});
         return;
     }
-    take(image, HeldPicture{m_source, m_decodeWidth, m_shape});
+    // Asked for again: the cache decodes its bytes off this thread (or
+    // fetches the picture anew when they are gone).
+    reload();
 }
 
 QSGNode *NetworkPicture::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)

@@ -3,12 +3,9 @@
 #include "platform/HeapPolicy.h"
 #include "time/Clock.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPainter>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -21,69 +18,23 @@ namespace {
 // threads (texture uploads, decoder buffers) are over by then.
 constexpr std::chrono::milliseconds kQuietDelay{1000};
 
-// A picture decoded for a box `width` pixels wide: at most that wide and
-// keeping its shape, or, for a shaped box, just large enough to cover it.
-// Never enlarged.
-QImage decodePicture(const QByteArray &bytes, int width, PictureShape shape)
+// Decoding is the cache's one thread: a picture's decoder may hold its full
+// size for a moment (a 5,600-pixel PNG is 125 MB before it is scaled), and
+// two of them at once would double that.
+bool isQuickToDecode(const QByteArray &bytes)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    const QSize natural = reader.size();
-    if (natural.isValid() && width > 0 && shape.isPlain() && natural.width() > width) {
-        const int height = qMax(1, qRound(double(natural.height()) * width / natural.width()));
-        reader.setScaledSize(QSize(width, height));
-    } else if (natural.isValid() && width > 0 && !shape.isPlain()) {
-        const double cover = std::max(double(width) / natural.width(), double(shape.height) / natural.height());
-        if (cover < 1)
-            reader.setScaledSize(QSize(qMax(1, qCeil(natural.width() * cover)), qMax(1, qCeil(natural.height() * cover))));
-    }
-    QImage image = reader.read();
-    if (image.isNull())
-        return {};
-    if (!natural.isValid() && shape.isPlain() && image.width() > width && width > 0)
-        image = image.scaledToWidth(width, Qt::SmoothTransformation);
-    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    const QSize source = pictureSourceSize(bytes);
+    return source.isValid() && qint64(source.width()) * source.height() <= kQuickDecodePixels;
 }
 
-// The part of `image` that covers a box of `box`'s shape, centred, with its
-// corners rounded by `radius` box pixels. A picture smaller than the box is
-// not enlarged: the part is cut at the picture's own resolution and the
-// radius scaled with it.
-QImage cutToShape(const QImage &image, QSize box, qreal radius)
+QThreadPool &decodingThread()
 {
-    const qreal cover = std::max(qreal(box.width()) / image.width(), qreal(box.height()) / image.height());
-    // Already decoded at the covering size (to a pixel): no second resampling.
-    const qreal scale = cover >= 0.99 ? 1 : cover;
-    const QImage scaled = scale < 1
-        ? image.scaled(qMax(1, qCeil(image.width() * scale)), qMax(1, qCeil(image.height() * scale)),
-                       Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-        : image;
-    const QSize part(qBound(1, qRound(box.width() * scale / cover), scaled.width()),
-                     qBound(1, qRound(box.height() * scale / cover), scaled.height()));
-    const QPoint origin((scaled.width() - part.width()) / 2, (scaled.height() - part.height()) / 2);
-    const qreal r = radius * scale / cover;
-    if (r <= 0)
-        return scaled.copy(QRect(origin, part));
-    QImage out(part, QImage::Format_ARGB32_Premultiplied);
-    out.fill(Qt::transparent);
-    QPainter painter(&out);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QBrush(scaled));
-    painter.setBrushOrigin(-origin);
-    painter.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(part)), r, r);
-    return out;
-}
-
-QImage decodeShapedPicture(const QByteArray &bytes, int width, PictureShape shape)
-{
-    QImage image = decodePicture(bytes, width, shape);
-    if (image.isNull() || shape.isPlain())
-        return image;
-    return cutToShape(image, QSize(width, shape.height), shape.radius);
+    static QThreadPool *pool = [] {
+        auto *threads = new QThreadPool;
+        threads->setMaxThreadCount(1);
+        return threads;
+    }();
+    return *pool;
 }
 
 } // namespace
@@ -110,9 +61,9 @@ QImage PictureCache::take(Entries::iterator entry)
 {
     m_entries.splice(m_entries.begin(), m_entries, entry);
     if (entry->image.isNull()) {
-        // Only the fetched bytes were kept: decoding them here, at the decode
-        // width, lets the view show the picture in this frame, not a placeholder.
-        entry->image = decodeShapedPicture(entry->bytes, entry->decodeWidth, entry->shape);
+        // Only the fetched bytes were kept: a small picture (see `request`),
+        // or `cached` for tests.
+        entry->image = decodePicture(entry->bytes, entry->decodeWidth, entry->shape);
         if (entry->image.isNull()) {
             m_bytes -= entry->cost();
             m_index.remove(entry->key);
@@ -142,6 +93,18 @@ void PictureCache::release(const QUrl &url, int decodeWidth, PictureShape shape)
         dropPixels(entry);
 }
 
+void PictureCache::drop(const QUrl &url, int decodeWidth, PictureShape shape)
+{
+    const QString key = keyOf(url, decodeWidth, shape);
+    const auto it = m_index.find(key);
+    if (it == m_index.end() || (*it)->holders > 0)
+        return;
+    m_bytes -= (*it)->cost();
+    m_entries.erase(*it);
+    m_index.erase(it);
+    returnMemoryWhenQuiet();
+}
+
 void PictureCache::dropPixels(Entry &entry)
 {
     m_bytes -= entry.image.sizeInBytes();
@@ -152,17 +115,25 @@ quint64 PictureCache::request(const QUrl &url, int decodeWidth, Callback done, P
 {
     const quint64 ticket = m_nextTicket++;
     const QString key = keyOf(url, decodeWidth, shape);
-    if (const auto it = m_index.constFind(key); it != m_index.cend()) {
-        const QImage image = take(*it);
-        if (!image.isNull()) {
+    const auto it = m_index.constFind(key);
+    if (it != m_index.cend() && (!(*it)->image.isNull() || isQuickToDecode((*it)->bytes))) {
+        // Held, or small enough to decode here: shown in this frame.
+        if (const QImage image = take(*it); !image.isNull()) {
             done(image);
             return ticket;
         }
     }
     const bool started = m_pending.contains(key);
     m_pending[key].waiters.append(Waiter{ticket, std::move(done)});
-    if (!started)
+    if (started)
+        return ticket;
+    if (const auto kept = m_index.constFind(key); kept != m_index.cend()) {
+        // Only the fetched bytes are kept: decoded again, not fetched.
+        m_entries.splice(m_entries.begin(), m_entries, *kept);
+        decode(key, (*kept)->bytes, decodeWidth, shape);
+    } else {
         start(key, url, decodeWidth, shape);
+    }
     return ticket;
 }
 
@@ -209,8 +180,13 @@ void PictureCache::fetched(const QString &key, int decodeWidth, PictureShape sha
         finish(key, {}, {}, decodeWidth, shape);
         return;
     }
-    const QByteArray bytes = reply->readAll();
-    auto decoding = QtConcurrent::run(decodeShapedPicture, bytes, decodeWidth, shape);
+    decode(key, reply->readAll(), decodeWidth, shape);
+}
+
+void PictureCache::decode(const QString &key, const QByteArray &bytes, int decodeWidth, PictureShape shape)
+{
+    m_quiet.reset();
+    auto decoding = QtConcurrent::run(&decodingThread(), decodePicture, bytes, decodeWidth, shape);
     decoding.then(this, [this, key, bytes, decodeWidth, shape](QFuture<QImage> decoded) {
         // Taken out of the future, so that no copy of the pixels stays in it.
         finish(key, decoded.resultCount() > 0 ? decoded.takeResult() : QImage(), bytes, decodeWidth, shape);
@@ -221,7 +197,14 @@ void PictureCache::finish(const QString &key, const QImage &image, const QByteAr
                           PictureShape shape)
 {
     const Pending pending = m_pending.take(key);
-    if (!image.isNull()) {
+    if (image.isNull()) {
+        // Kept bytes that no longer decode are no use.
+        if (const auto it = m_index.find(key); it != m_index.end() && (*it)->holders == 0) {
+            m_bytes -= (*it)->cost();
+            m_entries.erase(*it);
+            m_index.erase(it);
+        }
+    } else {
         // A warmed picture no view has asked for yet keeps only its bytes.
         const int holders = int(pending.waiters.size());
         store(Entry{key, holders > 0 ? image : QImage(), bytes, decodeWidth, shape, holders});

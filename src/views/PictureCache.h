@@ -9,6 +9,8 @@
 #include <QString>
 #include <QUrl>
 
+#include "PictureDecode.h"
+
 #include <functional>
 #include <list>
 #include <memory>
@@ -20,27 +22,19 @@ namespace tavik {
 
 class TimerHandle;
 
-// How a picture is cut when it is decoded: to a box of `height` pixels at
-// the decode width (scaled to cover it, centred, the rest cropped), with
-// its corners rounded by `radius` pixels. The default keeps the picture's
-// own shape and square corners.
-struct PictureShape {
-    int height = 0;
-    qreal radius = 0;
-    bool isPlain() const { return height <= 0; }
-    bool operator==(const PictureShape &) const = default;
-};
-
 // The process-wide cache of pictures from the service's addresses, keyed by
 // address, decode width and shape. A picture is fetched without extra headers,
-// decoded off the main thread at the decode width (never enlarged), and shared
+// decoded off the main thread within its pixel budget (`decodePicture`: at
+// most the decode width, never enlarged, never over the cap), one picture at
+// a time so that decoders never hold more than one picture's pixels, and shared
 // by every view that asks for the same key; a key asked for again while it
 // loads waits for the same fetch.
 // The decoded pixels are kept only while a view holds them: each picture
 // handed to a view counts as held until the view calls `release` (a view
 // whose texture has the pixels lets go at once). A picture no view holds
 // keeps its fetched bytes (a banner's are a few kilobytes against its
-// megabytes of pixels) and is decoded again, at once, when asked for.
+// megabytes of pixels) and is decoded again, off the main thread, when a view
+// asks for it.
 // Holders are counted rather than seen from the pixels' own sharing: the
 // renderer keeps its copies of an upload for a frame or more, and a picture
 // it still had then would otherwise never be let go.
@@ -61,13 +55,18 @@ public:
     // Fetches into the cache without a view; failures are dropped.
     void warm(const QUrl &url, int decodeWidth);
 
-    // The picture when the cache has it (decoded again if no view held it),
-    // held until `release` like one handed over by `request`.
+    // The picture when the cache has it (decoded again, on this thread, if no
+    // view held it: for tests), held until `release` like one handed over by
+    // `request`.
     QImage cached(const QUrl &url, int decodeWidth, PictureShape shape = {});
 
     // A view let go of a picture it was handed: its pixels go once no other
     // view holds it.
     void release(const QUrl &url, int decodeWidth, PictureShape shape = {});
+    // Drops the fetched bytes too, unless a view still holds the picture: for
+    // pictures that are not shown again soon (an announcement's, once its
+    // dialog has closed).
+    void drop(const QUrl &url, int decodeWidth, PictureShape shape = {});
 
     // What the cache holds of a picture (tests).
     enum class Held { Nothing, Bytes, Pixels };
@@ -109,6 +108,7 @@ private:
     static QString keyOf(const QUrl &url, int decodeWidth, PictureShape shape = {});
     void start(const QString &key, const QUrl &url, int decodeWidth, PictureShape shape);
     void fetched(const QString &key, int decodeWidth, PictureShape shape, QNetworkReply *reply);
+    void decode(const QString &key, const QByteArray &bytes, int decodeWidth, PictureShape shape);
     void finish(const QString &key, const QImage &image, const QByteArray &bytes, int decodeWidth, PictureShape shape);
     void store(Entry entry);
     // The entry's picture for one more holder, decoded again when no view

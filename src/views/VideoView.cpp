@@ -7,7 +7,7 @@ namespace tavik {
 QString VideoView::posterUrl() const { return tavik::posterUrl(video); }
 QString VideoView::bannerUrl() const { return tavik::bannerUrl(video); }
 QString VideoView::thumbnailUrl() const { return tavik::thumbnailUrl(video); }
-QStringList VideoView::tags() const { return hoverCardTags(video); }
+QStringList VideoView::tags() const { return shownServiceTexts(hoverCardTags(video)); }
 
 QVariantList toVideoViews(const QList<VideoInfo> &videos)
 {

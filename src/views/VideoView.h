@@ -31,9 +31,9 @@ public:
     VideoInfo video;
 
     QString id() const { return video.id; }
-    QString name() const { return video.name; }
-    QString remark() const { return video.remark; }
-    QString summary() const { return video.summary; }
+    QString name() const { return video.shownName(); }
+    QString remark() const { return video.shownRemark(); }
+    QString summary() const { return video.shownSummary(); }
     bool isCharge() const { return video.isCharge; }
     QColor placeholderStart() const { return video.placeholderStart(); }
     QColor placeholderEnd() const { return video.placeholderEnd(); }

@@ -112,7 +112,7 @@ QString CommentsPanelState::hint() const
     if (!signedIn())
         return QStringLiteral("登录后可发布～");
     if (m_state.replyTarget)
-        return QStringLiteral("回复@") + m_state.replyTarget->userName;
+        return QStringLiteral("回复@") + m_state.replyTarget->shownUserName();
     return QStringLiteral("分享我的看法...");
 }
 

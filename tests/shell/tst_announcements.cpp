@@ -101,6 +101,14 @@ private slots:
         QVERIFY(view.implicitHeight() < 40);
     }
 
+    void directionTricksInTheBodyAreDropped()
+    {
+        AnnouncementHtmlView view;
+        view.setWidth(300);
+        view.setHtml(QStringLiteral("<p>甲乙丙 &#x202E;evil.exe</p><p>\u2066文字\u2069</p>"));
+        QCOMPARE(view.shownText(), QStringLiteral("甲乙丙 evil.exe\n文字"));
+    }
+
     void paging_data()
     {
         QTest::addColumn<int>("count");

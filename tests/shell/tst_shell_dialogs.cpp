@@ -15,6 +15,7 @@
 #include "settings/SettingsStore.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlComponent>
@@ -23,7 +24,9 @@
 #include "QuickFind.h"
 
 #include <QtTest>
+#include <csignal>
 #include <memory>
+#include <sys/resource.h>
 
 using namespace tavik;
 using namespace tavik::test;
@@ -272,6 +275,58 @@ private slots:
         QCOMPARE(exited, 0);
         flow.hideWindow = keepHide;
         flow.exitApplication = keepExit;
+    }
+
+    // The data disk takes no more bytes (the kernel refuses writes past a
+    // size, as a full disk refuses them): the header's opacity change cannot
+    // be saved, and a note over the shell says so, once.
+    void failedSaveShowsTheNoteOverTheShell()
+    {
+        VirtualTime time;
+        // What the limit still lets the test's own log lines write, and a
+        // settings file that cannot be rewritten under it.
+        const qint64 limit = QFileInfo(m_data->file(QStringLiteral("app.log"))).size() + 64 * 1024;
+        const QByteArray before = "{\n  \"padding\": \"" + QByteArray(limit + 64 * 1024, 'p') + "\"\n}";
+        m_data->write(QStringLiteral("player_settings.json"), before);
+        RootWindow app;
+        QVERIFY(QTest::qWaitForWindowExposed(&app.window));
+        QQuickItem *toast = app.item(QStringLiteral("settings-save-failed-toast"));
+        QVERIFY(toast && !toast->isVisible());
+        MainShellState *shell = shellOf(app);
+        shell->setHeaderOpacity(0.6);
+        ShellDialogs::instance()->openSettings(shell);
+        QTRY_VERIFY(app.item(QStringLiteral("settings-dialog")));
+        clickItem(app.window, app.item(QStringLiteral("settings-opacity-header")));
+        QQuickItem *reset = app.item(QStringLiteral("settings-opacity-reset"));
+        QTRY_VERIFY(reset && reset->isVisible());
+
+        rlimit previous{};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+        const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = previous;
+        limited.rlim_cur = rlim_t(limit);
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+        clickItem(app.window, reset);
+        QTRY_COMPARE(shell->controller()->header().headerOpacity, 0.0);
+        // The opacity is saved a moment after the last change.
+        time.advance(300ms);
+        QTRY_VERIFY_WITH_TIMEOUT(toast->isVisible(), kWait);
+        QVERIFY(SettingsStore::instance().drain(std::chrono::milliseconds(5000)));
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &previous), 0);
+        std::signal(SIGXFSZ, previousSignal);
+
+        QCOMPARE(text(app.item(QStringLiteral("settings-save-failed-text"))), QStringLiteral("设置保存失败，更改可能不会保留"));
+        // Over the dialog, where the viewer looks.
+        QVERIFY(toast->mapToScene(QPointF(0, 0)).y() > 600);
+        saveScreen(app.window, kScreens, QStringLiteral("settings-save-failed.png"));
+        QVERIFY(m_data->read(QStringLiteral("player_settings.json")) == before);
+        for (const QString &name : QDir(m_data->dataDir()).entryList(QDir::Files | QDir::Hidden))
+            QVERIFY2(!name.startsWith(QStringLiteral("player_settings.json.")), qPrintable(name));
+        time.advance(5000ms);
+        QVERIFY(!toast->isVisible());
+        clickAt(&app.window, QPoint(20, 740));
+        QTRY_VERIFY(!app.item(QStringLiteral("settings-dialog")));
+        QFile::remove(m_data->file(QStringLiteral("player_settings.json")));
     }
 };
 

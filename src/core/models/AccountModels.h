@@ -1,6 +1,7 @@
 #pragma once
 
 #include "JsonReaders.h"
+#include "ServiceText.h"
 
 #include <QDebug>
 #include <QList>
@@ -34,7 +35,7 @@ struct UserSession {
     Q_PROPERTY(QString userId MEMBER userId FINAL)
     Q_PROPERTY(QString account MEMBER account FINAL)
     Q_PROPERTY(QString loginType MEMBER loginType FINAL)
-    Q_PROPERTY(QString displayName MEMBER displayName FINAL)
+    Q_PROPERTY(QString displayName READ shownDisplayName FINAL)
     Q_PROPERTY(QString avatar MEMBER avatar FINAL)
     Q_PROPERTY(qint64 sex MEMBER sex FINAL)
     Q_PROPERTY(QString birthday MEMBER birthday FINAL)
@@ -54,6 +55,8 @@ public:
     QString createdAt;
     QList<VipEntitlement> vips;
 
+    // What the views show (the service's text without direction tricks).
+    QString shownDisplayName() const { return shownServiceText(displayName); }
     bool operator==(const UserSession &) const = default;
 
     // Every field but the token, for diagnostics.
@@ -68,9 +71,9 @@ QDebug operator<<(QDebug debug, const UserSession &session);
 struct VipPlan {
     Q_GADGET
     Q_PROPERTY(qint64 id MEMBER id FINAL)
-    Q_PROPERTY(QString title MEMBER title FINAL)
+    Q_PROPERTY(QString title READ shownTitle FINAL)
     Q_PROPERTY(qint64 price MEMBER price FINAL)
-    Q_PROPERTY(QString channelName MEMBER channelName FINAL)
+    Q_PROPERTY(QString channelName READ shownChannelName FINAL)
     Q_PROPERTY(qint64 channelId MEMBER channelId FINAL)
     Q_PROPERTY(qint64 faceValue MEMBER faceValue FINAL)
     Q_PROPERTY(qint64 unit MEMBER unit FINAL)
@@ -85,20 +88,26 @@ public:
     qint64 unit = 0;
     qint64 status = 0;
 
+    // What the views show (the service's text without direction tricks).
+    QString shownTitle() const { return shownServiceText(title); }
+    QString shownChannelName() const { return shownServiceText(channelName); }
     bool operator==(const VipPlan &) const = default;
 };
 
 // One purchase record; every field is a display text.
 struct VipRecord {
     Q_GADGET
-    Q_PROPERTY(QString channelName MEMBER channelName FINAL)
-    Q_PROPERTY(QString durationText MEMBER durationText FINAL)
+    Q_PROPERTY(QString channelName READ shownChannelName FINAL)
+    Q_PROPERTY(QString durationText READ shownDurationText FINAL)
     Q_PROPERTY(QString purchasedAt MEMBER purchasedAt FINAL)
 public:
     QString channelName;
     QString durationText;
     QString purchasedAt;
 
+    // What the views show (the service's text without direction tricks).
+    QString shownChannelName() const { return shownServiceText(channelName); }
+    QString shownDurationText() const { return shownServiceText(durationText); }
     bool operator==(const VipRecord &) const = default;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "JsonReaders.h"
+#include "ServiceText.h"
 
 #include <QObject>
 #include <QString>
@@ -10,12 +11,14 @@ namespace tavik {
 // One announcement; its content is the only rich text the program shows.
 struct Announcement {
     Q_GADGET
-    Q_PROPERTY(QString title MEMBER title FINAL)
+    Q_PROPERTY(QString title READ shownTitle FINAL)
     Q_PROPERTY(QString content MEMBER content FINAL)
 public:
     QString title = QStringLiteral("公告");
     QString content;
 
+    // What the views show (the service's text without direction tricks).
+    QString shownTitle() const { return shownServiceText(title); }
     bool operator==(const Announcement &) const = default;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "JsonReaders.h"
+#include "ServiceText.h"
 
 #include <QColor>
 #include <QList>
@@ -56,14 +57,14 @@ inline const QString kUnknownVideoName = QStringLiteral("未知影片");
 struct VideoInfo {
     Q_GADGET
     Q_PROPERTY(QString id MEMBER id FINAL)
-    Q_PROPERTY(QString name MEMBER name FINAL)
-    Q_PROPERTY(QString remark MEMBER remark FINAL)
-    Q_PROPERTY(QString summary MEMBER summary FINAL)
-    Q_PROPERTY(QString type MEMBER type FINAL)
-    Q_PROPERTY(QString year MEMBER year FINAL)
-    Q_PROPERTY(QString area MEMBER area FINAL)
-    Q_PROPERTY(QString director MEMBER director FINAL)
-    Q_PROPERTY(QString actor MEMBER actor FINAL)
+    Q_PROPERTY(QString name READ shownName FINAL)
+    Q_PROPERTY(QString remark READ shownRemark FINAL)
+    Q_PROPERTY(QString summary READ shownSummary FINAL)
+    Q_PROPERTY(QString type READ shownType FINAL)
+    Q_PROPERTY(QString year READ shownYear FINAL)
+    Q_PROPERTY(QString area READ shownArea FINAL)
+    Q_PROPERTY(QString director READ shownDirector FINAL)
+    Q_PROPERTY(QString actor READ shownActor FINAL)
     Q_PROPERTY(QString poster MEMBER poster FINAL)
     Q_PROPERTY(QString backdrop MEMBER backdrop FINAL)
     Q_PROPERTY(QString thumbnail MEMBER thumbnail FINAL)
@@ -97,6 +98,15 @@ public:
     WatchPoint history;
     PlaceholderColors placeholderColors;
 
+    // What the views show (the service's text without direction tricks).
+    QString shownName() const { return shownServiceText(name); }
+    QString shownRemark() const { return shownServiceText(remark); }
+    QString shownSummary() const { return shownServiceText(summary); }
+    QString shownType() const { return shownServiceText(type); }
+    QString shownYear() const { return shownServiceText(year); }
+    QString shownArea() const { return shownServiceText(area); }
+    QString shownDirector() const { return shownServiceText(director); }
+    QString shownActor() const { return shownServiceText(actor); }
     QColor placeholderStart() const { return QColor::fromRgba(placeholderColors.start); }
     QColor placeholderEnd() const { return QColor::fromRgba(placeholderColors.end); }
     bool operator==(const VideoInfo &) const = default;
@@ -106,9 +116,9 @@ public:
 struct HistoryItem {
     Q_GADGET
     Q_PROPERTY(QString videoId MEMBER videoId FINAL)
-    Q_PROPERTY(QString name MEMBER name FINAL)
+    Q_PROPERTY(QString name READ shownName FINAL)
     Q_PROPERTY(QString poster MEMBER poster FINAL)
-    Q_PROPERTY(QString remark MEMBER remark FINAL)
+    Q_PROPERTY(QString remark READ shownRemark FINAL)
     Q_PROPERTY(QString play MEMBER play FINAL)
     Q_PROPERTY(QString part MEMBER part FINAL)
     Q_PROPERTY(qint64 seconds MEMBER seconds FINAL)
@@ -123,26 +133,31 @@ public:
     qint64 seconds = 0;
     QString updatedAt;
 
+    // What the views show (the service's text without direction tricks).
+    QString shownName() const { return shownServiceText(name); }
+    QString shownRemark() const { return shownServiceText(remark); }
     bool operator==(const HistoryItem &) const = default;
 };
 
 struct Channel {
     Q_GADGET
     Q_PROPERTY(qint64 id MEMBER id FINAL)
-    Q_PROPERTY(QString name MEMBER name FINAL)
+    Q_PROPERTY(QString name READ shownName FINAL)
     Q_PROPERTY(qint64 order MEMBER order FINAL)
 public:
     qint64 id = 0;
     QString name = QStringLiteral("频道");
     qint64 order = 0;
 
+    // What the views show (the service's text without direction tricks).
+    QString shownName() const { return shownServiceText(name); }
     bool operator==(const Channel &) const = default;
 };
 
 struct ChannelOptions {
     Q_GADGET
     Q_PROPERTY(qint64 id MEMBER id FINAL)
-    Q_PROPERTY(QString name MEMBER name FINAL)
+    Q_PROPERTY(QString name READ shownName FINAL)
     Q_PROPERTY(QStringList areas MEMBER areas FINAL)
     Q_PROPERTY(QStringList types MEMBER types FINAL)
     Q_PROPERTY(QStringList years MEMBER years FINAL)
@@ -153,6 +168,8 @@ public:
     QStringList types;
     QStringList years;
 
+    // What the views show (the service's text without direction tricks).
+    QString shownName() const { return shownServiceText(name); }
     bool operator==(const ChannelOptions &) const = default;
 };
 

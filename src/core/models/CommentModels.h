@@ -1,6 +1,7 @@
 #pragma once
 
 #include "JsonReaders.h"
+#include "ServiceText.h"
 
 #include <QList>
 #include <QObject>
@@ -14,11 +15,11 @@ inline const QString kAnonymousUserName = QStringLiteral("匿名用户");
 struct Comment {
     Q_GADGET
     Q_PROPERTY(QString id MEMBER id FINAL)
-    Q_PROPERTY(QString userName MEMBER userName FINAL)
+    Q_PROPERTY(QString userName READ shownUserName FINAL)
     Q_PROPERTY(QString avatar MEMBER avatar FINAL)
-    Q_PROPERTY(QString text MEMBER text FINAL)
+    Q_PROPERTY(QString text READ shownText FINAL)
     Q_PROPERTY(QString createdAt MEMBER createdAt FINAL)
-    Q_PROPERTY(QString replyTo MEMBER replyTo FINAL)
+    Q_PROPERTY(QString replyTo READ shownReplyTo FINAL)
     Q_PROPERTY(qint64 likes MEMBER likes FINAL)
     Q_PROPERTY(qint64 replyTotal MEMBER replyTotal FINAL)
     Q_PROPERTY(bool isVip MEMBER isVip FINAL)
@@ -35,6 +36,10 @@ public:
     bool isVip = false;
     bool liked = false;
 
+    // What the views show (the service's text without direction tricks).
+    QString shownUserName() const { return shownServiceText(userName); }
+    QString shownText() const { return shownServiceText(text); }
+    QString shownReplyTo() const { return shownServiceText(replyTo); }
     bool operator==(const Comment &) const = default;
 };
 

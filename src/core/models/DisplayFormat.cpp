@@ -1,4 +1,5 @@
 #include "DisplayFormat.h"
+#include "ServiceText.h"
 
 #include "JsonReaders.h"
 
@@ -205,7 +206,7 @@ QString episodeChipLabel(const QString &episodeName)
     QString label = episodeName;
     label.remove(QStringLiteral("第")).remove(QStringLiteral("集")).remove(QStringLiteral("画"));
     label = label.trimmed();
-    return label.isEmpty() ? episodeName : label;
+    return shownServiceText(label.isEmpty() ? episodeName : label);
 }
 
 QString firstGrapheme(const QString &text)

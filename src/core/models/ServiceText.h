@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace tavik {
 
@@ -19,5 +20,13 @@ QString clipServiceText(QString text, qsizetype maxLength);
 inline QString clipServiceName(QString text) { return clipServiceText(std::move(text), kServiceNameLength); }
 // A summary, a comment or an announcement body.
 inline QString clipServiceBody(QString text) { return clipServiceText(std::move(text), kServiceBodyLength); }
+
+// A service text as a view shows it: without the bidirectional embeddings,
+// overrides and isolates (U+202A..U+202E, U+2066..U+2069), which would turn
+// "甲乙丙 evil.exe" into "exe.live 丙乙甲", and without control characters,
+// which show as boxes (line breaks and tabs stay). The record keeps the text
+// as the service gave it; only what reaches a view is cleaned, here.
+QString shownServiceText(const QString &text);
+QStringList shownServiceTexts(const QStringList &texts);
 
 } // namespace tavik

@@ -1,4 +1,5 @@
 #include "services/Membership.h"
+#include "models/ServiceText.h"
 
 #include "models/DisplayFormat.h"
 #include "time/Clock.h"
@@ -102,7 +103,7 @@ QString sessionDisplayName(const UserSession &session)
 {
     for (const QString *name : {&session.displayName, &session.account, &session.userId}) {
         if (!name->isEmpty())
-            return *name;
+            return shownServiceText(*name);
     }
     return session.loggedIn ? QStringLiteral("已登录") : QStringLiteral("未登录");
 }

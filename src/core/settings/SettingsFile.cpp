@@ -61,9 +61,19 @@ QString SettingsFile::resolve()
     std::lock_guard lock(m_resolveMutex);
     if (!m_legacyChecked) {
         m_legacyChecked = true;
+        // Before this run writes anything: every temporary file of ours there
+        // is now a leftover of a run killed while saving.
+        removeLeftoverTemporaries(path);
         migrateLegacySettings(path);
     }
     return path;
+}
+
+void SettingsFile::removeLeftoverTemporaries(const QString &target)
+{
+    const int removed = platform::removeLeftoverTemporaries(target);
+    if (removed > 0)
+        writeAppLog(QStringLiteral("SETTINGS tempFiles.removed count=%1").arg(removed));
 }
 
 void SettingsFile::migrateLegacySettings(const QString &target)

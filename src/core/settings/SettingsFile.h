@@ -26,8 +26,10 @@ class SettingsFile {
 public:
     static SettingsFile &instance();
 
-    // The file's path; the first call of the run copies the legacy file in
-    // when there is no settings file yet. Calls made meanwhile wait for it.
+    // The file's path; the first call of the run removes the temporary files
+    // that earlier runs killed while saving left beside it, and copies the
+    // legacy file in when there is no settings file yet. Calls made meanwhile
+    // wait for it.
     QString resolve();
     // The file's object; missing, empty or non-object content reads as an
     // empty object. Throws AppError when the file cannot be read (a link, a
@@ -49,6 +51,7 @@ public:
     void setLegacyPathForTest(const QString &path);
 
 private:
+    void removeLeftoverTemporaries(const QString &target);
     void migrateLegacySettings(const QString &target);
     AppError malformed(const QString &reason);
 

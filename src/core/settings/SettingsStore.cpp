@@ -2,6 +2,7 @@
 
 #include "error/AppError.h"
 #include "models/PlayInfo.h"
+#include "settings/SaveFailureNotice.h"
 #include "settings/SettingsFile.h"
 #include "startup/AppExit.h"
 #include "startup/ErrorHooks.h"
@@ -86,6 +87,7 @@ void SettingsStore::resetForTest()
     m_cachedVideoCompatibilityMode.reset();
     m_introSkipCache.clear();
     SettingsFile::instance().resetForTest();
+    SaveFailureNotice::instance().resetForTest();
 }
 
 QCoro::Task<SettingsObject> SettingsStore::readSettings()
@@ -100,7 +102,13 @@ QCoro::Task<> SettingsStore::updateSettingsFile(Change change)
 {
     // Queued now, at the call, so changes keep the order of their calls.
     QFuture<void> step = m_chain.run([change = std::move(change)] { applyChange(change); });
-    co_await step;
+    try {
+        co_await step;
+    } catch (const AppError &e) {
+        // Every save passes here, whoever waits for it (or nobody).
+        SaveFailureNotice::instance().report(e);
+        throw;
+    }
 }
 
 // ---- loads ----

@@ -1,4 +1,5 @@
 #include "danmaku/external/ExternalDanmakuStatus.h"
+#include "models/ServiceText.h"
 
 namespace tavik {
 
@@ -38,7 +39,7 @@ ExternalDanmakuStatus externalStatusNoEpisode(const QString &seriesTitle, const 
 
 ExternalDanmakuStatus externalStatusAttached(const ExternalAnime &anime, const ExternalEpisode &episode, int count)
 {
-    return {anime.title + QStringLiteral(" / ") + episode.title,
+    return {shownServiceText(anime.title + QStringLiteral(" / ") + episode.title),
             QStringLiteral(u"当前为双弹幕模式，外部弹幕数：") + QString::number(count), false};
 }
 

@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <dirent.h>
+#include <sys/file.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -136,6 +139,8 @@ QString replaceFileAtomically(const QString &path, const QByteArray &bytes)
     FdGuard fd(::mkostemp(temp.data(), O_CLOEXEC));
     if (fd.get() < 0)
         return systemError(errno);
+    // Held until the file is closed; a lock it cannot take is no reason to fail.
+    ::flock(fd.get(), LOCK_EX | LOCK_NB);
     const auto fail = [&](int code) {
         ::close(fd.release());
         ::unlink(temp.constData());
@@ -145,24 +150,76 @@ QString replaceFileAtomically(const QString &path, const QByteArray &bytes)
         return fail(errno ? errno : EIO);
     if (::fsync(fd.get()) != 0)
         return fail(errno);
-    if (::close(fd.release()) != 0) {
-        const int code = errno;
-        ::unlink(temp.constData());
-        return systemError(code);
-    }
     // rename() replaces the directory entry itself: a link there is replaced,
-    // its target is never opened.
-    if (::rename(temp.constData(), target.constData()) != 0) {
-        const int code = errno;
-        ::unlink(temp.constData());
-        return systemError(code);
-    }
+    // its target is never opened. The file stays open (and locked) until it
+    // has its name, so no cleaner takes it for a leftover; after the sync a
+    // close has nothing left to report.
+    if (::rename(temp.constData(), target.constData()) != 0)
+        return fail(errno);
+    ::close(fd.release());
     // The rename reaches the disk with the folder's entry.
     const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
     FdGuard dir(openRetrying(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0)
         ::fsync(dir.get());
     return {};
+}
+
+namespace {
+
+// The names mkstemp gives: the target's, a dot and six of [A-Za-z0-9].
+bool isTemporaryNameOf(const QByteArray &name, const QByteArray &target)
+{
+    if (name.size() != target.size() + 7 || !name.startsWith(target) || name.at(target.size()) != '.')
+        return false;
+    for (qsizetype i = target.size() + 1; i < name.size(); ++i) {
+        const char c = name.at(i);
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int removeLeftoverTemporaries(const QString &path)
+{
+    const QFileInfo info(path);
+    const QByteArray target = QFile::encodeName(info.fileName());
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    const int dirFd = openRetrying(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dirFd < 0)
+        return 0;
+    // The listing owns the descriptor from here on.
+    DIR *listing = ::fdopendir(dirFd);
+    if (!listing) {
+        ::close(dirFd);
+        return 0;
+    }
+    int removed = 0;
+    while (const dirent *entry = ::readdir(listing)) {
+        const QByteArray name(entry->d_name);
+        if (!isTemporaryNameOf(name, target))
+            continue;
+        struct stat before {};
+        if (::fstatat(dirFd, name.constData(), &before, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(before.st_mode)
+            || before.st_uid != ::geteuid())
+            continue;
+        FdGuard file(::openat(dirFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (file.get() < 0)
+            continue;
+        struct stat opened {};
+        // The entry could have been swapped between the look and the open.
+        if (::fstat(file.get(), &opened) != 0 || opened.st_ino != before.st_ino || opened.st_dev != before.st_dev)
+            continue;
+        // Locked: a save of a running program is writing it.
+        if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0)
+            continue;
+        if (::unlinkat(dirFd, name.constData(), 0) == 0)
+            ++removed;
+    }
+    ::closedir(listing);
+    return removed;
 }
 
 } // namespace tavik::platform

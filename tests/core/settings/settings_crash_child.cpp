@@ -1,7 +1,8 @@
 // Saves to the settings file in a loop until it is killed. Each save that
 // completed is acknowledged on stdout as "ack <n>"; the member "run<run>"
 // holds n. Several saves are queued at a time so kills also land while the
-// chain has work waiting.
+// chain has work waiting. With "--start" it only loads the settings once,
+// as a start of the program does, and exits.
 #include "settings/SettingsStore.h"
 
 #include <QCoreApplication>
@@ -40,11 +41,23 @@ QCoro::Task<> saveForever(std::string key)
     }
 }
 
+QCoro::Task<> loadOnceAndExit()
+{
+    auto load = SettingsStore::instance().loadPlayerSettings();
+    co_await load;
+    QCoreApplication::exit(0);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc > 1 && std::string(argv[1]) == "--start") {
+        // A start that only reads its settings, as the program does first.
+        QTimer::singleShot(0, [] { loadOnceAndExit(); });
+        return app.exec();
+    }
     const std::string key = "run" + (argc > 1 ? std::string(argv[1]) : std::string("0"));
     QTimer::singleShot(0, [key] { saveForever(key); });
     return app.exec();

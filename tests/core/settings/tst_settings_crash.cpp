@@ -12,7 +12,8 @@ using Json = nlohmann::ordered_json;
 
 // A child saving in a loop is killed at random moments; after every kill the
 // file must still be one valid JSON object holding every acknowledged save
-// and the members it had before.
+// and the members it had before. The next start removes what the killed
+// saves left beside it.
 class TestSettingsCrash : public QObject {
     Q_OBJECT
 private slots:
@@ -67,6 +68,18 @@ private slots:
         }
         const QStringList leftovers = QDir(data.dataDir()).entryList(QDir::Files | QDir::Hidden);
         qInfo() << "files in the data folder after" << kKills << "kills:" << leftovers;
+
+        // The next start: it reads the file once and leaves no temporary file.
+        QProcess next;
+        next.setProgram(QStringLiteral(SETTINGS_CRASH_CHILD));
+        next.setArguments({QStringLiteral("--start")});
+        next.start();
+        QVERIFY(next.waitForFinished(10000));
+        QCOMPARE(next.exitCode(), 0);
+        const QStringList after = QDir(data.dataDir()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString &name : after)
+            QVERIFY2(!name.startsWith(QStringLiteral("player_settings.json.")), qPrintable(name));
+        QVERIFY(after.contains(QStringLiteral("player_settings.json")));
     }
 };
 

@@ -5,14 +5,21 @@
 #include "SettingsFailure.h"
 #include "TempDataDir.h"
 #include "error/AppError.h"
+#include "settings/SaveFailureNotice.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsStore.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tavik;
 
@@ -193,6 +200,115 @@ private slots:
         QVERIFY(target.open(QIODevice::ReadOnly));
         QCOMPARE(target.readAll(), kOutside);
         QCOMPARE(QFileInfo(path).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+    }
+
+    // What saves killed before their rename left beside the file goes at the
+    // start of the next run: only plain files of the program's own names, never
+    // what a link points to, never a file a running save still writes.
+    void leftoversOfKilledSavesGoAtStart()
+    {
+        QVERIFY(QDir().mkpath(m_data->dataDir()));
+        m_data->write(kFile, "{\"volume\": 30.0}");
+        const QStringList leftovers{kFile + QStringLiteral(".Ab12Cd"), kFile + QStringLiteral(".zzzzzz")};
+        for (const QString &name : leftovers)
+            m_data->write(name, "{\"volume\": 3");
+        const QStringList kept{kFile + QStringLiteral(".abc"), kFile + QStringLiteral(".bak"),
+                               kFile + QStringLiteral(".a-b_cd"), kFile + QStringLiteral(".Ab12Cd7"),
+                               QStringLiteral("other.json.Ab12Cd"), QStringLiteral("app.log.Ab12Cd")};
+        for (const QString &name : kept)
+            m_data->write(name, "keep");
+        // A link of the program's name, and the file it points to.
+        const QString outside = m_elsewhere.filePath(QStringLiteral("precious.txt"));
+        {
+            QFile target(outside);
+            QVERIFY(target.open(QIODevice::WriteOnly));
+            target.write("precious");
+        }
+        const QString link = m_data->file(kFile + QStringLiteral(".Lnk123"));
+        QVERIFY(QFile::link(outside, link));
+        const QString folder = m_data->file(kFile + QStringLiteral(".Dir123"));
+        QVERIFY(QDir().mkpath(folder));
+        // Another instance of the program in the middle of a save.
+        const QString writing = m_data->file(kFile + QStringLiteral(".Wrt123"));
+        m_data->write(kFile + QStringLiteral(".Wrt123"), "{");
+        const int held = ::open(QFile::encodeName(writing).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(held >= 0);
+        QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+        // The first load of the run.
+        QCOMPARE(test::awaitTask(store.loadPlayerSettings()).volume, 30.0);
+        ::close(held);
+
+        for (const QString &name : leftovers)
+            QVERIFY2(!QFileInfo::exists(m_data->file(name)), qPrintable(name));
+        for (const QString &name : kept)
+            QVERIFY2(m_data->read(name) == "keep", qPrintable(name));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QFile target(outside);
+        QVERIFY(target.open(QIODevice::ReadOnly));
+        QCOMPARE(target.readAll(), QByteArray("precious"));
+        QVERIFY(QFileInfo(folder).isDir());
+        QVERIFY(QFileInfo::exists(writing));
+        QCOMPARE(m_data->read(kFile), QByteArray("{\"volume\": 30.0}"));
+        QCOMPARE(m_data->lines(QStringLiteral("app.log")).filter(QStringLiteral("SETTINGS tempFiles.removed count=2")).size(), 1);
+    }
+
+    // A data folder reached through a link is not cleaned.
+    void leftoversBehindALinkedFolderStay()
+    {
+        QTemporaryDir real;
+        QVERIFY(QFile::link(real.path(), m_data->dataDir()));
+        const QString leftover = real.filePath(kFile + QStringLiteral(".Ab12Cd"));
+        {
+            QFile file(leftover);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        test::awaitTask(store.loadPlayerSettings());
+        QVERIFY(QFileInfo::exists(leftover));
+    }
+
+    // A disk that takes no more bytes: the writes fail in the kernel (an
+    // unprivileged stand-in for a full file system). Every save fails to its
+    // caller, the file stays whole, the viewer is told once and the log has
+    // the reason.
+    void failedSavesAreToldOnceAndCorruptNothing()
+    {
+        QVERIFY(QDir().mkpath(m_data->dataDir()));
+        // Larger than the limit below: a rewrite cannot fit, a log line can.
+        SettingsObject seed = SettingsObject::object();
+        seed["volume"] = 30.0;
+        seed["padding"] = std::string(200 * 1024, 'p');
+        const QByteArray before = SettingsFile::serialize(seed);
+        m_data->write(kFile, before);
+        test::awaitTask(store.loadPlayerSettings());
+
+        QSignalSpy told(&SaveFailureNotice::instance(), &SaveFailureNotice::firstFailure);
+        rlimit previous{};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+        const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = previous;
+        limited.rlim_cur = 100 * 1024;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+        const QString first = failureOf(store.saveVolume(50));
+        const QString second = failureOf(store.saveVolume(60));
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &previous), 0);
+        std::signal(SIGXFSZ, previousSignal);
+
+        QVERIFY2(first.startsWith(QStringLiteral("设置保存失败")), qPrintable(first));
+        QVERIFY2(second.startsWith(QStringLiteral("设置保存失败")), qPrintable(second));
+        QCOMPARE(told.size(), 1);
+        QVERIFY(SaveFailureNotice::instance().told());
+        QVERIFY(m_data->read(kFile) == before);
+        const QStringList left = QDir(m_data->dataDir()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString &name : left)
+            QVERIFY2(!name.startsWith(kFile + QLatin1Char('.')), qPrintable(name));
+        const QStringList logged = m_data->lines(QStringLiteral("app.log")).filter(QStringLiteral("SETTINGS save.failed error=设置保存失败"));
+        QCOMPARE(logged.size(), 1);
+
+        // Room again: the next save goes through, and nobody is told again.
+        QCOMPARE(failureOf(store.saveVolume(70)), QString());
+        QVERIFY(m_data->read(kFile).contains("\"volume\": 70.0"));
+        QCOMPARE(told.size(), 1);
     }
 
     // A dangling link where the settings file belongs is not replaced by the
