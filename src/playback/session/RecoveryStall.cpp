@@ -2,6 +2,7 @@
 #include "playback/session/PlaybackRecovery.h"
 
 #include "playback/log/LogValues.h"
+#include "playback/media/Gate.h"
 #include "playback/media/VideoPipeline.h"
 #include "playback/session/PlaybackFlagsControl.h"
 #include "playback/session/PlaybackProgress.h"
@@ -24,6 +25,25 @@ constexpr std::chrono::microseconds kSameEnd = 5s;
 // A watch that starts again within this distance of the place where the
 // silence began watches the same silence.
 constexpr std::chrono::microseconds kSamePlace = 2s;
+
+// A core busy with its reconnects may answer late: the watch does not wait
+// for it longer than this, and a late answer counts as a failed read.
+constexpr std::chrono::milliseconds kCacheReadLimit = 2s;
+
+QCoro::Task<std::optional<double>> readCacheWithin(std::shared_ptr<media::MediaPlayer> player)
+{
+    const auto result = std::make_shared<std::optional<double>>();
+    const auto answered = std::make_shared<media::Gate>();
+    startIgnoringFailure([](std::shared_ptr<media::MediaPlayer> reader, std::shared_ptr<std::optional<double>> into,
+                            std::shared_ptr<media::Gate> done) -> QCoro::Task<void> {
+        auto reading = media::readDemuxerCacheDuration(reader);
+        *into = co_await reading;
+        done->open();
+    }(std::move(player), result, answered));
+    auto waiting = answered->wait(kCacheReadLimit);
+    const bool inTime = co_await waiting;
+    co_return inTime ? *result : std::nullopt;
+}
 
 std::chrono::milliseconds untilDue(std::chrono::microseconds due)
 {
@@ -78,15 +98,17 @@ void PlaybackRecovery::startStallWatch(const QString &key)
     m_silence = Silence{url, at, now + kStallTimeout};
     m_stallBaseline = kNoBaseline;
     const std::weak_ptr<SessionContext> weak = m_context;
-    startIgnoringFailure(media::sampleStallBaseline(
-        context->pipeline.player,
-        [weak, key] {
-            const auto current = weak.lock();
-            return current && current->isPlayerActive() && current->openKey == key && current->flags->buffering();
-        },
-        // A failed read here counts as one: two in a row are a stall at the
-        // first check, 20 s on, not 40.
-        [this](double value) { m_stallBaseline = value < 0 ? kFailedRead : value; }));
+    // A failed read here counts as one: two in a row are a stall at the
+    // first check, 20 s on, not 40; so is a read that does not answer in time.
+    startIgnoringFailure([](std::weak_ptr<SessionContext> weak, QString openKey,
+                            std::shared_ptr<media::MediaPlayer> player, PlaybackRecovery *self) -> QCoro::Task<void> {
+        const SessionHold keep(weak);
+        auto reading = readCacheWithin(std::move(player));
+        const std::optional<double> value = co_await reading;
+        const auto current = weak.lock();
+        if (current && current->isPlayerActive() && current->openKey == openKey && current->flags->buffering())
+            self->m_stallBaseline = value && *value >= 0 ? *value : kFailedRead;
+    }(weak, key, context->pipeline.player, this));
     armStallWatchdog(key);
 }
 
@@ -125,7 +147,7 @@ QCoro::Task<void> PlaybackRecovery::checkBufferingStall(QString openKey)
         co_return;
     const auto player = context->pipeline.player;
     context.reset();
-    auto reading = media::readDemuxerCacheDuration(player);
+    auto reading = readCacheWithin(player);
     const std::optional<double> cache = co_await reading;
     context = watching();
     if (!context)

@@ -173,6 +173,26 @@ private slots:
         QVERIFY(!state.notifiers()->flags().buffering);
     }
 
+    // libmpv busy with its reconnects does not answer the cache reads: the
+    // stall is known all the same within 30 s of the silence.
+    void unansweredCacheReadsStillEndTheStall()
+    {
+        SessionFixture f;
+        PlayerViewState &state = f.openFirst(episode("第1集"));
+        QVERIFY(f.waitForLog(kOpenOk));
+        playAt(f, 30.0);
+        f.player().holdOn("demuxer-cache-duration");
+        f.player().emitProperty("paused-for-cache", true);
+        QVERIFY(state.recovery().stallWatchArmed());
+        for (int i = 0; i < 14 && f.logLinesStartingWith("BUFFERING_STALL ").isEmpty(); ++i) {
+            QCoreApplication::processEvents();
+            f.time.advance(2s);
+        }
+        QCOMPARE(f.logLinesStartingWith("BUFFERING_STALL "),
+                 QStringList{"BUFFERING_STALL cache=-1.0 baseline=-2.0 position=30000ms"});
+        QVERIFY(f.logLines().contains("OPEN_FAILURE_RETRY key=v42|line1|第1集|open-retry-1 quality=1080P"));
+    }
+
     // A failure of the program's own is not replaced by libmpv's later,
     // vaguer words.
     void ownFailureStaysOverLibmpvs()
