@@ -1,5 +1,7 @@
 #include "FakeMediaPlayer.h"
 
+#include "MpvCaptures.h"
+
 namespace tavik::test {
 
 using namespace tavik::media;
@@ -49,15 +51,18 @@ void FakeMediaPlayer::afterLoad()
         emitLog(QStringLiteral("stream"), QStringLiteral("error"), QStringLiteral("Failed to read old segment"));
         emitEvent(PlayerEventKind::EndFile, QStringLiteral("stop"));
     }
-    if (m_startsFiles)
+    if (m_startsFiles) {
         emitEvent(PlayerEventKind::StartFile);
+        emitEvent(PlayerEventKind::FileLoaded);
+    }
 }
 
-void FakeMediaPlayer::emitDecoderProbeLines()
+void FakeMediaPlayer::emitDecoderProbeLines() { replayCapture(QStringLiteral("decode-auto-copy")); }
+
+void FakeMediaPlayer::replayCapture(const QString &name)
 {
-    emitLog(QStringLiteral("ffmpeg/video"), QStringLiteral("error"), QStringLiteral("h264_v4l2m2m: Could not find a valid device"));
-    emitLog(QStringLiteral("vd"), QStringLiteral("error"), QStringLiteral("Could not open codec."));
-    emitLog(QStringLiteral("vd"), QStringLiteral("warn"), QStringLiteral("Falling back to software decoding."));
+    for (const LogMessage &message : capturedMpvMessages(name))
+        Q_EMIT logMessage(message);
 }
 
 FakeMediaPlayer::~FakeMediaPlayer() = default;

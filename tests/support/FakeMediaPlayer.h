@@ -57,9 +57,11 @@ public:
     // A new player reports its own default volume (100) before the first
     // volume the session sets is answered (on by default).
     void setReportsDefaultVolume(bool reports) { m_defaultVolumePending = reports; }
-    // The lines of libmpv's hardware-decoder probe on Linux that it follows by
-    // software decoding.
+    // libmpv's probe of the copy-back decoders on Linux (the capture of the
+    // automatic copy mode), which it follows by software decoding.
     void emitDecoderProbeLines();
+    // Every message of one of libmpv's captures (MpvCaptures.h), in order.
+    void replayCapture(const QString &name);
 
     // --- libmpv's part ---
     void emitProperty(const QString &name, const QVariant &value) { Q_EMIT propertyChanged(name, value); }

@@ -53,6 +53,11 @@ private slots:
         // outlasts the stall watch (20 s) but not by much: every reconnect
         // libmpv makes holds one of the stand-in's few server threads.
         QTest::newRow("stalls mid-play") << "&stall_after=400000&stall_ms=22000" << true;
+        // Longer than libmpv's own 15 s network time-out: its reconnects give
+        // up and the hole they leave is damaged data, which is no fault of
+        // the video output (no compatibility mode, no reopen of the dead
+        // address) and the retry still comes within 30 s.
+        QTest::newRow("silent for 40 s mid-play") << "&stall_after=160000&stall_ms=40000" << true;
         // The open timeout (or libmpv's own network timeout) ends this one.
         QTest::newRow("sends nothing") << "&stall_ms=60000" << false;
     }
@@ -97,6 +102,8 @@ private slots:
         QVERIFY(state.notifiers()->flags().playing);
         QVERIFY(!state.notifiers()->uiState().playbackError.has_value());
         QVERIFY(s.logLines().filter(QStringLiteral("VIDEO_FALLBACK_TRIGGER")).isEmpty());
+        QVERIFY(s.logLines().filter(QStringLiteral("VIDEO_COMPATIBILITY")).isEmpty());
+        QVERIFY(!state.context().compatibility);
         s.stop();
     }
 };

@@ -122,6 +122,7 @@ inline const QString demuxerViaNetwork = QStringLiteral("demuxer-via-network");
 
 // --- commands ---
 inline const QString loadfile = QStringLiteral("loadfile");
+inline const QString stop = QStringLiteral("stop");
 inline const QString seek = QStringLiteral("seek");
 inline const QString changeList = QStringLiteral("change-list");
 inline const QString aoReload = QStringLiteral("ao-reload");

@@ -2,6 +2,7 @@
 
 #include "MpvNames.h"
 
+#include "Gate.h"
 #include "MediaPlayer.h"
 
 #include <cmath>
@@ -51,6 +52,40 @@ void PlayerStreams::expectNewFile()
 {
     m_awaitingFile = true;
     m_loadIssued = false;
+    m_fileLoading = true;
+    ++m_fileSerial;
+    setFileLoaded(false);
+}
+
+void PlayerStreams::fileStopped()
+{
+    // The stop's own end of file is still to come: the filter of the old
+    // file's reports stays on, with no new file to wait for.
+    expectNewFile();
+    m_fileLoading = false;
+    m_eofReached = false;
+    m_pausedForCache = false;
+    m_playing = false;
+    m_buffering = false;
+    m_completed = false;
+    m_stoppedFile = m_fileSerial;
+    m_noFile = true;
+}
+
+void PlayerStreams::stopAnswered()
+{
+    if (m_stoppedFile != m_fileSerial)
+        return;
+    m_stoppedFile.reset();
+    m_awaitingFile = false;
+}
+
+void PlayerStreams::setFileLoaded(bool loaded)
+{
+    if (loaded == m_fileLoaded)
+        return;
+    m_fileLoaded = loaded;
+    Q_EMIT fileLoadedChanged(loaded);
 }
 
 void PlayerStreams::loadIssued()
@@ -61,6 +96,7 @@ void PlayerStreams::loadIssued()
 
 void PlayerStreams::loadRefused()
 {
+    m_fileLoading = false;
     m_awaitingFile = false;
     m_loadIssued = false;
 }
@@ -93,7 +129,8 @@ void PlayerStreams::updateBuffering()
 {
     // An idle core is a waiting one only while it is meant to run: a paused or
     // finished player is idle too, and must not look stalled.
-    setBuffering(m_pausedForCache || (m_coreIdle && !m_paused && !m_eofReached));
+    // Without a file (a stopped one) nothing waits and nothing plays.
+    setBuffering(!m_noFile && (m_pausedForCache || (m_coreIdle && !m_paused && !m_eofReached)));
 }
 
 void PlayerStreams::onProperty(const QString &name, const QVariant &value)
@@ -105,7 +142,7 @@ void PlayerStreams::onProperty(const QString &name, const QVariant &value)
         return;
     if (name == mpv::pause) {
         m_paused = flagOf(value);
-        if (m_playRequested)
+        if (m_playRequested && !m_noFile)
             setPlaying(!m_paused);
         updateBuffering();
     } else if (name == mpv::pausedForCache) {
@@ -157,6 +194,7 @@ void PlayerStreams::onEvent(const PlayerEvent &event)
             Q_EMIT bufferingChanged(true);
         }
         m_loadIssued = false;
+        m_noFile = false;
         m_eofReached = false;
         // The old file's wait for its cache is not the new one's.
         m_pausedForCache = false;
@@ -166,7 +204,17 @@ void PlayerStreams::onEvent(const PlayerEvent &event)
         setBuffering(true);
         setCompleted(false);
         break;
+    case PlayerEventKind::FileLoaded:
+        if (!m_awaitingFile) {
+            m_fileLoading = false;
+            setFileLoaded(true);
+        }
+        break;
     case PlayerEventKind::EndFile:
+        if (!m_awaitingFile) {
+            m_fileLoading = false;
+            setFileLoaded(false);
+        }
         setPlaying(false);
         setBuffering(false);
         break;
@@ -180,6 +228,8 @@ void PlayerStreams::onEvent(const PlayerEvent &event)
 
 void PlayerStreams::onLog(const LogMessage &message)
 {
+    m_message = message;
+    ++m_messageNumber;
     if (isErrorMessage(message) && !m_awaitingFile)
         Q_EMIT errorOccurred(message.text);
     Q_EMIT logReceived(message);
@@ -205,6 +255,22 @@ std::vector<StreamSubscription> PlayerStreams::subscribe(QObject *context, const
     add(&PlayerStreams::errorOccurred, h.error);
     add(&PlayerStreams::logReceived, h.log);
     return subs;
+}
+
+QCoro::Task<bool> waitFileLoaded(std::shared_ptr<MediaPlayer> player, std::chrono::milliseconds limit)
+{
+    if (!player || player->isDisposed())
+        co_return false;
+    if (!player->streams().fileLoading())
+        co_return player->streams().fileLoaded();
+    const auto gate = std::make_shared<Gate>();
+    // Any change wakes the wait: loaded, or a new open that makes it moot.
+    const QMetaObject::Connection connection =
+        QObject::connect(&player->streams(), &PlayerStreams::fileLoadedChanged, [gate](bool) { gate->open(); });
+    auto waiting = gate->wait(limit);
+    co_await waiting;
+    QObject::disconnect(connection);
+    co_return player->streams().fileLoaded();
 }
 
 } // namespace tavik::media

@@ -2,9 +2,13 @@
 
 #include "MediaTypes.h"
 
+#include <QCoro/QCoroTask>
+#include <memory>
+
 #include <QObject>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace tavik::media {
@@ -79,6 +83,7 @@ public:
 
     // Called by the player's own operations.
     void setPlayRequested(bool requested) { m_playRequested = requested; }
+    bool playRequested() const { return m_playRequested; }
     void publishRate(double rate);
     // An open begins (or a new player stands in for an old one): from now on
     // the current file, if any, is being replaced.
@@ -91,6 +96,24 @@ public:
     void volumeApplied() { m_volumeApplied = true; }
     // Between an open's start and the start of its file.
     bool awaitingFile() const { return m_awaitingFile; }
+    // The open's file is loaded (libmpv said so) and has not ended: commands
+    // on it, a seek above all, can run.
+    bool fileLoaded() const { return m_fileLoaded; }
+    // An open's file is on its way: opened, not yet loaded nor ended.
+    bool fileLoading() const { return m_fileLoading; }
+    // The file was stopped on purpose (a failed open leaves nothing playing):
+    // what it still reports is not delivered, and the three flags fall.
+    void fileStopped();
+    // The stop was answered: the old file's reports are through, and no
+    // file is awaited any more (unless an open came meanwhile).
+    void stopAnswered();
+    // Counts the opens (and new players): a reader of the messages knows
+    // which file a message belongs to.
+    quint64 fileSerial() const { return m_fileSerial; }
+    // The message being delivered (to the error and log streams), with its
+    // number; both streams see the same number for one message.
+    const LogMessage &currentMessage() const { return m_message; }
+    quint64 messageNumber() const { return m_messageNumber; }
 
     // The error test of stream 11.
     static bool isErrorMessage(const LogMessage &message);
@@ -108,6 +131,8 @@ Q_SIGNALS:
     void videoParamsChanged(const tavik::media::VideoParams &params);
     void errorOccurred(const QString &text);
     void logReceived(const tavik::media::LogMessage &message);
+    // The open's file was loaded (not delivered through the handlers).
+    void fileLoadedChanged(bool loaded);
 
 private:
     void onProperty(const QString &name, const QVariant &value);
@@ -116,6 +141,7 @@ private:
     void setPlaying(bool v);
     void setBuffering(bool v);
     void setCompleted(bool v);
+    void setFileLoaded(bool loaded);
     void updateBuffering();
 
     bool m_playRequested = false;
@@ -130,6 +156,19 @@ private:
     bool m_awaitingFile = false;
     bool m_loadIssued = false;
     bool m_volumeApplied = false;
+    bool m_fileLoaded = false;
+    bool m_fileLoading = false;
+    quint64 m_fileSerial = 0;
+    std::optional<quint64> m_stoppedFile;
+    // The file was stopped and no other has started.
+    bool m_noFile = false;
+    LogMessage m_message;
+    quint64 m_messageNumber = 0;
 };
+
+// True once the open's file is loaded (at once when no open is on its way);
+// false when `limit` passed first or another open (or the end of the file)
+// came before.
+QCoro::Task<bool> waitFileLoaded(std::shared_ptr<MediaPlayer> player, std::chrono::milliseconds limit);
 
 } // namespace tavik::media

@@ -41,20 +41,6 @@ bool isVideoOutputErrorText(const QString &prefix, const QString &level, const Q
     return containsAny(joined, {"d3d", "dxgi", "hwdec", "decoder", "video", "vo/", "render", "gpu"});
 }
 
-bool isForeignDecoderNotice(const QString &text)
-{
-#ifdef Q_OS_WIN
-    Q_UNUSED(text);
-    return false;
-#else
-    static const QRegularExpression notice(
-        QStringLiteral(R"(^(unsupported hwdec: (d3d11va|dxva2)(-copy)?|\w+_v4l2m2m: could not find a valid device)"
-                       R"(|could not open codec\.?|falling back to software decoding\.?)$)"),
-        QRegularExpression::CaseInsensitiveOption);
-    return notice.match(text.trimmed()).hasMatch();
-#endif
-}
-
 bool isVideoStreamErrorText(const QString &text)
 {
     if (isOpenFailureText(text))

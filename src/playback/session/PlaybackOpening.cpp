@@ -4,6 +4,7 @@
 #include "playback/log/LogValues.h"
 #include "playback/log/UrlRedaction.h"
 #include "playback/media/MediaPlayer.h"
+#include "playback/media/MpvNames.h"
 #include "playback/media/PlayerStreams.h"
 #include "playback/session/DecodePolicy.h"
 #include "playback/session/PerfGuard.h"
@@ -285,10 +286,29 @@ void PlaybackOpening::reportOpenFailure(const SessionGuard &guard, const std::ex
     const QString stack = logStack();
     const QString message = redactedErrorText(error);
     SessionContext &context = guard.context();
-    context.ui->updatePlayerUiState({.playbackError = ErrorChange::to(message)});
-    context.ui->showPlayerToast(QStringLiteral("打开源失败：") + message, false);
+    context.ui->showFailure(message, QStringLiteral("打开源失败：") + message);
     context.appendPlayerLog(QStringLiteral("OPEN_ERROR ") + message);
     context.appendPlayerLog(QStringLiteral("OPEN_STACK ") + stack);
+    endFailedOpen(guard.contextPtr());
+}
+
+void PlaybackOpening::endFailedOpen(const std::shared_ptr<SessionContext> &context)
+{
+    // Nothing plays any more and nothing is loading: no spinner, and no
+    // play key that resumes what came before.
+    context->flags->updatePlaybackFlags(false, false, std::nullopt);
+    const std::shared_ptr<media::MediaPlayer> player = context->pipeline.player;
+    if (!player || player->isDisposed())
+        return;
+    // The file of the episode before (picture, sound and events) must not go
+    // on under the new title. Until the stop is answered its last reports
+    // are still on their way; they stay filtered out.
+    player->streams().fileStopped();
+    startIgnoringFailure([](std::shared_ptr<media::MediaPlayer> stopping) -> QCoro::Task<void> {
+        auto stop = stopping->command({media::mpv::stop});
+        co_await stop;
+        stopping->streams().stopAnswered();
+    }(player));
 }
 
 void PlaybackOpening::dispose()

@@ -52,6 +52,8 @@ private:
     void showWaitingForRequest();
     void resetForNewEpisode(const PlayRequest &request);
     void reportOpenFailure(const SessionGuard &guard, const std::exception &error);
+    // A failed open leaves nothing playing nor loading.
+    static void endFailedOpen(const std::shared_ptr<SessionContext> &context);
 
     std::weak_ptr<SessionContext> m_context;
     std::shared_ptr<bridge::SharedCompletion<bool>> m_settingsLoad;

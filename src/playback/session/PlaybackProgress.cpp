@@ -71,11 +71,14 @@ void PlaybackProgress::onPositionTick(Micros position)
     m_lastWholeSecond = second;
     if (second > 0 && context->config.positionChanged)
         context->config.positionChanged(second);
+    bool firstPosition = false;
     if (position > 0us) {
         m_lastNonZeroPosition = position;
-        m_positionSeen = true;
+        firstPosition = !std::exchange(m_positionSeen, true);
     }
     if (context->recovery) {
+        if (firstPosition)
+            context->recovery->onPositionSeen();
         context->recovery->onSecondTick();
         context->recovery->clearErrorIfPlaying();
     }

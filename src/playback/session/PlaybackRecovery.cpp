@@ -54,10 +54,15 @@ QString PlaybackRecovery::retryKeyOf(const QString &openKey, int number)
 
 void PlaybackRecovery::showFailure(const QString &error, const QString &toast)
 {
-    if (const auto context = m_context.lock(); context && context->ui) {
-        context->ui->updatePlayerUiState({.playbackError = ErrorChange::to(error)});
-        context->ui->showPlayerToast(toast, false);
-    }
+    const auto context = m_context.lock();
+    if (!context || !context->ui)
+        return;
+    m_retryToastPending = false;
+    context->ui->showFailure(error, toast);
+    // The viewer reads the failure, not a spinner that turns on: nothing
+    // more is going to come of this open.
+    if (context->flags)
+        context->flags->updatePlaybackFlags(std::nullopt, false, std::nullopt);
 }
 
 // --- open timeout ---
@@ -107,6 +112,9 @@ bool PlaybackRecovery::retryOpenOnFailure(const QString &reason, bool ignoreDuri
     m_ticksSinceRetry = 0;
     m_failureDuringRetry.reset();
     m_retryRunning = true;
+    // The retry's address is watched afresh.
+    m_silence.reset();
+    m_retryToastPending = false;
     context->progress->clearPositionSeen();
     // The failing file's last reports must not count for the retry's open.
     if (context->pipeline.player)
@@ -223,8 +231,9 @@ QCoro::Task<void> PlaybackRecovery::retryAfterOpenFailure(QString reason, QStrin
             co_return;
         }
         if (!m_failureDuringRetry) {
+            // Said once the retried file plays, with its error gone.
+            m_retryToastPending = true;
             clearErrorOncePlaying();
-            context->ui->showPlayerToast(QStringLiteral("已重新获取播放地址"));
             perfGuard->startPerfProbe(QStringLiteral("open-failure-retry"));
             if (context->fallback)
                 context->fallback->scheduleFallbackProbe(quality.headers, retryKey, quality.label,
@@ -287,6 +296,12 @@ QCoro::Task<void> PlaybackRecovery::restorePlaybackPosition(QString openKey, Mic
     if (target <= kRestoreMinimum) {
         log(QStringLiteral("PLAYBACK_POSITION_RESTORE_SKIP reason=%1 target=%2ms below-min=true").arg(reason).arg(t));
         co_return;
+    }
+    // A seek before the reopened file is loaded only fails: the tries count
+    // from its loading.
+    if (const auto context = weak.lock()) {
+        auto loading = media::waitFileLoaded(context->pipeline.player, kOpenTimeout);
+        co_await loading;
     }
     for (int attempt = 1; attempt <= int(kRestoreWaits.size()); ++attempt) {
         auto pauseTask = pause(kRestoreWaits[attempt - 1]);
@@ -354,6 +369,7 @@ void PlaybackRecovery::clearErrorIfPlaying()
     // A newer failure shows its own error.
     if (context->ui->copies().lastError() != *m_errorToClear) {
         m_errorToClear.reset();
+        m_retryToastPending = false;
         return;
     }
     // Playing the reopened file: it has started, runs and has shown a position.
@@ -363,11 +379,15 @@ void PlaybackRecovery::clearErrorIfPlaying()
         return;
     m_errorToClear.reset();
     context->ui->updatePlayerUiState({.playbackError = ErrorChange::clear()});
+    if (std::exchange(m_retryToastPending, false))
+        context->ui->showPlayerToast(QStringLiteral("已重新获取播放地址"));
 }
 
 void PlaybackRecovery::resetForOpen()
 {
     m_errorToClear.reset();
+    m_retryToastPending = false;
+    m_silence.reset();
     m_armedRetryKey.reset();
     m_failureDuringRetry.reset();
     m_retryRunning = false;

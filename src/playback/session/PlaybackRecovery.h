@@ -50,6 +50,8 @@ public:
     void armStallWatchdog(const QString &openKey);
     // A fresh baseline (read now) and the watchdog armed for `openKey`.
     void startStallWatch(const QString &openKey);
+    // The first position of the open was reported.
+    void onPositionSeen();
     QCoro::Task<void> checkBufferingStall(QString openKey);
     // After a seek: an armed watchdog starts its count and baseline again.
     void restartStallWatchIfArmed();
@@ -87,8 +89,18 @@ private:
     OneShotTimer m_stallTimer;
     double m_stallBaseline = -1.0;
     std::optional<Micros> m_abnormalEndPosition;
+    // The silence being watched: the address and the place where buffering
+    // began, and when its watch is due (monotonic time).
+    struct Silence {
+        QString url;
+        Micros position{0};
+        Micros due{0};
+    };
+    std::optional<Silence> m_silence;
     // The error a reopen clears once it plays; none: nothing pending.
     std::optional<std::optional<QString>> m_errorToClear;
+    // "已重新获取播放地址" waits for the retried file to play.
+    bool m_retryToastPending = false;
 };
 
 } // namespace tavik

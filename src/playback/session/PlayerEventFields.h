@@ -14,10 +14,6 @@ struct PlayerEventFields {
     std::optional<QString> mpvLastLine;
     int mpvRepeatCount = 0;
     bool mpvLastLineIsVideoError = false;
-    // libmpv is probing a hardware decoder the system lacks (it said so in
-    // its log): its codec errors until it falls back to software are part
-    // of the probe, not failures of the playback.
-    bool decoderProbe = false;
 
     bool resumeWaitLogged = false;
     bool introSkipDone = false;

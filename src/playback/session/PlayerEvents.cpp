@@ -4,6 +4,7 @@
 #include "playback/log/UrlRedaction.h"
 #include "playback/media/MediaPlayer.h"
 #include "playback/media/MpvNames.h"
+#include "playback/media/PlayerStreams.h"
 #include "playback/media/VideoController.h"
 #include "playback/session/FailureText.h"
 #include "playback/session/PictureEnhancement.h"
@@ -49,6 +50,35 @@ PlayerEvents::PlayerEvents(std::shared_ptr<SessionContext> context, ViewerFields
 {
 }
 
+MpvMessageMeaning PlayerEvents::readMessage(const SessionContext &context, const media::LogMessage &message)
+{
+    MpvMessageOrigin origin;
+    if (const auto &player = context.pipeline.player) {
+        const media::PlayerStreams &streams = player->streams();
+        origin.streams = &streams;
+        origin.file = streams.fileSerial();
+        // Both streams deliver the message being read: one reading for both.
+        if (streams.currentMessage() == message)
+            origin.number = streams.messageNumber();
+    }
+    return m_reader.read(message, origin);
+}
+
+bool PlayerEvents::networkFailedOnCurrentFile() const
+{
+    const auto context = m_context.lock();
+    if (!context || !context->pipeline.player)
+        return false;
+    const media::PlayerStreams &streams = context->pipeline.player->streams();
+    return m_reader.networkFailed(MpvMessageOrigin{&streams, streams.fileSerial(), 0});
+}
+
+void PlayerEvents::alertVideoFallback(SessionContext &context, const QString &reason)
+{
+    context.probe->recentVideoOutputError = true;
+    context.fallback->scheduleFallbackProbeSoon(reason);
+}
+
 void PlayerEvents::onMpvLog(const media::LogMessage &message)
 {
     const auto context = activeContext(m_context);
@@ -57,13 +87,13 @@ void PlayerEvents::onMpvLog(const media::LogMessage &message)
     const QString text = message.text.trimmed();
     if (text.isEmpty())
         return;
+    const bool videoFault = readMessage(*context, message) == MpvMessageMeaning::VideoOutputFault;
     const QString line = QStringLiteral("mpv[%1/%2] %3").arg(message.prefix, message.level, text);
     if (m_fields.mpvLastLine == line) {
         ++m_fields.mpvRepeatCount;
-        if (m_fields.mpvLastLineIsVideoError) {
-            context->probe->recentVideoOutputError = true;
-            context->fallback->scheduleFallbackProbeSoon(QStringLiteral("mpv-log"));
-        }
+        m_fields.mpvLastLineIsVideoError = videoFault;
+        if (videoFault)
+            alertVideoFallback(*context, QStringLiteral("mpv-log"));
         if (m_fields.mpvRepeatCount % kRepeatLogEvery == 0)
             context->appendPlayerLog(QStringLiteral("MPV_LOG_REPEAT x%1 %2")
                                          .arg(m_fields.mpvRepeatCount)
@@ -74,18 +104,9 @@ void PlayerEvents::onMpvLog(const media::LogMessage &message)
         context->appendPlayerLog(QStringLiteral("MPV_LOG_REPEAT_END x%1").arg(m_fields.mpvRepeatCount));
     m_fields.mpvLastLine = line;
     m_fields.mpvRepeatCount = 0;
-    const bool notice = isForeignDecoderNotice(text);
-    if (notice && text.startsWith(QLatin1String("Falling back"), Qt::CaseInsensitive))
-        m_fields.decoderProbe = false;
-    else if (notice && !text.startsWith(QLatin1String("Could not open codec"), Qt::CaseInsensitive))
-        m_fields.decoderProbe = true;
-    m_fields.mpvLastLineIsVideoError =
-        !isOpenFailureText(text) && !notice
-        && isVideoOutputErrorText(message.prefix, message.level, stripUrlsForMatching(text));
-    if (m_fields.mpvLastLineIsVideoError) {
-        context->probe->recentVideoOutputError = true;
-        context->fallback->scheduleFallbackProbeSoon(QStringLiteral("mpv-log"));
-    }
+    m_fields.mpvLastLineIsVideoError = videoFault;
+    if (videoFault)
+        alertVideoFallback(*context, QStringLiteral("mpv-log"));
     context->appendPlayerLog(QStringLiteral("mpv[%1/%2] %3").arg(message.prefix, message.level, redactUrlsInText(text)));
 }
 
@@ -96,24 +117,29 @@ void PlayerEvents::onPlayerError(const QString &text)
         return;
     const QString error = redactedErrorText(text);
     context->appendPlayerLog(QStringLiteral("ERROR ") + error);
-    // The decoder probe goes on in software: nothing failed for the viewer.
-    // (A player error comes before its log line: the probe's first notice
-    // has been seen by now.)
-    if (m_fields.decoderProbe && isForeignDecoderNotice(text))
+    media::LogMessage message{QString(), QStringLiteral("error"), text.trimmed()};
+    if (context->pipeline.player && context->pipeline.player->streams().currentMessage().text == message.text)
+        message = context->pipeline.player->streams().currentMessage();
+    const MpvMessageMeaning meaning = readMessage(*context, message);
+    // A decoder probe goes on in software: nothing failed. A network fault
+    // and the broken data it leaves are the stall watch's, the open
+    // timeout's and the end check's to judge.
+    if (meaning == MpvMessageMeaning::DecoderProbe || meaning == MpvMessageMeaning::NetworkFault
+        || meaning == MpvMessageMeaning::DamagedData)
         return;
     if (isAudioOutputErrorText(text)) {
         scheduleAudioRecovery(error, QStringLiteral("stream-error"));
         return;
     }
-    if (isOpenFailureText(text) && context->recovery->retryOpenOnFailure(error))
+    if (meaning == MpvMessageMeaning::OpenFailure && context->recovery->retryOpenOnFailure(error))
         return;
-    context->ui->updatePlayerUiState({.playbackError = ErrorChange::to(error)});
-    if (!context->ui->showPlayerToast(QStringLiteral("播放失败：") + error, false))
+    // The program's own failure says more than libmpv's later words.
+    if (context->ui->failureShown())
         return;
-    if (isVideoStreamErrorText(text)) {
-        context->probe->recentVideoOutputError = true;
-        context->fallback->scheduleFallbackProbeSoon(QStringLiteral("stream-error"));
-    }
+    if (!context->ui->showFailure(error, QStringLiteral("播放失败：") + error))
+        return;
+    if (meaning == MpvMessageMeaning::VideoOutputFault)
+        alertVideoFallback(*context, QStringLiteral("stream-error"));
 }
 
 void PlayerEvents::scheduleAudioRecovery(const QString &error, const QString &reason)
@@ -143,8 +169,7 @@ void PlayerEvents::scheduleAudioRecovery(const QString &error, const QString &re
                                  .arg(reason)
                                  .arg(probe.audioRecoveryAttempts)
                                  .arg(error));
-    context->ui->updatePlayerUiState({.playbackError = ErrorChange::to(error)});
-    context->ui->showPlayerToast(QStringLiteral("音频设备不可用，请检查系统输出设备"), false);
+    context->ui->showFailure(error, QStringLiteral("音频设备不可用，请检查系统输出设备"));
 }
 
 QCoro::Task<void> PlayerEvents::recoverAudioOutput(QString error, QString reason)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "playback/media/MediaTypes.h"
+#include "playback/session/MpvMessageReader.h"
 #include "playback/session/PlayerEventFields.h"
 #include "settings/PlayerPreferences.h"
 
@@ -46,6 +47,8 @@ public:
     QCoro::Task<bool> skipIntro(IntroSkipSetting setting, bool automatic);
 
     const PlayerEventFields &fields() const { return m_fields; }
+    // libmpv reported a network fault for the file the player is on now.
+    bool networkFailedOnCurrentFile() const;
     // The viewer skipped the intro of this open by hand; the automatic skip
     // leaves it alone.
     void markIntroHandled() { m_fields.introSkipDone = true; }
@@ -54,10 +57,13 @@ public:
 
 private:
     QCoro::Task<void> runAutomaticSkip(IntroSkipSetting setting);
+    MpvMessageMeaning readMessage(const SessionContext &context, const media::LogMessage &message);
+    static void alertVideoFallback(SessionContext &context, const QString &reason);
 
     std::weak_ptr<SessionContext> m_context;
     ViewerFields &m_viewer;
     PlayerEventFields m_fields;
+    MpvMessageReader m_reader;
 };
 
 } // namespace tavik

@@ -1,6 +1,7 @@
 #include "playback/session/SessionStreams.h"
 
 #include "playback/log/LogValues.h"
+#include "playback/media/MediaPlayer.h"
 #include "playback/session/PlaybackFlagsControl.h"
 #include "playback/session/PlaybackProgress.h"
 #include "playback/session/PlaybackRecovery.h"
@@ -39,7 +40,14 @@ void onPlaying(const Weak &weak, bool playing)
 void onBuffering(const Weak &weak, bool buffering)
 {
     const auto context = active(weak);
-    if (!context || !context->flags->updatePlaybackFlags(std::nullopt, buffering, std::nullopt))
+    if (!context)
+        return;
+    // Before the first open (or play) the idle player's "not buffering" is
+    // nobody's: the view waits for its source.
+    const auto &player = context->pipeline.player;
+    if (!context->openStartedAt && !(player && player->streams().playRequested()))
+        return;
+    if (!context->flags->updatePlaybackFlags(std::nullopt, buffering, std::nullopt))
         return;
     context->danmaku->syncWithPlayback();
     if (!buffering && context->events)
@@ -49,7 +57,9 @@ void onBuffering(const Weak &weak, bool buffering)
     if (context->scheduleControlsAutoHide)
         context->scheduleControlsAutoHide();
     context->appendPlayerLog(QStringLiteral("buffering=") + logFlag(buffering));
-    if (!buffering)
+    // Ready is a loaded file that stopped waiting, not one that ended
+    // without ever playing.
+    if (!buffering && player && player->streams().fileLoaded())
         context->logTimeSinceOpen(context->firstReadyLogged, QStringLiteral("FIRST_READY_MS "));
 }
 

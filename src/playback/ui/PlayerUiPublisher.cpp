@@ -36,6 +36,9 @@ bool PlayerUiPublisher::updatePlayerUiState(const PlayerUiChange &given, bool re
     const PlayerUiState next = applyChange(m_notifiers->uiState(), change);
     m_notifiers->setUiState(next);
 
+    // The failure is over once its error goes.
+    if (change.playbackError && !change.playbackError->value)
+        m_failureShown = false;
     const double ownSpeed = m_copies.ui.playbackSpeed;
     m_copies.ui = next;
     if (!rememberSpeed || !change.givenSpeed())
@@ -64,6 +67,14 @@ bool PlayerUiPublisher::showPlayerToast(const QString &message, bool autoHide)
 {
     if (!isActive())
         return false;
+    if (autoHide && m_failureShown) {
+        if (!message.isEmpty() && m_log)
+            m_log->appendPlayerLog(QStringLiteral("TOAST_HELD ") + redactUrlsInText(message));
+        return true;
+    }
+    // A status of the program's own that stays (a new open, a retry) takes
+    // over from the failure.
+    m_failureShown = false;
     m_toastTimer.cancel();
     // With the session's current error: a status message never clears it.
     updateToastState({.message = message, .error = ErrorChange{m_copies.ui.playbackError}});
@@ -77,10 +88,21 @@ bool PlayerUiPublisher::showPlayerToast(const QString &message, bool autoHide)
     return true;
 }
 
+bool PlayerUiPublisher::showFailure(const QString &error, const QString &toast)
+{
+    if (!updatePlayerUiState({.playbackError = ErrorChange::to(error)}) || !showPlayerToast(toast, false))
+        return false;
+    m_failureShown = true;
+    return true;
+}
+
 bool PlayerUiPublisher::showToastAndLog(const QString &message, bool autoHide)
 {
+    const bool held = autoHide && m_failureShown;
     if (!showPlayerToast(message, autoHide))
         return false;
+    if (held)
+        return true;
     if (m_log)
         m_log->appendPlayerLog(QStringLiteral("ui ") + m_copies.statusMessage);
     return true;

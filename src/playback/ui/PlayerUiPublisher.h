@@ -50,8 +50,16 @@ public:
 
     bool updatePlayerUiState(const PlayerUiChange &change, bool rememberSpeed = true);
     bool updateToastState(const ToastChange &change);
+    // An informational (self-hiding) toast never replaces a failure that is
+    // shown: it is only logged ("TOAST_HELD <text>"), and the call still
+    // answers whether the player is active.
     bool showPlayerToast(const QString &message, bool autoHide = true);
     bool showToastAndLog(const QString &message, bool autoHide = true);
+    // A failure: `error` becomes the playback error and `toast` stays until
+    // the viewer acts (a new open or status, or the error cleared).
+    bool showFailure(const QString &error, const QString &toast);
+    // The toast shown is a failure of showFailure.
+    bool failureShown() const { return m_failureShown; }
 
     // A new source's resume offer: the prompt hidden, the seconds stored, and
     // handled from the start when there is nothing worth resuming (under 5 s).
@@ -82,6 +90,7 @@ private:
     PlaybackPosition m_times;
     qint64 m_lastPositionPublishMs = -1;
     bool m_resumeHandled = false;
+    bool m_failureShown = false;
     OneShotTimer m_toastTimer;
     OneShotTimer m_resumeTimer;
     OneShotTimer m_positionTimer;

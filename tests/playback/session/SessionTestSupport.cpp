@@ -1,4 +1,6 @@
 #include "SessionTestSupport.h"
+
+#include "time/Clock.h"
 #include "error/AppError.h"
 
 #include "playback/log/PlayerLog.h"
@@ -68,6 +70,9 @@ QCoro::Task<void> ScriptedOpening::startPlayback()
     if (!shared)
         co_return;
     ++shared->generation;
+    // The scripted open has begun at once: what the fake player then
+    // reports is its file's.
+    shared->openStartedAt = Clock::instance().monotonic();
     const SessionGuard guard = SessionGuard::forGeneration(shared);
     shared.reset();
     auto settings = awaitSettingsLoad();

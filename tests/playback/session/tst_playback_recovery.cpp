@@ -27,8 +27,11 @@ bool finishRetry(SessionFixture &f, int retries)
     if (!QTest::qWaitFor([&] { return f.sources->waiting(); }, 10000))
         return false;
     f.sources->release();
-    for (int i = 0; i < 8; ++i)
+    // The reopened file loads, then the restore takes its timed tries.
+    for (int i = 0; i < 16 && f.logLinesStartingWith("OPEN_FAILURE_RETRY_OK ").size() < retries; ++i) {
+        QCoreApplication::processEvents();
         f.time.advance(600ms);
+    }
     return f.waitForLog("OPEN_FAILURE_RETRY_OK ", retries);
 }
 

@@ -2,9 +2,11 @@
 // with real Linux log lines, repeated mpv lines, the intro rule and skip, and
 // the audio-output recovery against an output that never comes back.
 #include "SessionTestSupport.h"
+#include "MpvCaptures.h"
 #include "PlayingSession.h"
 
 #include "playback/session/FailureText.h"
+#include "playback/session/MpvMessageReader.h"
 #include "playback/ui/PlayerUiPublisher.h"
 #include "time/Clock.h"
 
@@ -16,7 +18,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The series skips a 90 s intro, and the video plays.
+// The series skips a 90 s intro, and the video of its open plays.
 void playWithIntroOf90Seconds(SessionFixture &f, PlayerViewState &state)
 {
     IntroSkipSetting setting;
@@ -54,10 +56,11 @@ private slots:
         QTest::newRow("hwdec") << "vd" << "error" << "Failed to initialize hwdec vaapi" << false << true << true
                                << false;
         // libmpv here knows no Windows decoder and decodes in software: the
-        // hwdec watch's case, not a broken video output.
+        // hwdec watch's case, not a broken video output. Any decoder libmpv
+        // does not know is probed and left the same way.
         QTest::newRow("windows decoder on this system") << "vd" << "warn" << "Unsupported hwdec: d3d11va-copy" << false
                                                         << false << true << false;
-        QTest::newRow("another unsupported hwdec") << "vd" << "warn" << "Unsupported hwdec: vaapi" << false << true
+        QTest::newRow("another unsupported hwdec") << "vd" << "warn" << "Unsupported hwdec: vaapi" << false << false
                                                    << true << false;
         QTest::newRow("vo") << "vo/gpu" << "error" << "Failed to create a render context" << false << true << true
                             << false;
@@ -76,8 +79,8 @@ private slots:
         QFETCH(bool, videoOutput);
         QFETCH(bool, videoStream);
         QFETCH(bool, audio);
-        QCOMPARE(!isOpenFailureText(text) && !isForeignDecoderNotice(text)
-                     && isVideoOutputErrorText(prefix, level, stripUrlsForMatching(text)),
+        MpvMessageReader reader;
+        QCOMPARE(reader.read(media::LogMessage{prefix, level, text}, {}) == MpvMessageMeaning::VideoOutputFault,
                  videoOutput);
         QCOMPARE(isVideoStreamErrorText(text), videoStream);
         QCOMPARE(isAudioOutputErrorText(text), audio);
@@ -99,39 +102,59 @@ private slots:
                               "MPV_LOG_REPEAT_END x120"}));
     }
 
-    // libmpv's Linux probe of a hardware decoder the system lacks, followed
-    // by software decoding: logged, but neither a video-output fault nor an
-    // error for the viewer.
+    // libmpv's probes of the hardware decoders this system lacks, in each
+    // decoding mode (as libmpv printed them here), followed by software
+    // decoding: logged, but neither a video-output fault nor an error for
+    // the viewer.
     void decoderProbeIsNoFault_data()
     {
-        QTest::addColumn<QString>("prefix");
-        QTest::addColumn<QString>("level");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("v4l2 device") << "ffmpeg/video" << "error" << "h264_v4l2m2m: Could not find a valid device";
-        QTest::newRow("hevc v4l2 device") << "ffmpeg/video" << "error" << "hevc_v4l2m2m: Could not find a valid device";
-        QTest::newRow("whole probe") << "" << "" << "";
+        QTest::addColumn<QString>("capture");
+        for (const char *mode : {"auto-safe", "auto-copy", "d3d11va-copy", "d3d11va-copy-hls", "d3d11va", "dxva2-copy",
+                                 "dxva2"})
+            QTest::newRow(mode) << QStringLiteral("decode-") + QLatin1String(mode);
     }
     void decoderProbeIsNoFault()
     {
-        QFETCH(QString, prefix);
-        QFETCH(QString, level);
-        QFETCH(QString, text);
+        QFETCH(QString, capture);
         SessionFixture f;
         PlayerViewState &state = f.start(episode(QStringLiteral("第1集")));
         setPlaying(state, QStringLiteral("1080P"), 1920, 1080);
-        if (text.isEmpty())
-            f.player().emitDecoderProbeLines();
-        else
-            f.player().emitLog(prefix, level, text);
+        f.player().replayCapture(capture);
         f.time.advance(700ms);
         QVERIFY(!state.probe().recentVideoOutputError);
         QVERIFY(f.logLinesStartingWith("VIDEO_FALLBACK_PROBE").isEmpty());
         QCOMPARE(state.context().ui->copies().lastError(), std::nullopt);
         QVERIFY(!state.notifiers()->toast().message.startsWith(QStringLiteral("播放失败")));
-        if (text.isEmpty()) {
-            QVERIFY(f.logLines().contains("mpv[vd/error] Could not open codec."));
-            QVERIFY(f.logLines().contains("mpv[vd/warn] Falling back to software decoding."));
+        for (const media::LogMessage &m : capturedMpvMessages(capture))
+            QVERIFY(f.logLines().contains(QStringLiteral("mpv[%1/%2] %3").arg(m.prefix, m.level, m.text)));
+    }
+
+    // The probe of the open before ended with its file: a codec that fails
+    // in the next open is shown.
+    void codecFailureAfterTheProbesOpenIsShown()
+    {
+        SessionFixture f;
+        PlayerViewState &state = f.openFirst(episode(QStringLiteral("第1集")));
+        QVERIFY(f.waitForLog("open ok"));
+        setPlaying(state, QStringLiteral("1080P"), 1920, 1080);
+        const QList<media::LogMessage> probe = capturedMpvMessages(QStringLiteral("decode-auto-copy"));
+        // The probe of this file, cut off before its codec failed.
+        for (const media::LogMessage &m : probe) {
+            if (m.text.startsWith(QLatin1String("Could not open codec")))
+                break;
+            f.player().emitLog(m.prefix, m.level, m.text);
         }
+        f.switchTo(episode(QStringLiteral("第2集")));
+        QVERIFY(QTest::qWaitFor([&] { return f.sources->waiting(); }, 10000));
+        f.sources->release();
+        QVERIFY(f.waitForLog("open ok", 2));
+        for (const media::LogMessage &m : probe) {
+            if (m.text.startsWith(QLatin1String("Could not open codec")))
+                f.player().emitLog(m.prefix, m.level, m.text);
+        }
+        QVERIFY(f.waitForLog("ERROR Could not open codec."));
+        QCOMPARE(state.context().ui->copies().lastError(), std::optional<QString>("Could not open codec."));
+        QCOMPARE(state.notifiers()->toast().message, QStringLiteral("播放失败：Could not open codec."));
     }
 
     void errorIsShownAndLogged()
