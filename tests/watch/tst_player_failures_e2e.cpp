@@ -48,10 +48,10 @@ QString toast(const PlayerViewState &state) { return state.notifiers()->toast().
 // source once `failing` is set.
 PlaySourceResolver resolverFailingWhen(SessionOnStandIn &s, const bool &failing)
 {
-    return [&s, &failing](PlayRequest r) -> QCoro::Task<PlayInfo> {
+    return [&s, &failing](PlayRequest r, RequestToken token) -> QCoro::Task<PlayInfo> {
         if (failing)
             throw AppError(QStringLiteral("该剧集暂无播放源"), QStringLiteral("video.play: no source"));
-        auto resolving = s.catalog.resolvePlay(r.videoId, r.part, r.line);
+        auto resolving = s.catalog.resolvePlay(r.videoId, r.part, r.line, std::move(token));
         co_return co_await resolving;
     };
 }
@@ -153,8 +153,8 @@ private slots:
         if (!s.problem().isEmpty())
             QSKIP(qPrintable(s.problem()));
         int resolved = 0;
-        s.resolveWith([&s, &resolved](PlayRequest r) -> QCoro::Task<PlayInfo> {
-            auto resolving = s.catalog.resolvePlay(r.videoId, r.part, r.line);
+        s.resolveWith([&s, &resolved](PlayRequest r, RequestToken token) -> QCoro::Task<PlayInfo> {
+            auto resolving = s.catalog.resolvePlay(r.videoId, r.part, r.line, std::move(token));
             PlayInfo info = co_await resolving;
             // About 84 s of the 90 s clip (3.53 MB).
             if (++resolved == 1) {
