@@ -95,12 +95,19 @@ QStringList probeLinesFrom(AppProcess &app, qsizetype from)
 }
 
 // Presses `key` on the display's keyboard and waits for the player log to
-// say `line` after the lines there were before.
+// say `line` after the lines there were before. A toast ("ui …") may be held
+// behind a failure that stays up (this display has no sound device, so the
+// audio failure can be on screen): the held toast is logged as such, and the
+// key did its work all the same.
 bool keySays(AppProcess &app, const QString &key, const QString &line)
 {
     const qsizetype from = app.data().lines(QStringLiteral("probe.log")).size();
+    const QString held = line.startsWith(QStringLiteral("ui ")) ? QStringLiteral("TOAST_HELD ") + line.mid(3) : line;
     xdotool({"key", key});
-    return waitForProgram([&] { return probeLinesFrom(app, from).contains(line); }, 5000);
+    return waitForProgram([&] {
+        const QStringList lines = probeLinesFrom(app, from);
+        return lines.contains(line) || lines.contains(held);
+    }, 5000);
 }
 
 // How much `area` differs between two pictures: the mean difference of
