@@ -1,9 +1,11 @@
 // The login dialog as a viewer meets it, on the stand-in service: each of
 // its views, a sign-in on the demo account, a refused sign-in, one dialog
-// at a time, and no password or token left in any log or file.
+// at a time, and no password, token, e-mail code or QR content left in any
+// log or file.
 #include "LoginApi.h"
 #include "QmlWarnings.h"
 #include "LoginDialogState.h"
+#include "SecretsLeft.h"
 #include "AccountScreens.h"
 #include "SessionActions.h"
 #include "StandInService.h"
@@ -12,7 +14,6 @@
 #include "views/RootNavigator.h"
 #include "shell/RootView.h"
 
-#include <QDirIterator>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -29,16 +30,7 @@ namespace {
 
 const QString kDemoAccount = QStringLiteral("demo@tavik.test");
 const QString kDemoPassword = QStringLiteral("tavik-demo-2024");
-
-QStringList g_messages;
-QtMessageHandler g_previousHandler = nullptr;
-
-void captureMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
-{
-    g_messages.append(text);
-    if (g_previousHandler)
-        g_previousHandler(type, context, text);
-}
+const QString kDemoEmailCode = QStringLiteral("246810");
 
 QString screenDir()
 {
@@ -144,20 +136,6 @@ struct DialogWindow {
     }
 };
 
-// Files under `dir` whose bytes hold `secret`.
-QStringList filesHolding(const QString &dir, const QString &secret)
-{
-    QStringList found;
-    QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(secret.toUtf8()))
-            found << path;
-    }
-    return found;
-}
-
 } // namespace
 
 class TestLoginDialog : public QObject {
@@ -165,6 +143,7 @@ class TestLoginDialog : public QObject {
 
     std::unique_ptr<TempDataDir> m_data;
     std::unique_ptr<StandInService> m_service;
+    std::unique_ptr<MessageCapture> m_messages;
 
 private slots:
     void initTestCase()
@@ -172,7 +151,7 @@ private slots:
         if (!StandInService::isBuilt())
             QSKIP("the stand-in service library is not built");
         m_data = std::make_unique<TempDataDir>();
-        g_previousHandler = qInstallMessageHandler(captureMessage);
+        m_messages = std::make_unique<MessageCapture>();
         installLoginDialog();
     }
 
@@ -216,7 +195,7 @@ private slots:
         QTRY_VERIFY(!isLoginDialogShowing());
     }
 
-    void cleanupTestCase() { qInstallMessageHandler(g_previousHandler); }
+    void cleanupTestCase() { m_messages.reset(); }
 
     void eachViewAsANewViewerSeesIt()
     {
@@ -321,12 +300,8 @@ private slots:
         QCOMPARE(m_service->auth().session(), emptySession());
 
         // Neither the password nor the token is left anywhere of ours.
-        QCOMPARE(filesHolding(m_data->base(), kDemoPassword), QStringList());
-        QCOMPARE(filesHolding(m_data->base(), token), QStringList());
-        for (const QString &message : std::as_const(g_messages)) {
-            QVERIFY2(!message.contains(kDemoPassword), qPrintable(message));
-            QVERIFY2(!message.contains(token), "a message holds the token");
-        }
+        QCOMPARE(leftWhere(kDemoPassword), QStringList());
+        QCOMPARE(leftWhere(token), QStringList());
     }
 
     void aRefusedSignInShowsTheServiceMessageAndKeepsTheAccount()
@@ -378,6 +353,8 @@ private slots:
         showLoginDialog(w.root.get(), [&](SessionPtr session) { received = std::move(session); });
         QTRY_VERIFY(w.item(QStringLiteral("qr-login-code")));
         QTRY_COMPARE(w.text(QStringLiteral("qr-login-status")), QStringLiteral("二维码已生成，等待扫码"));
+        const QString content = w.item(QStringLiteral("qr-login-code"))->property("content").toString();
+        QVERIFY(content.startsWith(QStringLiteral("tavik://qr-login?session=")));
         w.save(QStringLiteral("login-qr.png"));
         // The phone app scans, then confirms.
         QTRY_COMPARE_WITH_TIMEOUT(w.text(QStringLiteral("qr-login-status")),
@@ -389,6 +366,9 @@ private slots:
         QCOMPARE(m_service->auth().session(), received);
         QTRY_VERIFY(!w.dialog());
         QCOMPARE(m_service->requests(QStringLiteral("auth.cancel_qr_login")), 0);
+        // Neither what the code shows nor the session's token is left anywhere of ours.
+        QCOMPARE(leftWhere(content), QStringList());
+        QCOMPARE(leftWhere(received->accessToken), QStringList());
     }
 
     void theRegisterViewGivesTheTicketBack()
@@ -455,11 +435,14 @@ private slots:
         QCOMPARE(m_service->requests(QStringLiteral("auth.smscode")), 2);
         w.save(QStringLiteral("login-code-countdown.png"));
 
-        QVERIFY(w.type(QStringLiteral("login-code"), QStringLiteral("246810")));
+        QVERIFY(w.type(QStringLiteral("login-code"), kDemoEmailCode));
         QVERIFY(w.click(QStringLiteral("login-code-submit")));
         QTRY_VERIFY_WITH_TIMEOUT(received, 15000);
         QVERIFY(received->loggedIn);
         QTRY_VERIFY(!w.dialog());
+        // Neither the e-mail code nor the session's token is left anywhere of ours.
+        QCOMPARE(leftWhere(kDemoEmailCode), QStringList());
+        QCOMPARE(leftWhere(received->accessToken), QStringList());
     }
 
     // The phone confirms the QR sign-in while the viewer is on the captcha:
@@ -498,6 +481,12 @@ private slots:
     }
 
 private:
+    // The places of ours that hold `secret`: the data folder's files and the messages.
+    QStringList leftWhere(const QString &secret) const
+    {
+        return placesHolding(m_data->base(), MessageCapture::messages(), secret);
+    }
+
     // The window while a dialog above the login dialog settles.
     void saveDialog(DialogWindow &w, const QString &name, const QString &file)
     {

@@ -1,11 +1,13 @@
 // The VIP purchase dialog as a viewer meets it, on the stand-in service:
 // signed in with the demo account, the plans, the payment code, the code
-// scanned, paid, and the session handed on with the new grant.
+// scanned, paid, and the session handed on with the new grant, no payment
+// code left in any log or file.
 #include "AwaitTask.h"
 #include "QmlWarnings.h"
 #include "FakeClock.h"
 #include "LoginApi.h"
 #include "QuickFind.h"
+#include "SecretsLeft.h"
 #include "StandInService.h"
 #include "TempDataDir.h"
 #include "VipPurchaseDialogState.h"
@@ -19,6 +21,7 @@
 #include <QQuickWindow>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using namespace tavik;
@@ -36,6 +39,7 @@ private slots:
         if (!StandInService::isBuilt())
             QSKIP("the stand-in service library is not built");
         TempDataDir data;
+        MessageCapture messages;
         StandInService service;
         setAccountAuth(&service.auth());
         setAccountCatalog(&service.catalog());
@@ -91,23 +95,30 @@ private slots:
         clickAt(&window, card->mapToScene(QPointF(80, 80)).toPoint());
         QTRY_VERIFY(!state->qrContent().isEmpty() && state->qrContent() != firstCode);
         QCOMPARE(state->selectedPlanId(), other);
+        const QString secondCode = state->qrContent();
 
-        // The stand-in's phone: pending twice, scanned twice, then paid.
-        for (int i = 0; i < 4 && !state->statusText().startsWith(QStringLiteral("已扫码")); ++i) {
-            time.advance(1500ms);
-            QTest::qWait(50);
-        }
+        // The stand-in's phone: pending twice, scanned twice, then paid. Each
+        // poll's time comes once the reply before it has been read and the
+        // next poll is waiting for it.
+        const auto pollUntil = [&](const std::function<bool()> &done) {
+            for (int i = 0; i < 6 && !done(); ++i) {
+                QTRY_VERIFY(done() || state->hasPendingPoll());
+                if (!done())
+                    time.advance(1500ms);
+            }
+        };
+        pollUntil([&] { return state->statusText().startsWith(QStringLiteral("已扫码")); });
         QTRY_COMPARE(state->statusText(), QStringLiteral("已扫码，等待手机端完成支付"));
         shot("vip-dialog-scanned.png");
-        for (int i = 0; i < 6 && handed.isEmpty(); ++i) {
-            time.advance(1500ms);
-            QTest::qWait(50);
-        }
+        pollUntil([&] { return !handed.isEmpty(); });
         QTRY_COMPARE(handed.size(), 1);
         QTRY_VERIFY(finished);
         QVERIFY(!findVisibleItem(window.contentItem(), QStringLiteral("vip-dialog")));
         QVERIFY(hasAnyActiveVip(*handed.first()));
         QCOMPARE(RootNavigator::instance()->routeCount(), 0);
+        // What the payment codes showed is left nowhere of ours.
+        for (const QString &code : {firstCode, secondCode})
+            QCOMPARE(placesHolding(data.base(), messages.messages(), code), QStringList());
 
         setAccountAuth(nullptr);
         setAccountCatalog(nullptr);

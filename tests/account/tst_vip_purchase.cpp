@@ -33,18 +33,44 @@ Json created(const char *orderNo)
     return Json{{"code", 0}, {"data", Json{{"data", Json{{"orderNo", orderNo}, {"pay_url", std::string("pay://") + orderNo}}}}}};
 }
 
-// The poll reply as the stand-in gives it; the order number is the caller's
-// note only: the service need not echo it.
+// The poll reply as the stand-in gives it, for the order `orderNo`: the
+// service does not echo the number, so the script keeps it beside the reply
+// (see answeringByOrder).
+const char *const kScriptedFor = "scripted for order";
+
 Json status(const char *orderNo, const char *state, int pollAfterMs = 0, const char *msg = "")
 {
-    Q_UNUSED(orderNo);
-    return Json{{"code", 0}, {"data", Json{{"state", state}, {"msg", msg}, {"poll_after_ms", pollAfterMs}}}};
+    return Json{{"code", 0},
+                {"data", Json{{"state", state}, {"msg", msg}, {"poll_after_ms", pollAfterMs}}},
+                {kScriptedFor, orderNo}};
+}
+
+// The service answers a poll about the order the poll names: a reply
+// scripted for one order that meets a poll of another becomes the stand-in's
+// answer for an order it does not know.
+QCoro::Task<BridgeReply> answerByOrder(CommandTransport inner, QString command, Json payload)
+{
+    const std::string polled = payload.value("order_no", std::string());
+    BridgeReply reply = co_await inner(std::move(command), std::move(payload));
+    Json *json = std::get_if<Json>(&reply);
+    if (!json || !json->is_object() || !json->contains(kScriptedFor))
+        co_return reply;
+    if ((*json)[kScriptedFor].get<std::string>() != polled)
+        co_return BridgeReply(Json{{"code", 0},
+                                   {"data", Json{{"state", "closed"}, {"msg", "订单不存在或已关闭"}, {"poll_after_ms", 0}}}});
+    json->erase(kScriptedFor);
+    co_return reply;
+}
+
+CommandTransport answeringByOrder(CommandTransport inner)
+{
+    return [inner](QString command, Json payload) { return answerByOrder(inner, std::move(command), std::move(payload)); };
 }
 
 struct Dialog {
     RecordingTransport recorder;
     AuthService auth{recorder.transport()};
-    CatalogService catalog{recorder.transport()};
+    CatalogService catalog{answeringByOrder(recorder.transport())};
     VipPurchaseDialogState state{catalog, auth};
     QList<SessionPtr> handed;
     int closed = 0;

@@ -48,7 +48,8 @@ StandInService::~StandInService()
     // The pool's threads end on their own once stopped; a test process that
     // exits while one is still inside the service library's start crashes
     // in the library's static tear-down.
-    QTest::qWaitFor([] { return bridge::BridgeWorker::liveCount() == 0; }, 10000);
+    if (!QTest::qWaitFor([] { return bridge::BridgeWorker::liveCount() == 0; }, 10000))
+        qWarning("StandInService: a worker thread of the service library is still running");
     qunsetenv("TAVIK_DEVSERVICE_SCENARIO");
     qunsetenv("TAVIK_DEVSERVICE_JOURNAL");
 }

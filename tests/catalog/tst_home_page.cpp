@@ -24,6 +24,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace tavik;
@@ -224,6 +225,18 @@ private slots:
         PictureCache &cache = PictureCache::instance();
         QTRY_COMPARE_WITH_TIMEOUT(cache.held(backdrop->source(), backdrop->decodeWidth()), PictureCache::Held::Bytes,
                                   kWait);
+        // The thumbnails drawn over the backdrop load on their own: the box
+        // is taken once every picture in it shows.
+        QQuickItem *banner = findItem(home.page.get(), QStringLiteral("home-banner"));
+        QVERIFY(banner);
+        QList<NetworkPicture *> inBox;
+        for (QQuickItem *item : findAll(banner, QString()))
+            if (auto *picture = qobject_cast<NetworkPicture *>(item))
+                inBox.append(picture);
+        QVERIFY(inBox.size() > 1);
+        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(inBox.cbegin(), inBox.cend(),
+                                             [](NetworkPicture *p) { return p->status() == NetworkPicture::Ready; }),
+                                 kWait);
         const QRect box = backdrop->mapRectToScene(backdrop->boundingRect()).toAlignedRect()
             & QRect(QPoint(0, 0), window->size());
         QVERIFY(!box.isEmpty());

@@ -4,6 +4,7 @@
 
 #include <QFontDatabase>
 #include <QQuickView>
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace tavik;
@@ -109,8 +110,15 @@ private slots:
         m_renderer->handle()->pause();
         const double x = item.xPos;
         QCOMPARE(x, 640 - (640 + item.width) * 0.5);
-        const qint64 updates = m_renderer->stats().scrollUpdates;
-        QTRY_VERIFY(m_renderer->stats().scrollUpdates >= updates);
+        // Renderer time stands still while paused: later time and the frames
+        // drawn after it move nothing.
+        m_time->clock().advance(std::chrono::milliseconds(2000));
+        QSignalSpy frames(m_view.get(), &QQuickWindow::frameSwapped);
+        for (int frame = 1; frame <= 2; ++frame) {
+            m_view->update();
+            QTRY_VERIFY(frames.count() >= frame);
+        }
+        QCOMPARE(item.xPos, x);
         const QImage shot = m_view->grabWindow();
         const QRect area(qRound(x), 0, qRound(item.width), qRound(item.height));
         QVERIFY(probe(shot, area).bright > 60);

@@ -130,9 +130,9 @@ private slots:
             << "http://me:pw@127.0.0.1:7890" << "http://me:***@127.0.0.1:7890";
         QTest::newRow("failure keeps the inputs") << "{}" << true << "not a proxy" << 1
             << "代理地址格式不正确" << "" << "not a proxy" << "待保存";
-        QTest::newRow("service returns its own address") << R"({"app.update_host_config": [{"data":
-            {"status": "ok", "config": {"network_proxy": {"enabled": true, "url": "http://10.0.0.1:3128",
-            "effective_url": ""}}}}]})" << true << "http://10.0.0.1:3128/" << 1 << "" << "代理配置已保存"
+        QTest::newRow("service returns its own address") << R"({"app.update_host_config": [{"data":)"
+            R"( {"status": "ok", "config": {"network_proxy": {"enabled": true, "url": "http://10.0.0.1:3128",)"
+            R"( "effective_url": ""}}}}]})" << true << "http://10.0.0.1:3128/" << 1 << "" << "代理配置已保存"
             << "http://10.0.0.1:3128" << "待保存";
     }
     void proxy()

@@ -143,7 +143,9 @@ inline QRect waitForProgramWindow(AppProcess &app)
 
 // The start-up announcement comes over the home page: waits for its load
 // and closes it when it opened (its close button, the dialog centred in
-// 1280 × 760). False when the load never ended.
+// 1280 × 760). The click waits for the card to be drawn where it rests, and
+// the announcement is closed once the card has gone from the screen. False
+// when the load never ended or the card never came or went.
 inline bool closeStartupAnnouncement(AppProcess &app, const QRect &window)
 {
     const bool ended = app.waitForAppLog([](const QStringList &lines) {
@@ -151,11 +153,23 @@ inline bool closeStartupAnnouncement(AppProcess &app, const QRect &window)
         return text.contains("HOME affiche.load.ok") || text.contains("HOME affiche.load.empty")
             || text.contains("HOME affiche.load.error");
     });
-    if (ended && app.appLog().join('\n').contains("HOME affiche.load.ok")) {
-        QTest::qWait(500);
-        clickAt(window, QPoint(858, 183));
-    }
-    return ended;
+    if (!ended || !app.appLog().join('\n').contains("HOME affiche.load.ok"))
+        return ended;
+    // The card's light top edge, above its title, and its close button.
+    const QRect cardTop(400, 151, 440, 8);
+    const QRect closeButton(840, 165, 36, 36);
+    QImage before;
+    const bool shown = waitForProgram([&] {
+        const QImage now = grabProgramWindow(window);
+        const bool resting = meanLuma(now, cardTop) > 230 && !before.isNull()
+            && now.copy(closeButton) == before.copy(closeButton);
+        before = now;
+        return resting;
+    }, 15000);
+    if (!shown)
+        return false;
+    clickAt(window, QPoint(858, 183));
+    return waitForProgram([&] { return meanLuma(grabProgramWindow(window), cardTop) < 128; }, 10000);
 }
 
 } // namespace tavik::test
