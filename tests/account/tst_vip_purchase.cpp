@@ -48,10 +48,11 @@ Json status(const char *orderNo, const char *state, int pollAfterMs = 0, const c
 // The service answers a poll about the order the poll names: a reply
 // scripted for one order that meets a poll of another becomes the stand-in's
 // answer for an order it does not know.
-QCoro::Task<BridgeReply> answerByOrder(CommandTransport inner, QString command, Json payload)
+QCoro::Task<BridgeReply> answerByOrder(CommandTransport inner, QString command, Json payload, RequestToken token)
 {
     const std::string polled = payload.value("order_no", std::string());
-    BridgeReply reply = co_await inner(std::move(command), std::move(payload));
+    auto answering = inner(std::move(command), std::move(payload), std::move(token));
+    BridgeReply reply = co_await answering;
     Json *json = std::get_if<Json>(&reply);
     if (!json || !json->is_object() || !json->contains(kScriptedFor))
         co_return reply;
@@ -64,7 +65,9 @@ QCoro::Task<BridgeReply> answerByOrder(CommandTransport inner, QString command, 
 
 CommandTransport answeringByOrder(CommandTransport inner)
 {
-    return [inner](QString command, Json payload) { return answerByOrder(inner, std::move(command), std::move(payload)); };
+    return [inner](QString command, Json payload, RequestToken token) {
+        return answerByOrder(inner, std::move(command), std::move(payload), std::move(token));
+    };
 }
 
 struct Dialog {
