@@ -238,7 +238,11 @@ void DanmakuRendererState::resumeDanmakuRenderer()
     if (m_gone)
         return;
     m_running = true;
-    startTicker();
+    // Nothing to move, nothing to tick: a running ticker asks the window for
+    // every display frame, and playback resumes the renderer often (each
+    // sync with the player). The first item placed starts it.
+    if (!m_scroll.empty() || !m_static.empty())
+        startTicker();
     notifyStatic();
 }
 

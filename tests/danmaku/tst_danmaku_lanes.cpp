@@ -261,6 +261,27 @@ private slots:
         QVERIFY(rig.active);
     }
 
+    // Playback resumes the renderer at every sync with the player; with
+    // nothing on screen that must not wake the ticker, which would have the
+    // window draw every display frame for nothing. The first comment does.
+    void resumeWithNothingOnScreenLeavesTheTickerIdle()
+    {
+        RendererRig rig;
+        for (int i = 0; i < 5; ++i) {
+            rig.state->pauseDanmakuRenderer();
+            rig.state->resumeDanmakuRenderer();
+            rig.frame(16);
+        }
+        QVERIFY(!rig.active);
+        QCOMPARE(rig.starts, 0);
+        QVERIFY(rig.state->isRunning());
+        rig.add(chars(4));
+        QVERIFY(rig.active);
+        rig.frame(0);
+        rig.frame(1000);
+        QVERIFY(rig.state->scrollItems().front().xPos < 1000.0);
+    }
+
     void clearWhileMoving()
     {
         RendererRig rig;
