@@ -43,11 +43,18 @@ BridgeWorker::BridgeWorker(int index, WorkerStartMessage start, ServiceLibrarySo
       m_errorPort(std::move(errorPort)), m_exitPort(std::move(exitPort))
 {
     setObjectName(workerThreadName(index));
+    ++g_liveWorkers;
 }
 
-BridgeWorker::~BridgeWorker() = default;
+BridgeWorker::~BridgeWorker() { leaveLiveCount(); }
 
 int BridgeWorker::liveCount() { return g_liveWorkers.load(); }
+
+void BridgeWorker::leaveLiveCount()
+{
+    if (m_counted.exchange(false))
+        --g_liveWorkers;
+}
 
 void BridgeWorker::stop()
 {
@@ -71,16 +78,15 @@ bool BridgeWorker::post(std::function<void()> task)
 
 void BridgeWorker::run()
 {
-    ++g_liveWorkers;
     // Also when the thread is unwound from inside the library.
     struct Ended {
-        const ExitPort &exitPort;
+        BridgeWorker &worker;
         ~Ended()
         {
-            --g_liveWorkers;
-            exitPort.send(WorkerExitMessage{});
+            worker.m_exitPort.send(WorkerExitMessage{});
+            worker.leaveLiveCount();
         }
-    } ended{m_exitPort};
+    } ended{*this};
 
     platform::setCurrentThreadName(workerThreadName(m_index));
     try {

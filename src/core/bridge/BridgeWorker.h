@@ -42,7 +42,11 @@ public:
     // False once the loop is gone.
     bool post(std::function<void()> task);
 
-    // Worker threads that have started and not yet ended, in this process.
+    // Workers made and not yet ended, in this process. A worker counts from
+    // its making, not from when its thread first runs: one the system has yet
+    // to schedule is still about to load the service library, and a waiter
+    // that let the process exit then would race the library's start with the
+    // process's tear-down.
     static int liveCount();
 
 protected:
@@ -53,6 +57,9 @@ private:
     void onRequest(NativeService &service, WorkerRequestMessage request);
     // Runs one unit of work; a failure escaping it ends the loop.
     void guarded(const std::function<void()> &work);
+    // Takes the worker off the live count, once: when its thread ends, or
+    // when it goes without its thread ever having run.
+    void leaveLiveCount();
 
     const int m_index;
     const WorkerStartMessage m_start;
@@ -61,6 +68,7 @@ private:
     const ExitPort m_exitPort;
 
     std::atomic<bool> m_stopped{false};
+    std::atomic<bool> m_counted{true};
     std::mutex m_loopMutex;          // guards the two below
     QObject *m_loopContext = nullptr; // lives on the worker thread while it serves
     RequestPort m_requestPort;
