@@ -3,6 +3,7 @@
 #include "platform/HeapPolicy.h"
 #include "time/Clock.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -32,6 +33,9 @@ QThreadPool &decodingThread()
     static QThreadPool *pool = [] {
         auto *threads = new QThreadPool;
         threads->setMaxThreadCount(1);
+        // A decode paints with the toolkit, which the application takes down
+        // at its end: the last decode finishes before that.
+        qAddPostRoutine([] { pool->waitForDone(); });
         return threads;
     }();
     return *pool;
