@@ -178,17 +178,22 @@ private slots:
     }
 
     // The pipeline rebuilt for compatibility after a sign of trouble, then
-    // left for 自动拷贝; the next episode opens, the viewer turns 效率模式 on
-    // during that open, at 1.5x: the picture stays.
+    // left for 自动拷贝; the next episode opens (its source takes the stand-in
+    // 1 s), the viewer turns 效率模式 on while it is asked for, at 1.5x: the
+    // picture stays.
+    //
+    // Not mended yet: libmpv itself renders the picture black with the chain
+    // now and then (about one run in three here), until its renderer is next
+    // rebuilt by a real change of one of its options. The next check finds
+    // it too, more rarely, with neither the fallback nor the speed, on the
+    // first episode as well as on the next. Checks that fail at random
+    // cannot guard the suite: both run only with TAVIK_E2E_BLACK_PICTURE=1
+    // while the fault is looked for.
     void efficiencyAfterACompatibilityFallbackKeepsThePicture()
     {
-        // In the whole suite's run this still finds the picture black now and
-        // then (alone it passes): the fault behind it is not found yet, and a
-        // check that fails at random cannot guard the suite. Run it by hand
-        // with TAVIK_E2E_BLACK_PICTURE=1 while that fault is looked for.
         if (qEnvironmentVariableIsEmpty("TAVIK_E2E_BLACK_PICTURE"))
             QSKIP("the picture sometimes stays black with 效率模式 after a rebuilt pipeline; not yet mended");
-        SessionOnStandIn s;
+        SessionOnStandIn s(QStringLiteral(R"({"video.play": [{}, {"delay_ms": 1000}]})"));
         if (!s.problem().isEmpty())
             QSKIP(qPrintable(s.problem()));
         QVERIFY2(s.signIn(), qPrintable(s.problem()));
@@ -204,8 +209,7 @@ private slots:
         awaitTask(state.adjustments()->setPlaybackSpeed(1.5));
 
         s.switchTo(demoEpisode(QStringLiteral("第2集")));
-        // The open of the next episode has begun.
-        QTRY_VERIFY_WITH_TIMEOUT(s.logLines().filter(QStringLiteral("RESUME_READY")).size() == 2, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(logged(s, QStringLiteral("PLAYBACK_REQUEST id=1001 cid=1 play=tavik part=第2集")), 20000);
         state.applyEnhanceMode(EnhanceMode::Efficiency);
         QTRY_VERIFY_WITH_TIMEOUT(logged(s, QStringLiteral("ENHANCE efficiency ")), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(state.notifiers()->uiState().enhanceMode == EnhanceMode::Efficiency, 20000);
@@ -213,6 +217,30 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(positionSeconds(state) > from + 1.0, 20000);
         QVERIFY(std::abs(state.notifiers()->uiState().playbackSpeed - 1.5) < 0.01);
         double share = 0;
+        QTRY_VERIFY2_WITH_TIMEOUT((share = pictureShare(s)) > 0.3, qPrintable(QString::number(share)), 20000);
+        s.stop();
+    }
+
+    // 效率模式 on while the first episode plays, then the next episode: the
+    // picture shows through the chain on both.
+    void efficiencyKeepsThePictureOnTheNextEpisode()
+    {
+        if (qEnvironmentVariableIsEmpty("TAVIK_E2E_BLACK_PICTURE"))
+            QSKIP("the picture sometimes stays black with 效率模式 on the next episode; not yet mended");
+        SessionOnStandIn s;
+        if (!s.problem().isEmpty())
+            QSKIP(qPrintable(s.problem()));
+        QVERIFY2(s.signIn(), qPrintable(s.problem()));
+        PlayerViewState &state = s.start(demoEpisode(QStringLiteral("第1集")), [] {});
+        QTRY_VERIFY_WITH_TIMEOUT(logged(s, QStringLiteral("open ok")), 20000);
+        state.applyEnhanceMode(EnhanceMode::Efficiency);
+        QTRY_VERIFY_WITH_TIMEOUT(logged(s, QStringLiteral("ENHANCE efficiency ")), 30000);
+        double share = 0;
+        QTRY_VERIFY2_WITH_TIMEOUT((share = pictureShare(s)) > 0.3, qPrintable(QString::number(share)), 20000);
+        s.switchTo(demoEpisode(QStringLiteral("第2集")));
+        QTRY_VERIFY_WITH_TIMEOUT(s.logLines().filter(QStringLiteral("open ok")).size() == 2, 20000);
+        const double from = positionSeconds(state);
+        QTRY_VERIFY_WITH_TIMEOUT(positionSeconds(state) > from + 1.0, 20000);
         QTRY_VERIFY2_WITH_TIMEOUT((share = pictureShare(s)) > 0.3, qPrintable(QString::number(share)), 20000);
         s.stop();
     }
