@@ -6,7 +6,6 @@
 
 #include "time/Clock.h"
 
-#include <QAbstractAnimation>
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
 #include <QQuickOpenGLUtils>
@@ -16,7 +15,6 @@
 #include <QScreen>
 #include <atomic>
 #include <cmath>
-#include <functional>
 
 namespace tavik {
 
@@ -275,35 +273,6 @@ bool drawn(const QQuickItem *item)
 }
 } // namespace
 
-// An animation on the window's animation driver that runs only while a
-// picture waits, and calls back at the driver's next tick (not at its start).
-class VideoFrameTick final : public QAbstractAnimation {
-public:
-    explicit VideoFrameTick(std::function<void()> fn) : m_fn(std::move(fn)) {}
-    int duration() const override { return -1; }
-    void begin()
-    {
-        if (state() == Running)
-            return;
-        m_starting = true;
-        start();
-        m_starting = false;
-    }
-
-protected:
-    void updateCurrentTime(int) override
-    {
-        if (m_starting)
-            return;
-        stop();
-        m_fn();
-    }
-
-private:
-    std::function<void()> m_fn;
-    bool m_starting = false;
-};
-
 namespace {
 VideoFramePacing::Micros displayInterval(const QQuickWindow *window)
 {
@@ -320,16 +289,18 @@ std::chrono::microseconds now()
 
 GlVideoItem::GlVideoItem(std::shared_ptr<media::MpvCore> core, std::shared_ptr<VideoRenderRelay> relay, QQuickItem *parent)
     : QQuickItem(parent), m_core(std::move(core)), m_relay(std::move(relay)), m_pacing(displayInterval(nullptr)),
-      m_frameTick(std::make_unique<VideoFrameTick>([this] {
-          if (m_pictureWaiting) {
-              m_pictureWaiting = false;
-              update();
-          }
-      })),
       m_renderSide(std::make_shared<GlVideoRenderSide>())
 {
     m_renderSide->relay = m_relay;
     setFlag(ItemHasContents, true);
+    m_frameFallback.setSingleShot(true);
+    m_frameFallback.setTimerType(Qt::PreciseTimer);
+    connect(&m_frameFallback, &QTimer::timeout, this, [this] {
+        if (m_pictureWaiting) {
+            m_pictureWaiting = false;
+            update();
+        }
+    });
     m_dueTimer.setSingleShot(true);
     m_dueTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_dueTimer, &QTimer::timeout, this, &GlVideoItem::requestFrame);
@@ -358,6 +329,7 @@ void GlVideoItem::frameStarted()
     m_pacing.frameStarted(now());
     // This frame draws the waiting picture, whoever asked for it.
     m_pictureWaiting = false;
+    m_frameFallback.stop();
     // The picture follows its place in the window, which the ancestors move
     // too (a panel opening, the window in full screen), and hides with them.
     if (placement() != m_synced)
@@ -406,15 +378,21 @@ void GlVideoItem::pictureDue(qint64 dueAtMicros)
 }
 
 // A frame at once when the window is idle; else the next running frame, or
-// one at the animation driver's next tick when no frame came before.
+// one of its own when the frames stop before it. Not a frame asked at the
+// animation driver's next tick: the render loop draws one more frame after
+// an animation that stops, and that frame, a new picture's later, made the
+// frames look running with nothing else to draw, so that a clip drew two
+// frames for each of its pictures.
 void GlVideoItem::requestFrame()
 {
-    if (!m_pacingOn || !m_pacing.framesRunning(now())) {
+    const auto at = now();
+    if (!m_pacingOn || !m_pacing.framesRunning(at)) {
         update();
         return;
     }
     m_pictureWaiting = true;
-    m_frameTick->begin();
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(m_pacing.nextFrameLatest() - at);
+    m_frameFallback.start(int(std::max<qint64>(0, wait.count())));
 }
 
 GlVideoItem::Placement GlVideoItem::placement() const

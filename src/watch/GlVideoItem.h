@@ -15,7 +15,6 @@ class MpvCore;
 namespace tavik {
 
 class VideoRenderRelay;
-class VideoFrameTick;
 struct GlVideoRenderSide;
 
 // Draws libmpv's pictures with its OpenGL render API into a framebuffer it
@@ -79,9 +78,8 @@ private:
     bool m_pacingOn = false;
     // A picture waits for the next frame of the window.
     bool m_pictureWaiting = false;
-    // Makes sure that frame comes: at the animation driver's next tick, the
-    // one the comments' motion asks its frames at, when no frame came before.
-    std::unique_ptr<VideoFrameTick> m_frameTick;
+    // Makes sure that frame comes, if the running frames stop before it.
+    QTimer m_frameFallback;
     // Asks for the frame that takes a waiting picture, at its time.
     QTimer m_dueTimer;
     // The render context as the render thread's jobs see it.

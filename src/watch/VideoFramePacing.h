@@ -23,6 +23,9 @@ public:
     // the last two frames came less than one and a half intervals apart,
     // and the last no longer ago than that.
     bool framesRunning(Micros now) const;
+    // The latest a running frame is still expected: one and a half
+    // intervals after the last.
+    Micros nextFrameLatest() const { return m_lastFrame + m_interval * 3 / 2; }
 
 private:
     Micros m_interval;

@@ -12,6 +12,7 @@
 
 #include <QGuiApplication>
 #include <QProcess>
+#include <QPropertyAnimation>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QScreen>
@@ -71,6 +72,17 @@ QImage referenceFrame()
     QImage img(file);
     QFile::remove(file);
     return img;
+}
+
+// A 640x360 window, shown, with a surface that fills it.
+VideoSurface *showSurface(QQuickWindow &window)
+{
+    window.setColor(Qt::darkBlue);
+    window.resize(640, 360);
+    auto *surface = new VideoSurface(window.contentItem());
+    surface->setSize(QSizeF(640, 360));
+    window.show();
+    return surface;
 }
 
 bool softwareSceneGraph(QQuickWindow &w)
@@ -247,17 +259,64 @@ private slots:
         delete holder;
     }
 
+    // A clip draws one window frame for each of its pictures once other
+    // motion over it has stopped (here an item moved at every display frame
+    // for a second), not two: a frame asked for while frames ran must not
+    // leave frames running behind it.
+    void oneFramePerPictureAfterOtherMotionStops()
+    {
+        QQuickWindow window;
+        auto *surface = showSurface(window);
+        auto *mover = new QQuickItem(window.contentItem());
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (softwareSceneGraph(window)) {
+            delete surface;
+            QSKIP("the frame pacing is the OpenGL path's");
+        }
+        test::SilentPlayerFactory factory;
+        VideoPipeline pipeline = createVideoPipeline(factory, true, "auto-safe", {});
+        surface->setController(pipeline.videoController.get());
+        QTRY_VERIFY_WITH_TIMEOUT(pipeline.videoController->textureId().has_value(), 10000);
+        QTemporaryDir cache;
+        test::awaitTask(applyDirectSourceOptions(pipeline.player, pipeline.videoController,
+                                                 {cache.path(), 32 << 20, false, true, pipeline.hwdec}, {}));
+        auto &fx = MediaFixture::instance();
+        test::awaitTask(pipeline.player->open(fx.url("/pacing.mp4"), {{"Referer", QString::fromLatin1(MediaFixture::requiredReferer())}}, true));
+        QTRY_VERIFY_WITH_TIMEOUT(surface->firstFrameShown(), 10000);
+
+        QPropertyAnimation motion(mover, "x");
+        motion.setStartValue(0.0);
+        motion.setEndValue(100.0);
+        motion.setDuration(1000);
+        motion.start();
+        QTRY_COMPARE_WITH_TIMEOUT(motion.state(), QAbstractAnimation::Stopped, 5000);
+
+        std::atomic<int> frames{0};
+        connect(&window, &QQuickWindow::frameSwapped, this, [&frames] { ++frames; }, Qt::DirectConnection);
+        const auto pictureNumber = [&] {
+            return test::awaitTask(pipeline.player->getProperty("estimated-frame-number")).toInt();
+        };
+        const int firstPicture = pictureNumber();
+        frames = 0;
+        // Two seconds of the clip, by its own pictures.
+        QTRY_VERIFY_WITH_TIMEOUT(pictureNumber() >= firstPicture + 60, 10000);
+        const int pictures = pictureNumber() - firstPicture;
+        const int drawn = frames.load();
+        QVERIFY2(drawn <= pictures * 5 / 4, qPrintable(QString("%1 frames for %2 pictures").arg(drawn).arg(pictures)));
+
+        surface->setController(nullptr);
+        pipeline.videoController->dispose();
+        pipeline.player->dispose();
+        delete surface;
+    }
+
     // Our own enhancement shaders, loaded as a list the way the session does,
     // compile and run in libmpv's OpenGL renderer: the 320x180 clip in a
     // 640x360 window takes the 2x upscaler of the chain.
     void enhancementShadersRunInTheOpenGlPath()
     {
         QQuickWindow window;
-        window.setColor(Qt::darkBlue);
-        window.resize(640, 360);
-        auto *surface = new VideoSurface(window.contentItem());
-        surface->setSize(QSizeF(640, 360));
-        window.show();
+        auto *surface = showSurface(window);
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         if (softwareSceneGraph(window)) {
             delete surface;
@@ -323,6 +382,7 @@ int main(int argc, char **argv)
                                                                                        : QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C"); // libmpv needs it, after the application object exists
+    MediaFixture::addClip(QStringLiteral("pacing"), 320, 180, 8);
     TestVideoSurface test;
     return QTest::qExec(&test, argc, argv);
 }
