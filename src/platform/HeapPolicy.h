@@ -18,6 +18,15 @@ void limitThreadHeaps();
 // large block afresh slows the start-up's own allocations.
 void returnLargeBlocksWhenFreed();
 
+// From now on, a block taken from the C library's heaps comes filled with
+// zeros, not with what its last owner left there (a freed block is
+// overwritten instead). libmpv 0.35 writes only part of the weight table of a
+// scaler whose kernel is not a multiple of four taps wide (spline36: six of
+// every eight) and uploads the rest as it finds it; a leftover that reads as
+// not-a-number there turns the whole picture black until the scaler is next
+// set up. Called before libmpv is loaded.
+void clearTakenHeapBlocks();
+
 // Gives the system back the free pages inside the C library's heaps (every
 // thread's): memory freed in small blocks otherwise stays with the process
 // until the same thread allocates again. Up to tens of milliseconds, each

@@ -180,19 +180,11 @@ private slots:
     // The pipeline rebuilt for compatibility after a sign of trouble, then
     // left for 自动拷贝; the next episode opens (its source takes the stand-in
     // 1 s), the viewer turns 效率模式 on while it is asked for, at 1.5x: the
-    // picture stays.
-    //
-    // Not mended yet: libmpv itself renders the picture black with the chain
-    // now and then (about one run in three here), until its renderer is next
-    // rebuilt by a real change of one of its options. The next check finds
-    // it too, more rarely, with neither the fallback nor the speed, on the
-    // first episode as well as on the next. Checks that fail at random
-    // cannot guard the suite: both run only with TAVIK_E2E_BLACK_PICTURE=1
-    // while the fault is looked for.
+    // picture stays. The chain's scalers leave part of their weight tables
+    // to whatever the heap held; that turned the picture black in about one
+    // run in three here.
     void efficiencyAfterACompatibilityFallbackKeepsThePicture()
     {
-        if (qEnvironmentVariableIsEmpty("TAVIK_E2E_BLACK_PICTURE"))
-            QSKIP("the picture sometimes stays black with 效率模式 after a rebuilt pipeline; not yet mended");
         SessionOnStandIn s(QStringLiteral(R"({"video.play": [{}, {"delay_ms": 1000}]})"));
         if (!s.problem().isEmpty())
             QSKIP(qPrintable(s.problem()));
@@ -225,8 +217,6 @@ private slots:
     // picture shows through the chain on both.
     void efficiencyKeepsThePictureOnTheNextEpisode()
     {
-        if (qEnvironmentVariableIsEmpty("TAVIK_E2E_BLACK_PICTURE"))
-            QSKIP("the picture sometimes stays black with 效率模式 on the next episode; not yet mended");
         SessionOnStandIn s;
         if (!s.problem().isEmpty())
             QSKIP(qPrintable(s.problem()));

@@ -19,6 +19,11 @@ void returnLargeBlocksWhenFreed()
     mallopt(M_TRIM_THRESHOLD, 8 * 1024 * 1024);
 }
 
+// The byte freed blocks are filled with; blocks taken get its complement.
+// Small blocks the C library keeps in its per-thread caches skip both fills;
+// the weight tables are larger than those.
+void clearTakenHeapBlocks() { mallopt(M_PERTURB, 0xff); }
+
 void returnFreedMemory() { malloc_trim(0); }
 
 } // namespace tavik::platform

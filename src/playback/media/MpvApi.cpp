@@ -3,6 +3,7 @@
 #include "MpvApiDependencies.h"
 
 #include "error/AppError.h"
+#include "platform/HeapPolicy.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -28,6 +29,7 @@ std::shared_ptr<const MpvApi> loadApi()
     // What it needs first, one library at a time, so that no single open
     // holds the dynamic loader's lock for long.
     openDependenciesOneByOne(path);
+    platform::clearTakenHeapBlocks();
     // The library stays loaded for the life of the process: cores are torn
     // down on their own threads and may outlive every caller.
     void *lib = dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
