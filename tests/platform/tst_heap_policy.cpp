@@ -37,6 +37,9 @@ private slots:
     void takenBlocksHoldZeros()
     {
         QFETCH(int, bytes);
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the address sanitizer's allocator is not the C library's; it fills new blocks itself");
+#endif
         clearTakenHeapBlocks();
         const float nan = std::nanf("");
         for (int round = 0; round < 8; ++round) {
