@@ -12,8 +12,7 @@ bool VideoFramePacing::framesRunning(Micros now) const
 {
     if (m_gap.count() < 0)
         return false;
-    const Micros limit = m_interval * 3 / 2;
-    return m_gap <= limit && now <= nextFrameLatest();
+    return m_gap <= slack() && now <= nextFrameLatest();
 }
 
 } // namespace tavik

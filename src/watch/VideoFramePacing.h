@@ -25,9 +25,10 @@ public:
     bool framesRunning(Micros now) const;
     // The latest a running frame is still expected: one and a half
     // intervals after the last.
-    Micros nextFrameLatest() const { return m_lastFrame + m_interval * 3 / 2; }
+    Micros nextFrameLatest() const { return m_lastFrame + slack(); }
 
 private:
+    Micros slack() const { return m_interval * 3 / 2; }
     Micros m_interval;
     Micros m_lastFrame{-1};
     Micros m_gap{-1}; // between the last two frames; negative: fewer than two so far

@@ -6,7 +6,6 @@
 #include <QtTest>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 using namespace tavik::platform;
 
