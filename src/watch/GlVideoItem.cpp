@@ -6,8 +6,12 @@
 
 #include "time/Clock.h"
 
+#include <QOpenGLBuffer>
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
+#include <QOpenGLShaderProgram>
+#include <QLoggingCategory>
+#include <QOpenGLVertexArrayObject>
 #include <QQuickOpenGLUtils>
 #include <QQuickWindow>
 #include <QRunnable>
@@ -15,10 +19,13 @@
 #include <QScreen>
 #include <atomic>
 #include <cmath>
+#include <optional>
 
 namespace tavik {
 
 namespace {
+Q_LOGGING_CATEGORY(lcVideoItem, "tavik.watch.video", QtWarningMsg)
+
 void *procAddress(void *, const char *name)
 {
     QOpenGLContext *gl = QOpenGLContext::currentContext();
@@ -34,14 +41,16 @@ int firstPixel(qreal edge) { return int(std::ceil(edge - 0.5)); }
 } // namespace
 
 // What the render thread's jobs share with the node: the render context, set
-// and cleared by the node, read by the jobs, all on the render thread; and
-// half a display interval, set by the item.
+// and cleared by the node, read by the jobs, all on the render thread; half
+// a display interval, set by the item; and a count the node keeps.
 struct GlVideoRenderSide {
     const media::MpvApi *api = nullptr;
     mpv_handle *handle = nullptr;
     mpv_render_context *context = nullptr;
     std::shared_ptr<VideoRenderRelay> relay;
     std::atomic<qint64> halfIntervalMicros{8333};
+    // Frames whose picture libmpv drew straight into the frame.
+    std::atomic<int> framesStraight{0};
 
     // How long the next picture must still wait before a frame may take it:
     // until half a display interval before its display time. 0 when it may be
@@ -104,6 +113,7 @@ public:
             m_side->relay->contextFreed();
         }
         dropPicture();
+        m_copy.reset();
         m_core.reset(); // may start the core's destruction
     }
 
@@ -139,33 +149,53 @@ private:
                 take = true;
         }
         m_shownBefore = shown;
-        if (take)
-            renderPicture(shown);
-        if (shown && m_picture)
+        // A picture that follows one taken in the frame before goes straight
+        // into the frame when libmpv's target, which always starts at the
+        // bottom left corner, can be the area: playing with nothing else
+        // moving, every frame brings a picture, and the copy would double what
+        // each frame costs a software OpenGL. A frame without a picture (the
+        // comments moving between two pictures) then draws the last one
+        // again into the kept framebuffer, once.
+        const bool cornered = p.area.left() == 0 && p.area.top() + p.area.height() == p.frame.height();
+        const bool straight = shown && take && m_tookLast && cornered;
+        m_tookLast = shown && take;
+        if (straight) {
+            renderPicture(mpv_opengl_fbo{framebuffer, p.area.width(), p.area.height(), 0});
+            m_keptCurrent = false;
+            m_side->framesStraight.fetch_add(1, std::memory_order_relaxed);
+        } else if (!shown) {
+            if (take)
+                renderPicture(std::nullopt);
+            m_keptCurrent = false;
+        } else {
+            if (take || !m_keptCurrent)
+                renderPicture(mpv_opengl_fbo{GLint(m_picture), m_pictureSize.width(), m_pictureSize.height(), GL_RGBA8});
+            m_keptCurrent = true;
             copyPicture(gl, GLuint(framebuffer), p);
+        }
         QQuickOpenGLUtils::resetOpenGLState();
         gl->glBindFramebuffer(GL_FRAMEBUFFER, GLuint(framebuffer));
         m_window->endExternalCommands();
     }
 
-    // Into the kept framebuffer without waiting for the picture's time (it is
-    // due, or has none); taken unseen while hidden.
-    void renderPicture(bool shown)
+    // Into `target` without waiting for the picture's time (it is due, or
+    // has none); with none, taken unseen, so that playback goes on while
+    // hidden.
+    void renderPicture(std::optional<mpv_opengl_fbo> target)
     {
         const auto &api = m_core->api();
         const bool newFrame = api.render_context_update(m_context) & MPV_RENDER_UPDATE_FRAME;
-        mpv_opengl_fbo target = shown ? mpv_opengl_fbo{GLint(m_picture), m_pictureSize.width(), m_pictureSize.height(), GL_RGBA8}
-                                      : mpv_opengl_fbo{0, 1, 1, 0};
+        mpv_opengl_fbo fbo = target.value_or(mpv_opengl_fbo{0, 1, 1, 0});
         int flipY = 1; // a framebuffer's rows run from the bottom, the window's too
-        int skip = shown ? 0 : 1; // the picture is taken, so that playback goes on
+        int skip = target ? 0 : 1;
         int block = 0;
-        mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &target},
+        mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
                                      {MPV_RENDER_PARAM_FLIP_Y, &flipY},
                                      {MPV_RENDER_PARAM_SKIP_RENDERING, &skip},
                                      {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
                                      {MPV_RENDER_PARAM_INVALID, nullptr}};
         api.render_context_render(m_context, params);
-        if (shown && newFrame)
+        if (target && newFrame)
             m_side->relay->frameRendered();
     }
 
@@ -175,10 +205,16 @@ private:
         if (m_picture && size == m_pictureSize)
             return false;
         dropPicture();
-        auto *gl = QOpenGLContext::currentContext()->extraFunctions();
+        QOpenGLContext *context = QOpenGLContext::currentContext();
+        auto *gl = context->extraFunctions();
         gl->glGenTextures(1, &m_pictureStore);
         gl->glBindTexture(GL_TEXTURE_2D, m_pictureStore);
-        gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.width(), size.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        // Eight bits a channel, the store left to the driver and told of rows
+        // in BGRA: a software OpenGL (llvmpipe) then keeps it in the window's
+        // own byte order, which the copy into the frame reads fastest.
+        // OpenGL ES knows rows in RGBA only.
+        const GLenum rows = context->isOpenGLES() ? GL_RGBA : GL_BGRA;
+        gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size.width(), size.height(), 0, rows, GL_UNSIGNED_BYTE, nullptr);
         gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         gl->glBindTexture(GL_TEXTURE_2D, 0);
@@ -202,17 +238,89 @@ private:
         m_pictureSize = {};
     }
 
-    // One copy of the kept picture into its area of the frame, pixel for pixel.
+    // One copy of the kept picture into its area of the frame, pixel for pixel:
+    // a textured quad, which a software OpenGL (llvmpipe) draws from a store
+    // in the window's byte order for two thirds of what a framebuffer blit
+    // costs it, in every frame that moves the comments.
     void copyPicture(QOpenGLExtraFunctions *gl, GLuint framebuffer, const Placement &p)
     {
         const QRect &r = p.area;
         const int bottom = p.frame.height() - r.top() - r.height();
+        gl->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         gl->glDisable(GL_SCISSOR_TEST);
+        gl->glDisable(GL_DEPTH_TEST);
+        gl->glDisable(GL_STENCIL_TEST);
+        gl->glDisable(GL_BLEND);
+        gl->glDisable(GL_CULL_FACE);
         gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, m_picture);
-        gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
-        gl->glBlitFramebuffer(0, 0, m_pictureSize.width(), m_pictureSize.height(), r.left(), bottom,
-                              r.left() + r.width(), bottom + r.height(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        if (!m_copy && !m_copyFailed)
+            createCopy();
+        if (!m_copy) {
+            gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, m_picture);
+            gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+            gl->glBlitFramebuffer(0, 0, m_pictureSize.width(), m_pictureSize.height(), r.left(), bottom,
+                                  r.left() + r.width(), bottom + r.height(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            return;
+        }
+        gl->glViewport(r.left(), bottom, r.width(), r.height());
+        gl->glActiveTexture(GL_TEXTURE0);
+        gl->glBindTexture(GL_TEXTURE_2D, m_pictureStore);
+        m_copy->program.bind();
+        QOpenGLVertexArrayObject::Binder vao(&m_copy->vao);
+        if (!m_copy->vao.isCreated())
+            bindQuad();
+        gl->glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        m_copy->program.release();
+        gl->glBindTexture(GL_TEXTURE_2D, 0);
+    }
+
+    // The program that draws the kept picture, in the shading language the
+    // window's context speaks; on failure the copy falls back to a blit.
+    void createCopy()
+    {
+        const QOpenGLContext *context = QOpenGLContext::currentContext();
+        const bool core = !context->isOpenGLES() && context->format().profile() == QSurfaceFormat::CoreProfile;
+        // Full precision where there is any: a texture coordinate must pick
+        // the very texel under each pixel of a picture a few thousand wide.
+        const QByteArray header = context->isOpenGLES()
+            ? "#version 100\n#ifdef GL_FRAGMENT_PRECISION_HIGH\nprecision highp float;\n#else\nprecision mediump float;\n#endif\n"
+            : core ? "#version 150\n" : "#version 120\n";
+        const QByteArray vertex = header + (core ? "in vec2 corner;\nout vec2 at;\n" : "attribute vec2 corner;\nvarying vec2 at;\n")
+                                  + "void main() { at = corner * 0.5 + 0.5; gl_Position = vec4(corner, 0.0, 1.0); }\n";
+        const QByteArray fragment = header + "uniform sampler2D picture;\n"
+                                    + (core ? "in vec2 at;\nout vec4 colour;\nvoid main() { colour = texture(picture, at); }\n"
+                                            : "varying vec2 at;\nvoid main() { gl_FragColor = texture2D(picture, at); }\n");
+        auto copy = std::make_unique<Copy>();
+        copy->program.addShaderFromSourceCode(QOpenGLShader::Vertex, vertex);
+        copy->program.addShaderFromSourceCode(QOpenGLShader::Fragment, fragment);
+        copy->program.bindAttributeLocation("corner", 0);
+        if (!copy->program.link() || !copy->quad.create()) {
+            qCWarning(lcVideoItem) << "picture copy program failed, blitting instead:" << copy->program.log();
+            m_copyFailed = true;
+            return;
+        }
+        copy->program.bind();
+        copy->program.setUniformValue("picture", 0);
+        copy->program.release();
+        static const GLfloat corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+        copy->quad.bind();
+        copy->quad.allocate(corners, sizeof corners);
+        copy->quad.release();
+        copy->vao.create(); // where vertex arrays exist; the quad is bound at each draw where not
+        m_copy = std::move(copy);
+        if (m_copy->vao.isCreated()) {
+            QOpenGLVertexArrayObject::Binder vao(&m_copy->vao);
+            bindQuad();
+        }
+    }
+
+    void bindQuad()
+    {
+        auto *gl = QOpenGLContext::currentContext()->extraFunctions();
+        m_copy->quad.bind();
+        gl->glEnableVertexAttribArray(0);
+        gl->glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+        m_copy->quad.release();
     }
 
     // libmpv fits the picture into the whole kept framebuffer and fills the
@@ -255,9 +363,18 @@ private:
     Placement m_placement;
     QColor m_sentBackground;
     bool m_shownBefore = false;
+    bool m_tookLast = false; // the frame before took a picture
+    bool m_keptCurrent = false; // the kept framebuffer holds the last picture
     GLuint m_picture = 0; // the kept framebuffer
     GLuint m_pictureStore = 0;
     QSize m_pictureSize;
+    struct Copy {
+        QOpenGLShaderProgram program;
+        QOpenGLBuffer quad{QOpenGLBuffer::VertexBuffer};
+        QOpenGLVertexArrayObject vao;
+    };
+    std::unique_ptr<Copy> m_copy;
+    bool m_copyFailed = false;
 };
 
 namespace {
@@ -312,6 +429,11 @@ GlVideoItem::GlVideoItem(std::shared_ptr<media::MpvCore> core, std::shared_ptr<V
 }
 
 GlVideoItem::~GlVideoItem() = default;
+
+int GlVideoItem::framesDrawnStraight() const
+{
+    return m_renderSide->framesStraight.load(std::memory_order_relaxed);
+}
 
 void GlVideoItem::watchFrames(QQuickWindow *window)
 {

@@ -26,10 +26,13 @@ struct GlVideoRenderSide;
 // that starts no earlier than half a display interval before that time, and
 // every other frame shows the kept one. So the window draws at whatever pace
 // its other content asks for (the comments' motion, at the display's rate),
-// and each picture still shows at its own time. A new picture asks for a frame
-// of its own (at once, or at its display time when it waits) only when the
-// window is not drawing frame after frame anyway, and else waits for the next
-// one. The picture fills the render area wherever the item's ancestors have
+// and each picture still shows at its own time. Where the area lies in the
+// frame's bottom left corner (libmpv's target starts there) and frame after
+// frame brings a picture, libmpv draws straight into the frame instead, and
+// the kept picture is drawn again only when a frame comes without one. A new
+// picture asks for a frame of its own (at once, or at its display time when
+// it waits) only when the window is not drawing frame after frame anyway, and
+// else waits for the next one. The picture fills the render area wherever the item's ancestors have
 // moved it this frame (fitted inside it, the background around it); nothing
 // beneath the area may draw there, since it would be covered. While the item
 // is hidden, pictures are taken from libmpv but not drawn. The render context
@@ -44,6 +47,9 @@ public:
     // item's own box): the picture fitted inside it, the rest in
     // `background`. The item's own box plays no part in the drawing.
     void setRenderArea(const QRectF &area, const QColor &background);
+    // Frames so far whose picture libmpv drew straight into the frame, not
+    // through the kept one.
+    int framesDrawnStraight() const;
 
 protected:
     QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;

@@ -7,6 +7,7 @@
 #include "MpvCore.h"
 #include "TempDataDir.h"
 #include "VideoPipeline.h"
+#include "GlVideoItem.h"
 #include "VideoSurface.h"
 #include "playback/session/EnhanceChains.h"
 
@@ -63,11 +64,13 @@ double difference(const QImage &a, const QImage &b)
     return sum / (s.width() * s.height());
 }
 
-QImage referenceFrame()
+// The clip's picture at `seconds` (its first by default), as ffmpeg decodes it.
+QImage referenceFrame(double seconds = 0)
 {
     const QString file = QDir::tempPath() + QStringLiteral("/tavik-surface-ref-%1.png").arg(QCoreApplication::applicationPid());
     QProcess p;
-    p.start("ffmpeg", {"-nostdin", "-loglevel", "error", "-y", "-i", MediaFixture::instance().clipFile(), "-frames:v", "1", file});
+    p.start("ffmpeg", {"-nostdin", "-loglevel", "error", "-y", "-ss", QString::number(seconds, 'f', 3), "-i",
+                       MediaFixture::instance().clipFile(), "-frames:v", "1", file});
     p.waitForFinished(30000);
     QImage img(file);
     QFile::remove(file);
@@ -178,21 +181,37 @@ private slots:
 
     // The picture lies in the surface's box wherever its ancestors move it,
     // nothing is drawn outside that box (the window's colour stays there),
-    // and a hidden surface draws nothing; on both paths.
+    // and a hidden surface draws nothing; on both paths. In the frame's
+    // bottom left corner, playing, libmpv draws straight into the frame (what
+    // the display shows is checked), and once paused, the frames without a
+    // picture still show the last one.
     void drawsOnlyInItsBox_data()
     {
         QTest::addColumn<bool>("hardware");
-        QTest::newRow("hardware") << true;
-        QTest::newRow("software") << false;
+        QTest::addColumn<QPointF>("origin");
+        QTest::addColumn<bool>("coreProfile");
+        QTest::newRow("hardware") << true << QPointF(40, 60) << false;
+        QTest::newRow("software") << false << QPointF(40, 60) << false;
+        QTest::newRow("hardware, in the bottom left corner") << true << QPointF(0, 180) << false;
+        QTest::newRow("hardware, core profile") << true << QPointF(40, 60) << true;
     }
     void drawsOnlyInItsBox()
     {
         QFETCH(bool, hardware);
+        QFETCH(QPointF, origin);
+        QFETCH(bool, coreProfile);
+        QTest::failOnWarning(QRegularExpression("picture copy"));
         QQuickWindow window;
+        if (coreProfile) {
+            QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+            format.setVersion(3, 3);
+            format.setProfile(QSurfaceFormat::CoreProfile);
+            window.setFormat(format);
+        }
         window.setColor(Qt::darkBlue);
         window.resize(640, 480);
         auto *holder = new QQuickItem(window.contentItem());
-        holder->setPosition(QPointF(40, 60));
+        holder->setPosition(origin);
         auto *surface = new VideoSurface(holder);
         surface->setSize(QSizeF(400, 300));
         window.show();
@@ -213,27 +232,46 @@ private slots:
         auto &fx = MediaFixture::instance();
         test::awaitTask(pipeline.player->open(fx.url("/clip.mp4"), {{"Referer", QString::fromLatin1(MediaFixture::requiredReferer())}}, true));
         QTRY_VERIFY_WITH_TIMEOUT(surface->firstFrameShown(), 10000);
-        test::awaitTask(pipeline.player->pause());
         // The 320 x 180 clip in the 400 x 300 box: 400 x 225, bars above and below.
         QCOMPARE(surface->videoRect(), QRectF(0, 37.5, 400, 225));
 
         QImage shot;
-        const auto pictureAt = [&](QPointF origin) {
-            shot = window.grabWindow().convertToFormat(QImage::Format_RGB32);
-            const QRect picture = QRectF(origin + QPointF(0, 37.5), QSizeF(400, 225)).toRect().adjusted(2, 2, -2, -2);
-            const QPoint bar = (origin + QPointF(200, 10)).toPoint();
-            const QList<QPoint> outside = {QPoint(5, 5), QPoint(635, 475), (origin + QPointF(-5, 150)).toPoint(),
-                                           (origin + QPointF(405, 150)).toPoint(), (origin + QPointF(200, 305)).toPoint()};
+        const auto pictureIn = [&](const QImage &frame, QPointF at) {
+            shot = frame.convertToFormat(QImage::Format_RGB32);
+            const QRect picture = QRectF(at + QPointF(0, 37.5), QSizeF(400, 225)).toRect().adjusted(2, 2, -2, -2);
+            const QPoint bar = (at + QPointF(200, 10)).toPoint();
+            const QList<QPoint> outside = {QPoint(5, 5), QPoint(635, 475), (at + QPointF(-5, 150)).toPoint(),
+                                           (at + QPointF(405, 150)).toPoint(), (at + QPointF(200, 305)).toPoint(),
+                                           (at + QPointF(200, -5)).toPoint()};
             bool clear = true;
             for (const QPoint &p : outside)
                 clear = clear && (!shot.rect().contains(p) || QColor(shot.pixel(p)) == QColor(Qt::darkBlue));
             return clear && QColor(shot.pixel(bar)) == QColor(Qt::black) && brightShare(shot.copy(picture)) > 0.5
                    && distinctColours(shot.copy(picture)) >= 6;
         };
+        const auto pictureAt = [&](QPointF at) { return pictureIn(window.grabWindow(), at); };
+        auto *picture = surface->findChild<GlVideoItem *>();
+        const bool cornered = origin.x() == 0 && origin.y() + 300 == window.height();
+        if (cornered) {
+            QVERIFY(picture);
+            QTRY_VERIFY_WITH_TIMEOUT(picture->framesDrawnStraight() >= 10, 5000);
+            const auto onDisplay = [&] { return window.screen()->grabWindow(window.winId()).toImage(); };
+            QTRY_VERIFY2_WITH_TIMEOUT(pictureIn(onDisplay(), origin), "drawn straight: picture in its box, the window's colour around it", 5000);
+        }
+        // Paused where the clip's counter has moved on from its first
+        // picture: the frames that follow show the picture paused on.
+        const auto position = [&] { return test::awaitTask(pipeline.player->getProperty("time-pos")).toDouble(); };
+        QTRY_VERIFY_WITH_TIMEOUT(position() >= 1.5, 5000);
+        test::awaitTask(pipeline.player->pause());
+        const double pausedAt = position();
         QTRY_VERIFY2_WITH_TIMEOUT(pictureAt(holder->position()), "picture in its box, the window's colour around it", 5000);
-        const QImage ref = referenceFrame();
-        const QImage shown = shot.copy(QRect(40, 98, 400, 225));
-        QVERIFY(difference(shown, ref) < difference(shown, ref.mirrored(false, true)));
+        if (picture && !cornered)
+            QCOMPARE(picture->framesDrawnStraight(), 0);
+        const QImage ref = referenceFrame(pausedAt);
+        const QImage shown = shot.copy(QRectF(origin + QPointF(0, 37.5), QSizeF(400, 225)).toRect());
+        const double paused = difference(shown, ref);
+        QVERIFY2(paused < difference(shown, referenceFrame()), "the picture paused on, not an earlier one");
+        QVERIFY(paused < difference(shown, ref.mirrored(false, true)));
 
         // An ancestor moves: the picture goes with it.
         holder->setPosition(QPointF(200, 120));
