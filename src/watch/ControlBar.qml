@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Layouts
-import Tavik.Views
 import Tavik.Watch
 
 // The strip of controls along the bottom of the player: the seek bar over
